@@ -1,0 +1,33 @@
+#pragma once
+
+#include <pthread.h>
+
+// The engine's lock: a recursive POSIX mutex, so the owning thread may lock it again.
+class Mutex {
+ public:
+  // Holds a mutex for the lifetime of the scope.
+  class AutoLock {
+   public:
+    explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+    ~AutoLock() { m_Mutex.Unlock(); }
+    AutoLock(const AutoLock&) = delete;
+    AutoLock& operator=(const AutoLock&) = delete;
+
+   private:
+    Mutex& m_Mutex;
+  };
+
+  Mutex();
+  ~Mutex();
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
+
+  void Lock() { pthread_mutex_lock(&m_Mutex); }
+  void Unlock() { pthread_mutex_unlock(&m_Mutex); }
+  bool TryLock() { return pthread_mutex_trylock(&m_Mutex) == 0; }
+  // True when a try-lock fails; otherwise the mutex is released again. The owner therefore gets false.
+  bool IsLocked();
+
+ private:
+  pthread_mutex_t m_Mutex;
+};

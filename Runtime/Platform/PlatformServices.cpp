@@ -1,0 +1,89 @@
+#include "Runtime/Platform/PlatformServices.h"
+
+#include <syslog.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+
+#include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/SystemInfo.h"
+
+namespace {
+
+double MonotonicSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+std::string ExecutableFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  if (length <= 0) return std::string();
+  const std::string executable(path, static_cast<size_t>(length));
+  const size_t slash = executable.rfind('/');
+  return slash == std::string::npos ? std::string() : executable.substr(0, slash);
+}
+
+// $XDG_<kind>_HOME/Orvex, else $HOME/<fallback>/Orvex.
+std::string UserFolder(const char* xdgVariable, const char* homeRelativeDefault) {
+  const char* xdg = getenv(xdgVariable);
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/Orvex";
+  const char* home = getenv("HOME");
+  if (home == nullptr || home[0] != '/') return std::string();
+  return std::string(home) + "/" + homeRelativeDefault + "/Orvex";
+}
+
+}  // namespace
+
+double GetTimeSinceStartup() {
+  static const double start = MonotonicSeconds();
+  return MonotonicSeconds() - start;
+}
+
+const std::string& GetApplicationBundlePath() {
+  static const std::string path = ExecutableFolder();
+  return path;
+}
+
+std::string GetDocumentsFolderPath() { return UserFolder("XDG_DATA_HOME", ".local/share"); }
+std::string GetCachesFolderPath() { return UserFolder("XDG_CACHE_HOME", ".cache"); }
+
+int SystemLogConsoleHook(int /*level*/, const char* format, va_list args) {
+  vsyslog(LOG_NOTICE, format, args);
+  return 1;
+}
+
+void InstallSystemLogConsoleHookIfNeeded() {
+  if (ftell(stdout) < 0) SetPrintfConsoleHook(&SystemLogConsoleHook);
+}
+
+int SystemInfo::GetProcessorCount() {
+  const long count = sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 ? static_cast<int>(count) : 1;
+}
+
+namespace {
+Mutex g_PreferencesMutex;
+std::map<std::string, std::string>& Preferences() {
+  static std::map<std::string, std::string> preferences;
+  return preferences;
+}
+}  // namespace
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+  Mutex::AutoLock lock(g_PreferencesMutex);
+  const auto found = Preferences().find(key);
+  return found == Preferences().end() ? defaultValue : found->second;
+}
+
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+  Mutex::AutoLock lock(g_PreferencesMutex);
+  Preferences()[key] = value;
+}

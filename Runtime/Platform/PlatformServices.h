@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+// The platform's answers that the engine core asks for: the monotonic clock, the standard folders and the
+// console hook. On Linux these come from POSIX and the XDG base-directory conventions.
+
+// Seconds since the first call, from the monotonic clock. Callers use differences of two results.
+double GetTimeSinceStartup();
+
+// The folder holding the player program; the "Data" folder lives inside it.
+const std::string& GetApplicationBundlePath();
+// The user's data and cache folders for Orvex ($XDG_DATA_HOME/Orvex, $XDG_CACHE_HOME/Orvex, or their
+// defaults under $HOME); empty when the environment names no home.
+std::string GetDocumentsFolderPath();
+std::string GetCachesFolderPath();
+
+// Forwards console output to the system log as well; installed when standard output is not a seekable
+// file. Always returns 1, so the console writes to standard output too.
+int SystemLogConsoleHook(int level, const char* format, va_list args);
+void InstallSystemLogConsoleHookIfNeeded();

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace SystemInfo {
+// The number of processors the system reports online.
+int GetProcessorCount();
+}  // namespace SystemInfo

@@ -1,0 +1,30 @@
+# Compiler settings shared by every target of the project.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+# ccache keyed on paths relative to the source tree, so a clone in another folder reuses the cache.
+find_program(ORVEX_CCACHE ccache)
+if(ORVEX_CCACHE)
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1
+               CCACHE_SLOPPINESS=pch_defines,time_macros ${ORVEX_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+endif()
+
+add_library(orvex_build_options INTERFACE)
+target_include_directories(orvex_build_options INTERFACE ${CMAKE_SOURCE_DIR})
+# Results must not depend on whether the compiler fuses multiply-adds.
+target_compile_options(orvex_build_options INTERFACE -Wall -Wextra -ffp-contract=off)
+target_compile_definitions(orvex_build_options INTERFACE ORVEX_VERSION_STRING="${ORVEX_VERSION_STRING}")
+if(ORVEX_SYSTEM_ALLOCATOR)
+  target_compile_definitions(orvex_build_options INTERFACE ORVEX_SYSTEM_ALLOCATOR=1)
+endif()
+if(ORVEX_SANITIZE)
+  target_compile_options(orvex_build_options INTERFACE -fsanitize=${ORVEX_SANITIZE} -fno-omit-frame-pointer
+                                                        -fno-sanitize-recover=all)
+  target_link_options(orvex_build_options INTERFACE -fsanitize=${ORVEX_SANITIZE})
+endif()
+find_package(Threads REQUIRED)
+target_link_libraries(orvex_build_options INTERFACE Threads::Threads)
