@@ -90,6 +90,9 @@ int JoinSelf(void* data) {
 }
 
 TEST(Thread, JoiningItselfReportsBothErrors) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer's join interceptor cannot follow a thread joining itself";
+#endif
   LogCapture log;
   SelfJoin self;
   self.thread.SetName("Joiner");
