@@ -28,3 +28,9 @@ if(ORVEX_SANITIZE)
 endif()
 find_package(Threads REQUIRED)
 target_link_libraries(orvex_build_options INTERFACE Threads::Threads)
+if(ORVEX_BUILD_FUZZERS)
+  # Coverage instrumentation for every library a fuzz target drives; the targets add the fuzzer main.
+  target_compile_options(orvex_build_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                        -fno-omit-frame-pointer)
+  target_link_options(orvex_build_options INTERFACE -fsanitize=address,undefined)
+endif()
