@@ -1,0 +1,6 @@
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+DeviceGraphicsCapabilities& GetDeviceGraphicsCapabilities() {
+  static DeviceGraphicsCapabilities capabilities;
+  return capabilities;
+}
