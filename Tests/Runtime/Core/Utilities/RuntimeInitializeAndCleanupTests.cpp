@@ -38,6 +38,7 @@ TEST(RuntimeInitializeAndCleanup, InitialisesByOrderAndCleansUpInReverse) {
   // The process-wide pool list is one of the registered units; a pool handed to it lives until clean-up.
   MemoryPool::RegisterPool(new MemoryPool(true, "mempoolalloc", 24, 32768));
 
+  Calls().clear();  // the test main has run the callbacks once already
   RunRuntimeInitializeCallbacks();
   const std::vector<std::string> initialised = Calls();
   EXPECT_EQ((std::vector<std::string>{"init a", "init b", "init c"}), initialised);
