@@ -10,17 +10,17 @@
 void* MallocInternal(size_t size, MemLabel label, int alignment, const char* file, int line);
 void* MallocInternalWithOptions(size_t size, int alignment, MemLabel label, int options, const char* file,
                                 int line);
-void* ReallocInternal(void* pointer, size_t size, int alignment, MemLabel label, int options, const char* file,
-                      int line);
+void* ReallocInternal(void* pointer, size_t size, int alignment, MemLabel label, int options,
+                      const char* file, int line);
 void FreeAllocInternal(void* pointer, MemLabel label);
 void FreeTempMemory(void* pointer);
 
 #define ORVEX_MALLOC(label, size) MallocInternal((size), (label), kDefaultMemoryAlignment, __FILE__, __LINE__)
 #define ORVEX_MALLOC_ALIGNED(label, size, alignment) \
   MallocInternal((size), (label), (alignment), __FILE__, __LINE__)
-#define ORVEX_MALLOC_NULL(label, size) \
-  MallocInternalWithOptions((size), kDefaultMemoryAlignment, (label), kAllocateOptionReturnNullIfOutOfMemory, \
-                            __FILE__, __LINE__)
+#define ORVEX_MALLOC_NULL(label, size)                                \
+  MallocInternalWithOptions((size), kDefaultMemoryAlignment, (label), \
+                            kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
 #define ORVEX_REALLOC(label, pointer, size) \
   ReallocInternal((pointer), (size), kDefaultMemoryAlignment, (label), 0, __FILE__, __LINE__)
 #define ORVEX_FREE(label, pointer) FreeAllocInternal((pointer), (label))

@@ -1,58 +1,334 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Memory/DynamicHeapAllocator.h"
+#include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Memory/OrvexDefaultAllocator.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/TLSAllocator.h"
+#include "Runtime/Core/Memory/TempString.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 
 namespace {
-const char* const kLabelNames[] = {
-#define ORVEX_LABEL_NAME(name) #name,
-    ORVEX_MEMORY_LABELS(ORVEX_LABEL_NAME)
-#undef ORVEX_LABEL_NAME
-};
+
+using FallbackHeap = DynamicHeapAllocator<LowLevelAllocator>;
+using DefaultHeap = OrvexDefaultAllocator<LowLevelAllocator>;
+using ThreadTempAllocator = TLSAllocator<StackAllocator>;
+
+constexpr size_t kOutOfMemoryReportReserve = 30720;
+constexpr int kLargestAlignment = 1 << 30;
+
+constexpr size_t ArenaSlot(size_t size) {
+  return size + 64;
+}  // worst-case alignment padding
+static_assert(ArenaSlot(std::max(sizeof(FallbackHeap), sizeof(IphoneNewLabelAllocator))) +
+                      ArenaSlot(sizeof(ThreadTempAllocator)) + 4 * ArenaSlot(sizeof(DefaultHeap)) +
+                      ArenaSlot(sizeof(IphoneNewLabelAllocator)) <=
+                  AllocatorArena::kBytes,
+              "the arena must hold every allocator the manager makes");
+
+constexpr MemLabel kGraphicsLabels[] = {kMemDynamicGeometry, kMemVertexData,      kMemImmediateGeometry,
+                                        kMemGeometry,        kMemBatchedGeometry, kMemTexture};
+constexpr MemLabel kProfilerLabels[] = {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString};
+
+#if ORVEX_SYSTEM_ALLOCATOR
+constexpr MemoryManager::Routing kProcessRouting = MemoryManager::Routing::kSystemAllocator;
+#else
+constexpr MemoryManager::Routing kProcessRouting = MemoryManager::Routing::kLabelAllocators;
+#endif
+
+// Never destroyed: late static destructors may still free into it.
+alignas(MemoryManager) unsigned char g_ManagerStorage[sizeof(MemoryManager)];
+
 }  // namespace
 
-const char* GetMemLabelName(MemLabel label) {
-  return label >= 0 && label < kMemLabelCount ? kLabelNames[label] : "Custom";
+void* AllocatorArena::Place(size_t size, size_t alignment) {
+  const size_t start = (m_Used + alignment - 1) & ~(alignment - 1);
+  if (start > kBytes || size > kBytes - start) __builtin_trap();  // a build fault: stop before any damage
+  m_Used = start + size;
+  return m_Bytes + start;
 }
 
 MemoryManager& GetMemoryManager() {
-  static MemoryManager manager;
-  return manager;
+  static MemoryManager* const manager = new (g_ManagerStorage) MemoryManager(kProcessRouting);
+  return *manager;
+}
+MemoryManager::MemoryManager(Routing routing) : m_Routing(routing) {
+  if (routing == Routing::kSystemAllocator)
+    m_Fallback = Place<IphoneNewLabelAllocator>("ALLOC_FALLBACK");
+  else
+    m_Fallback = Place<FallbackHeap>(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK");
+  RouteAllLabels(m_Fallback);
 }
 
-void* MemoryManager::Allocate(size_t size, int alignment, MemLabel, int, const char*, int) {
-  void* result = nullptr;
-  const size_t rounded = static_cast<size_t>(((alignment - 1) | 15) + 1);
-  return posix_memalign(&result, rounded, size == 0 ? 1 : size) == 0 ? result : nullptr;
+MemoryManager::~MemoryManager() {
+  if (ThreadTempAllocator* temp = GetTempAllocator()) temp->ThreadCleanup();
+  ShutDown();
+  m_Fallback->~BaseAllocator();
 }
 
-void MemoryManager::Deallocate(void* pointer, MemLabel) { free(pointer); }
+template <class Allocator, class... Arguments>
+Allocator* MemoryManager::Place(Arguments&&... arguments) {
+  void* memory = m_Arena.Place(sizeof(Allocator), alignof(Allocator));
+  return new (memory) Allocator(std::forward<Arguments>(arguments)...);
+}
+
+int MemoryManager::RoundAlignment(int alignment) {
+  if (alignment >= 1 && alignment <= kDefaultMemoryAlignment) return kDefaultMemoryAlignment;
+  const int clamped = std::clamp(alignment, 1, kLargestAlignment);
+  const unsigned rounded = static_cast<unsigned>(((clamped - 1) | 15) + 1);
+  if ((rounded & (rounded - 1)) == 0) return static_cast<int>(rounded);
+  return static_cast<int>(1u << (32 - __builtin_clz(rounded)));
+}
+
+void MemoryManager::RouteAllLabels(BaseAllocator* allocator) {
+  for (std::atomic<BaseAllocator*>& entry : m_LabelAllocators)
+    entry.store(allocator, std::memory_order_relaxed);
+}
+
+void MemoryManager::RouteLabels(const MemLabel* labels, int count, BaseAllocator* allocator) {
+  for (int i = 0; i < count; ++i)
+    m_LabelAllocators[labels[i]].store(allocator, std::memory_order_relaxed);
+}
+
+void MemoryManager::AppendAllocator(BaseAllocator* allocator) {
+  if (m_AllocatorCount < kMaxAllocators) m_Allocators[m_AllocatorCount++] = allocator;
+}
+
+BaseAllocator* MemoryManager::GetAllocator(MemLabel label) const {
+  if (label < 0 || label >= kMemLabelCount) return nullptr;  // custom labels: none are ever registered
+  return m_LabelAllocators[label].load(std::memory_order_relaxed);
+}
+
+BaseAllocator* MemoryManager::GetAllocatorOrDefault(MemLabel label) const {
+  BaseAllocator* allocator = GetAllocator(label);
+  return allocator != nullptr ? allocator : GetAllocator(kMemDefault);
+}
+
+void MemoryManager::InitializeDefaultAllocators() {
+  if (m_MainThreadAllocatorsMade) return;
+  ThreadTempAllocator* temp = Place<ThreadTempAllocator>("ALLOC_TEMP_THREAD", *this);
+  m_TempAllocator.store(temp, std::memory_order_release);
+
+  BaseAllocator* defaultHeap = Place<DefaultHeap>("ALLOC_DEFAULT");
+  AppendAllocator(defaultHeap);
+  RouteAllLabels(defaultHeap);
+  m_LabelAllocators[kMemTempAlloc].store(temp, std::memory_order_relaxed);
+  m_LabelAllocators[kMemStaticString].store(m_Fallback, std::memory_order_relaxed);
+
+  BaseAllocator* newDelete = Place<IphoneNewLabelAllocator>("IOS new_delete");
+  AppendAllocator(newDelete);
+  m_LabelAllocators[kMemNewDelete].store(newDelete, std::memory_order_relaxed);
+
+  BaseAllocator* gameObjects = Place<DefaultHeap>("ALLOC_GAMEOBJECT");
+  AppendAllocator(gameObjects);
+  BaseAllocator* graphics = Place<DefaultHeap>("ALLOC_GFX");
+  AppendAllocator(graphics);
+  BaseAllocator* profiler = Place<DefaultHeap>("ALLOC_PROFILER");
+  AppendAllocator(profiler);
+  RouteLabels(kGraphicsLabels, std::size(kGraphicsLabels), graphics);
+  m_LabelAllocators[kMemBaseObject].store(gameObjects, std::memory_order_relaxed);
+  RouteLabels(kProfilerLabels, std::size(kProfilerLabels), profiler);
+
+  m_MainThreadAllocatorsMade = true;
+  m_Active.store(true, std::memory_order_release);
+}
+
+// The engine-wide allocation signature: label, alignment and options are all plain integers.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void* MemoryManager::Allocate(size_t size, int alignment, MemLabel label, int options, const char* file,
+                              int line) {
+  alignment = RoundAlignment(alignment);
+  if (!IsActive()) return m_Fallback->Allocate(size, alignment);
+  if (label == kMemTempAlloc) {
+    if (ThreadTempAllocator* temp = GetTempAllocator()) {
+      if (void* pointer = temp->Allocate(size, alignment)) return pointer;
+    }
+    label = kMemDefault;  // this thread has no stack (or its overflow failed)
+  }
+  void* pointer = GetAllocatorOrDefault(label)->Allocate(size, alignment);
+  if (pointer != nullptr || (options & kAllocateOptionReturnNullIfOutOfMemory) != 0) return pointer;
+  ReportOutOfMemory(size, alignment, label, line, file);
+  return nullptr;
+}
+
+void MemoryManager::Deallocate(void* pointer, MemLabel label) {
+  if (pointer == nullptr) return;
+  if (!IsActive()) {
+    FreeFromOwningAllocator(pointer);
+    return;
+  }
+  if (label == kMemTempAlloc) {
+    ThreadTempAllocator* temp = GetTempAllocator();
+    if (temp != nullptr && temp->TryDeallocate(pointer)) return;
+    label = kMemDefault;
+  }
+  BaseAllocator* allocator = GetAllocatorOrDefault(label);
+  if (allocator->Contains(pointer))
+    allocator->Deallocate(pointer);
+  else
+    FreeFromOwningAllocator(pointer);
+}
 
 void* MemoryManager::Reallocate(void* pointer, size_t size, int alignment, MemLabel label, int options,
                                 const char* file, int line) {
   if (pointer == nullptr) return Allocate(size, alignment, label, options, file, line);
-  return realloc(pointer, size);
+  alignment = RoundAlignment(alignment);
+  if (!IsActive()) return m_Fallback->Reallocate(pointer, size, alignment);
+  if (label == kMemTempAlloc) {
+    if (ThreadTempAllocator* temp = GetTempAllocator()) {
+      if (void* moved = temp->Reallocate(pointer, size, alignment)) return moved;
+    }
+    label = kMemDefault;
+  }
+  BaseAllocator* allocator = GetAllocatorOrDefault(label);
+  if (allocator->Contains(pointer)) {
+    void* resized = allocator->Reallocate(pointer, size, alignment);
+    if (resized != nullptr || (options & kAllocateOptionReturnNullIfOutOfMemory) != 0) return resized;
+    ReportOutOfMemory(size, alignment, label, line, file);
+    return nullptr;
+  }
+  // The block moves to this label's allocator. A block nobody owns has no known size to copy.
+  BaseAllocator* owner = FindOwningAllocator(pointer);
+  if (owner == nullptr) return nullptr;
+  void* moved = Allocate(size, alignment, label, options, file, line);
+  if (moved == nullptr) return nullptr;
+  std::memcpy(moved, pointer, std::min(size, owner->GetPtrSize(pointer)));
+  owner->Deallocate(pointer);
+  return moved;
 }
 
-void MemoryManager::ThreadInitialize(int) {}
-void MemoryManager::ThreadCleanup() {}
-void MemoryManager::FrameMaintenance(bool) {}
-void MemoryManager::SetTempBlockSizeForThread(int) {}
-void MemoryManager::StaticInitialize() { GetMemoryManager().ThreadInitialize(0); }
-void MemoryManager::StaticDestroy() { GetMemoryManager().ThreadCleanup(); }
+BaseAllocator* MemoryManager::FindOwningAllocator(const void* pointer) {
+  for (int i = 0; i < m_AllocatorCount; ++i) {
+    BaseAllocator* allocator = m_Allocators[i];
+    if (allocator->IsActiveForThread() && allocator->Contains(pointer)) return allocator;
+  }
+  if (m_Fallback->Contains(pointer)) return m_Fallback;
+  ThreadTempAllocator* temp = GetTempAllocator();
+  if (temp != nullptr && temp->Contains(pointer)) return temp;
+  return nullptr;
+}
+
+void MemoryManager::FreeFromOwningAllocator(void* pointer) {
+  if (pointer == nullptr) return;
+  if (BaseAllocator* owner = FindOwningAllocator(pointer))
+    owner->Deallocate(pointer);
+  else if (IsActive())
+    std::free(pointer);  // a block the system allocator handed out directly
+}
+
+void MemoryManager::ThreadInitialize(int stackSize) {
+  int defaultSize = kThreadStackSize;
+  if (CurrentThread::IsMainThread() && !m_MainThreadAllocatorsMade &&
+      m_Routing == Routing::kLabelAllocators) {
+    InitializeDefaultAllocators();
+    defaultSize = kMainThreadStackSize;
+  }
+  ThreadTempAllocator* temp = GetTempAllocator();
+  if (temp == nullptr || temp->GetThreadStack() != nullptr) return;
+  void* memory =
+      Allocate(sizeof(StackAllocator), kDefaultMemoryAlignment, kMemManager, 0, __FILE__, __LINE__);
+  if (memory == nullptr) return;
+  const size_t blockSize = static_cast<size_t>(stackSize > 0 ? stackSize : defaultSize);
+  temp->ThreadInitialize(new (memory) StackAllocator(blockSize, "ALLOC_TEMP_THREAD", this));
+}
+
+void MemoryManager::ThreadCleanup() {
+  for (int i = 0; i < m_AllocatorCount; ++i)
+    m_Allocators[i]->ThreadCleanup();
+  if (ThreadTempAllocator* temp = GetTempAllocator()) temp->ThreadCleanup();
+  if (CurrentThread::IsMainThread()) ShutDown();
+}
+
+void MemoryManager::ShutDown() {
+  ThreadTempAllocator* temp = m_TempAllocator.exchange(nullptr, std::memory_order_acq_rel);
+  m_Active.store(false, std::memory_order_release);
+  RouteAllLabels(m_Fallback);
+  // Destructors only: the objects live in the arena. The temporary allocator goes too, which gives its
+  // thread slot back.
+  for (int i = m_AllocatorCount - 1; i >= 0; --i)
+    m_Allocators[i]->~BaseAllocator();
+  m_AllocatorCount = 0;
+  if (temp != nullptr) temp->~ThreadTempAllocator();
+}
+
+void MemoryManager::FrameMaintenance(bool cleanup) {
+  if (ThreadTempAllocator* temp = GetTempAllocator()) temp->FrameMaintenance(cleanup);
+  for (int i = 0; i < m_AllocatorCount; ++i)
+    m_Allocators[i]->FrameMaintenance(cleanup);
+}
+
+void MemoryManager::SetTempBlockSizeForThread(int size) {
+  ThreadTempAllocator* temp = GetTempAllocator();
+  StackAllocator* stack = temp != nullptr ? temp->GetThreadStack() : nullptr;
+  if (stack != nullptr && size > 0) stack->SetBlockSize(static_cast<size_t>(size));
+}
+
+void MemoryManager::StaticInitialize() {
+  GetMemoryManager().ThreadInitialize(0);
+}
+void MemoryManager::StaticDestroy() {
+  GetMemoryManager().ThreadCleanup();
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the argument order the engine reports in
+void MemoryManager::ReportOutOfMemory(size_t size, int alignment, MemLabel label, int line,
+                                      const char* file) {
+  const char* fileText = file != nullptr ? file : "";
+  try {
+    TempString text;
+    text.reserve(kOutOfMemoryReportReserve);
+    text += "Could not allocate memory: System out of memory!\n";
+    text += FormatTempString("Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n", size, alignment,
+                             GetMemLabelName(label));
+    text += FormatTempString("Allocation happend at: Line:%d in %s\n", line, fileText);
+    AppendMemoryOverview(text);
+    PrintfConsole("%s", text.c_str());
+    DebugLogMessage(text.c_str(), 0, "", __LINE__, kModeConsistencyError, 0);
+  } catch (const std::bad_alloc&) {
+    // Not even the report's own memory could be had: print what needs none.
+    PrintfConsole("Could not allocate memory: System out of memory!\n");
+    PrintfConsole("Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n", size, alignment,
+                  GetMemLabelName(label));
+    PrintfConsole("Allocation happend at: Line:%d in %s\n", line, fileText);
+  }
+}
+
+void MemoryManager::AppendMemoryOverview(TempString& text) const {
+  text += "Memory overview\n\n";
+  for (int i = 0; i < m_AllocatorCount; ++i) {
+    const BaseAllocator* allocator = m_Allocators[i];
+    text += FormatTempString("\n[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", allocator->GetName(),
+                             allocator->GetUsedBytes(), allocator->GetPeakUsedBytes(),
+                             allocator->GetReservedBytes());
+  }
+}
 
 void* MallocInternal(size_t size, MemLabel label, int alignment, const char* file, int line) {
   return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
 }
+
 void* MallocInternalWithOptions(size_t size, int alignment, MemLabel label, int options, const char* file,
                                 int line) {
   return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
 }
-void* ReallocInternal(void* pointer, size_t size, int alignment, MemLabel label, int options, const char* file,
-                      int line) {
+
+void* ReallocInternal(void* pointer, size_t size, int alignment, MemLabel label, int options,
+                      const char* file, int line) {
   return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
 }
-void FreeAllocInternal(void* pointer, MemLabel label) { GetMemoryManager().Deallocate(pointer, label); }
-void FreeTempMemory(void* pointer) { GetMemoryManager().Deallocate(pointer, kMemTempAlloc); }
+
+void FreeAllocInternal(void* pointer, MemLabel label) {
+  GetMemoryManager().Deallocate(pointer, label);
+}
+
+void FreeTempMemory(void* pointer) {
+  GetMemoryManager().Deallocate(pointer, kMemTempAlloc);
+}

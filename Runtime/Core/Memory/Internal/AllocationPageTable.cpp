@@ -1,0 +1,78 @@
+#include "Runtime/Core/Memory/Internal/AllocationPageTable.h"
+
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
+
+namespace {
+constexpr size_t Index(uintptr_t address, int shift, int bits) {
+  return (address >> shift) & ((uintptr_t{1} << bits) - 1);
+}
+}  // namespace
+
+AllocationPageTable::~AllocationPageTable() {
+  if (m_Root == nullptr) return;
+  for (Level2* level2 : m_Root->children) {
+    if (level2 == nullptr) continue;
+    for (Level3* level3 : level2->children) {
+      if (level3 == nullptr) continue;
+      for (Leaf* leaf : level3->leaves)
+        ReleaseTable(leaf);
+      ReleaseTable(level3);
+    }
+    ReleaseTable(level2);
+  }
+  ReleaseTable(m_Root);
+}
+
+template <class Table>
+Table* AllocationPageTable::MakeTable() {
+  Table* table = static_cast<Table*>(LowLevelAllocator::Calloc(1, sizeof(Table)));
+  if (table != nullptr) m_Bytes += sizeof(Table);
+  return table;
+}
+
+template <class Table>
+void AllocationPageTable::ReleaseTable(Table* table) {
+  if (table == nullptr) return;
+  LowLevelAllocator::Free(table);
+  m_Bytes -= sizeof(Table);
+}
+
+AllocationPageTable::Leaf* AllocationPageTable::FindLeaf(uintptr_t address) const {
+  if ((address >> kAddressBits) != 0 || m_Root == nullptr) return nullptr;
+  const Level2* level2 = m_Root->children[address >> (kAddressBits - kRootBits)];
+  if (level2 == nullptr) return nullptr;
+  const Level3* level3 =
+      level2->children[Index(address, kGranuleShift + kLeafBits + kLevel3Bits, kLevel2Bits)];
+  if (level3 == nullptr) return nullptr;
+  Leaf* leaf = level3->leaves[Index(address, kGranuleShift + kLeafBits, kLevel3Bits)];
+  if (leaf != nullptr) {
+    m_CachedLeafKey = LeafKey(address);
+    m_CachedLeaf = leaf;
+  }
+  return leaf;
+}
+
+AllocationPageTable::Leaf* AllocationPageTable::FindOrMakeLeaf(uintptr_t address) {
+  if ((address >> kAddressBits) != 0) return nullptr;
+  if (m_Root == nullptr && (m_Root = MakeTable<Root>()) == nullptr) return nullptr;
+  Level2*& level2 = m_Root->children[address >> (kAddressBits - kRootBits)];
+  if (level2 == nullptr && (level2 = MakeTable<Level2>()) == nullptr) return nullptr;
+  Level3*& level3 = level2->children[Index(address, kGranuleShift + kLeafBits + kLevel3Bits, kLevel2Bits)];
+  if (level3 == nullptr && (level3 = MakeTable<Level3>()) == nullptr) return nullptr;
+  Leaf*& leaf = level3->leaves[Index(address, kGranuleShift + kLeafBits, kLevel3Bits)];
+  if (leaf == nullptr && (leaf = MakeTable<Leaf>()) == nullptr) return nullptr;
+  m_CachedLeafKey = LeafKey(address);
+  m_CachedLeaf = leaf;
+  return leaf;
+}
+
+void AllocationPageTable::ReleaseLeaf(uintptr_t address, Leaf* leaf) {
+  if (m_CachedLeaf == leaf) {
+    m_CachedLeafKey = UINTPTR_MAX;
+    m_CachedLeaf = nullptr;
+  }
+  Level3* level3 = m_Root->children[address >> (kAddressBits - kRootBits)]
+                       ->children[Index(address, kGranuleShift + kLeafBits + kLevel3Bits, kLevel2Bits)];
+  level3->leaves[Index(address, kGranuleShift + kLeafBits, kLevel3Bits)] = nullptr;
+  ReleaseTable(leaf);
+}

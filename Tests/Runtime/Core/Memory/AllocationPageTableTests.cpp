@@ -1,0 +1,63 @@
+#include "Runtime/Core/Memory/Internal/AllocationPageTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+// Addresses made up for the table alone: it records them and never touches the memory.
+const void* Address(uintptr_t value) {
+  return reinterpret_cast<const void*>(value);  // NOLINT(performance-no-int-to-ptr)
+}
+
+TEST(AllocationPageTable, RecordsBlockStartsAcrossTheWholeAddressRange) {
+  AllocationPageTable table;
+  const uintptr_t top = (uintptr_t{1} << AllocationPageTable::kAddressBits) - 16;
+  const uintptr_t starts[] = {0x10, 0x10000, 0x55555555a010, 0x7ffff7a00000, top};
+  for (uintptr_t start : starts)
+    EXPECT_TRUE(table.Insert(Address(start)));
+  for (uintptr_t start : starts) {
+    SCOPED_TRACE(start);
+    EXPECT_TRUE(table.Contains(Address(start)));
+    EXPECT_FALSE(table.Contains(Address(start + 16)));  // the next 16-byte slot is another block's
+    if (start >= 16) {
+      EXPECT_FALSE(table.Contains(Address(start - 16)));
+    }
+  }
+  for (uintptr_t start : starts)
+    table.Erase(Address(start));
+  for (uintptr_t start : starts)
+    EXPECT_FALSE(table.Contains(Address(start)));
+}
+
+TEST(AllocationPageTable, RefusesAddressesBeyondTheCoveredRange) {
+  AllocationPageTable table;
+  const uintptr_t beyond = uintptr_t{1} << AllocationPageTable::kAddressBits;
+  EXPECT_FALSE(table.Insert(Address(beyond)));
+  EXPECT_FALSE(table.Contains(Address(beyond)));
+  table.Erase(Address(beyond));  // ignored
+  EXPECT_EQ(0u, table.GetBytes());
+}
+
+TEST(AllocationPageTable, ReleasesALeafWhenItsLastBlockGoes) {
+  AllocationPageTable table;
+  ASSERT_TRUE(table.Insert(Address(0x100000)));
+  const size_t oneLeaf = table.GetBytes();
+  ASSERT_TRUE(table.Insert(Address(0x100020)));  // same leaf
+  EXPECT_EQ(oneLeaf, table.GetBytes());
+  ASSERT_TRUE(table.Insert(Address(0x200000)));  // a second leaf under the same upper tables
+  const size_t leafBytes = table.GetBytes() - oneLeaf;
+  EXPECT_GT(leafBytes, 0u);
+
+  table.Insert(Address(0x100020));  // recording twice does not count twice
+  table.Erase(Address(0x100020));
+  EXPECT_TRUE(table.Contains(Address(0x100000)));
+  EXPECT_EQ(oneLeaf + leafBytes, table.GetBytes());
+  table.Erase(Address(0x100000));
+  EXPECT_EQ(oneLeaf, table.GetBytes());
+  table.Erase(Address(0x200000));
+  EXPECT_EQ(oneLeaf - leafBytes, table.GetBytes());  // the upper levels stay
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/Internal/AllocationHeader.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/TLSAllocator.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Tests/Runtime/Core/Memory/MemoryTestSupport.h"
+
+namespace {
+
+const char* AllocatorName(const MemoryManager& manager, MemLabel label) {
+  const BaseAllocator* allocator = manager.GetAllocator(label);
+  return allocator != nullptr ? allocator->GetName() : "(none)";
+}
+
+StackAllocator* ThreadStack(const MemoryManager& manager) {
+  return manager.GetTempAllocator() != nullptr ? manager.GetTempAllocator()->GetThreadStack() : nullptr;
+}
+
+TEST(MemoryManager, RoundsAlignmentsUpToPowersOfTwoOfAtLeastSixteen) {
+  struct Case {
+    int requested;
+    int rounded;
+  };
+  const Case cases[] = {{1, 16},  {4, 16},  {16, 16}, {17, 32}, {32, 32},
+                        {48, 64}, {64, 64}, {0, 16},  {-8, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requested);
+    EXPECT_EQ(c.rounded, MemoryManager::RoundAlignment(c.requested));
+  }
+  StartedMemoryManager started;
+  for (int alignment : {4, 64}) {
+    void* block = started.manager.Allocate(24, alignment, kMemDefault, 0, __FILE__, __LINE__);
+    EXPECT_TRUE(IsAligned(block, static_cast<size_t>(MemoryManager::RoundAlignment(alignment))));
+    started.manager.Deallocate(block, kMemDefault);
+  }
+}
+
+TEST(MemoryManager, ServesEveryLabelFromTheFallbackHeapUntilStarted) {
+  MemoryManager manager;
+  EXPECT_FALSE(manager.IsActive());
+  for (MemLabel label = 0; label < kMemLabelCount; ++label)
+    EXPECT_STREQ("ALLOC_FALLBACK", AllocatorName(manager, label));
+  void* block = manager.Allocate(100, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+  EXPECT_TRUE(manager.GetFallbackAllocator()->Contains(block));
+  manager.Deallocate(block, kMemTexture);
+  EXPECT_EQ(0u, manager.GetFallbackAllocator()->GetUsedBytes());
+}
+
+TEST(MemoryManager, RoutesLabelsToTheirAllocatorsOnceStarted) {
+  StartedMemoryManager started;
+  const MemoryManager& manager = started.manager;
+  EXPECT_TRUE(manager.IsActive());
+  struct Route {
+    MemLabel label;
+    const char* allocator;
+  };
+  const Route routes[] = {
+      {kMemDefault, "ALLOC_DEFAULT"},
+      {kMemNewDelete, "IOS new_delete"},
+      {kMemManager, "ALLOC_DEFAULT"},
+      {kMemDynamicGeometry, "ALLOC_GFX"},
+      {kMemVertexData, "ALLOC_GFX"},
+      {kMemImmediateGeometry, "ALLOC_GFX"},
+      {kMemGeometry, "ALLOC_GFX"},
+      {kMemBatchedGeometry, "ALLOC_GFX"},
+      {kMemParticles, "ALLOC_DEFAULT"},
+      {kMemTexture, "ALLOC_GFX"},
+      {kMemBaseObject, "ALLOC_GAMEOBJECT"},
+      {kMemTempOverflow, "ALLOC_DEFAULT"},
+      {kMemProfiler, "ALLOC_PROFILER"},
+      {kMemMemoryProfiler, "ALLOC_PROFILER"},
+      {kMemMemoryProfilerString, "ALLOC_PROFILER"},
+      {kMemStaticString, "ALLOC_FALLBACK"},
+      {kMemTempAlloc, "ALLOC_TEMP_THREAD"},
+      {kMemWinRTTLS, "ALLOC_DEFAULT"},
+      {kMemLabelCount, "(none)"},
+      {200, "(none)"},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.label);
+    EXPECT_STREQ(route.allocator, AllocatorName(manager, route.label));
+  }
+}
+
+TEST(MemoryManager, ShutDownReturnsEveryLabelToTheFallbackHeap) {
+  MemoryManager manager;
+  {
+    LogCapture quiet;
+    manager.ThreadInitialize(0);
+  }
+  void* orphan = manager.Allocate(100, 16, kMemDefault, 0, __FILE__, __LINE__);
+  manager.ThreadCleanup();
+
+  EXPECT_FALSE(manager.IsActive());
+  EXPECT_EQ(nullptr, manager.GetTempAllocator());
+  for (MemLabel label = 0; label < kMemLabelCount; ++label)
+    EXPECT_STREQ("ALLOC_FALLBACK", AllocatorName(manager, label));
+  // The block's heap is gone and nobody claims it any more: freeing it is ignored.
+  manager.Deallocate(orphan, kMemDefault);
+  LowLevelAllocator::Free(AllocationHeader::GetRaw(orphan));  // by hand, for the leak check
+
+  void* late = manager.Allocate(10, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+  EXPECT_TRUE(manager.GetFallbackAllocator()->Contains(late));
+  manager.Deallocate(late, kMemTempAlloc);
+  manager.ThreadInitialize(0);  // the main thread's allocators are made once only
+  EXPECT_FALSE(manager.IsActive());
+}
+
+TEST(MemoryManager, ReportsAFailedRequestWithTheMemoryOverview) {
+  StartedMemoryManager started;
+  MemoryManager& manager = started.manager;
+  void* texture = manager.Allocate(1000, 16, kMemTexture, 0, __FILE__, __LINE__);
+  LogCapture log;
+  EXPECT_EQ(nullptr, manager.Allocate(kImpossibleSize, 4, kMemTexture, 0, "Texture2D.cpp", 321));
+
+  std::string expected =
+      "Could not allocate memory: System out of memory!\n"
+      "Trying to allocate: 1125899906842624B with 16 alignment. MemoryLabel: Texture\n"
+      "Allocation happend at: Line:321 in Texture2D.cpp\n"
+      "Memory overview\n\n";
+  for (MemLabel label : {kMemDefault, kMemNewDelete, kMemBaseObject, kMemTexture, kMemProfiler}) {
+    const BaseAllocator* allocator = manager.GetAllocator(label);
+    expected +=
+        FormatString("\n[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", allocator->GetName(),
+                     allocator->GetUsedBytes(), allocator->GetPeakUsedBytes(), allocator->GetReservedBytes());
+  }
+  EXPECT_TRUE(expected.find("[ ALLOC_GFX ] used: 1000B | peak: 1000B | reserved: 1019B \n") !=
+              std::string::npos);
+  ASSERT_EQ(2u, log.Lines().size());
+  EXPECT_EQ(expected, log.Lines()[0].text);  // printed as it is...
+  const std::string& report = log.Lines()[1].text;
+  EXPECT_EQ(0u, report.find(expected));  // ...then reported as an error
+  EXPECT_NE(std::string::npos, report.find("\n(Filename:  Line: "));
+  EXPECT_EQ(ConsoleLevelForMode(kModeConsistencyError), log.Lines()[1].level);
+
+  log.Clear();
+  EXPECT_EQ(nullptr, manager.Allocate(kImpossibleSize, 16, kMemDefault,
+                                      kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+  EXPECT_EQ(nullptr, manager.Reallocate(texture, kImpossibleSize, 16, kMemTexture,
+                                        kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+  EXPECT_TRUE(log.Empty());
+  EXPECT_EQ(nullptr, manager.Reallocate(texture, kImpossibleSize, 16, kMemTexture, 0, "Mesh.cpp", 7));
+  EXPECT_TRUE(log.Contains("Allocation happend at: Line:7 in Mesh.cpp\n"));
+  manager.Deallocate(texture, kMemTexture);
+}
+
+TEST(MemoryManager, FreesABlockUnderAnyLabel) {
+  StartedMemoryManager started;
+  MemoryManager& manager = started.manager;
+  BaseAllocator* graphics = manager.GetAllocator(kMemTexture);
+  void* block = manager.Allocate(100, 16, kMemTexture, 0, __FILE__, __LINE__);
+  manager.Deallocate(block, kMemDefault);
+  EXPECT_EQ(0u, graphics->GetUsedBytes());
+  EXPECT_FALSE(graphics->Contains(block));
+
+  // A block from the system allocator that no heap claims goes back to the system.
+  manager.Deallocate(std::malloc(64), kMemDefault);
+}
+
+TEST(MemoryManager, AFallbackBlockIsFreedThereAfterStartUp) {
+  MemoryManager manager;
+  void* early = manager.Allocate(100, 16, kMemTexture, 0, __FILE__, __LINE__);
+  {
+    LogCapture quiet;
+    manager.ThreadInitialize(0);
+  }
+  EXPECT_EQ(manager.GetFallbackAllocator(), manager.FindOwningAllocator(early));
+  manager.Deallocate(early, kMemTexture);
+  EXPECT_EQ(0u, manager.GetFallbackAllocator()->GetUsedBytes());
+  manager.ThreadCleanup();
+}
+
+TEST(MemoryManager, ReallocatingUnderAnotherLabelMovesTheBlockAndItsContents) {
+  StartedMemoryManager started;
+  MemoryManager& manager = started.manager;
+  BaseAllocator* defaultHeap = manager.GetAllocator(kMemDefault);
+  const size_t usedBefore = defaultHeap->GetUsedBytes();  // the thread stack objects live there
+  void* block = manager.Allocate(100, 16, kMemDefault, 0, __FILE__, __LINE__);
+  FillPattern(block, 100, 4);
+  void* grown = manager.Reallocate(block, 300, 16, kMemBaseObject, 0, __FILE__, __LINE__);
+  EXPECT_TRUE(manager.GetAllocator(kMemBaseObject)->Contains(grown));
+  EXPECT_TRUE(HasPattern(grown, 100, 4));
+  EXPECT_EQ(usedBefore, defaultHeap->GetUsedBytes());
+  void* shrunk = manager.Reallocate(grown, 50, 16, kMemDefault, 0, __FILE__, __LINE__);
+  EXPECT_TRUE(HasPattern(shrunk, 50, 4));
+  EXPECT_EQ(usedBefore + 50, defaultHeap->GetUsedBytes());
+  manager.Deallocate(shrunk, kMemDefault);
+
+  // The new/delete heap keeps no header: what it reports as the block's usable size is what moves.
+  void* fromNew = manager.Allocate(64, 16, kMemNewDelete, 0, __FILE__, __LINE__);
+  FillPattern(fromNew, 64, 8);
+  void* moved = manager.Reallocate(fromNew, 128, 16, kMemDefault, 0, __FILE__, __LINE__);
+  EXPECT_TRUE(HasPattern(moved, 64, 8));
+  manager.Deallocate(moved, kMemDefault);
+
+  // A block nobody owns has no known size: it is not moved.
+  void* system = std::malloc(64);
+  EXPECT_EQ(nullptr, manager.Reallocate(system, 128, 16, kMemDefault, 0, __FILE__, __LINE__));
+  std::free(system);
+}
+
+TEST(MemoryManager, TemporaryMemoryComesFromTheCallingThreadsStack) {
+  StartedMemoryManager started;
+  MemoryManager& manager = started.manager;
+  StackAllocator* mainStack = ThreadStack(manager);
+  ASSERT_NE(nullptr, mainStack);
+  EXPECT_EQ(static_cast<size_t>(MemoryManager::kMainThreadStackSize), mainStack->GetBlockSize());
+
+  void* block = manager.Allocate(100, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+  EXPECT_TRUE(mainStack->IsInBlock(block));
+  EXPECT_EQ(block,
+            manager.Reallocate(block, 400, 16, kMemTempAlloc, 0, __FILE__, __LINE__));  // the top grows
+  manager.Deallocate(block, kMemTempAlloc);
+  EXPECT_TRUE(mainStack->IsEmpty());
+
+  std::thread([&manager] {
+    manager.ThreadInitialize(0);
+    StackAllocator* stack = ThreadStack(manager);
+    ASSERT_NE(nullptr, stack);
+    EXPECT_EQ(static_cast<size_t>(MemoryManager::kThreadStackSize), stack->GetBlockSize());
+    manager.SetTempBlockSizeForThread(262144);
+    EXPECT_EQ(262144u, stack->GetBlockSize());
+
+    void* big = manager.Allocate(300000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);  // overflows
+    EXPECT_TRUE(manager.GetAllocator(kMemTempOverflow)->Contains(big));
+    manager.Deallocate(big, kMemTempAlloc);
+    EXPECT_FALSE(manager.GetAllocator(kMemTempOverflow)->Contains(big));
+    manager.ThreadCleanup();
+    EXPECT_EQ(nullptr, ThreadStack(manager));
+  }).join();
+  EXPECT_EQ(static_cast<size_t>(MemoryManager::kMainThreadStackSize),
+            manager.GetTempAllocator()->GetReservedBytes());
+}
+
+TEST(MemoryManager, AThreadWithoutAStackGetsTemporaryMemoryFromTheDefaultLabel) {
+  StartedMemoryManager started;
+  MemoryManager& manager = started.manager;
+  std::thread([&manager] {
+    void* block = manager.Allocate(100, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    EXPECT_TRUE(manager.GetAllocator(kMemDefault)->Contains(block));
+    manager.Deallocate(block, kMemTempAlloc);
+    EXPECT_FALSE(manager.GetAllocator(kMemDefault)->Contains(block));
+  }).join();
+}
+
+TEST(MemoryManager, ThreadsStartedBeforeTheMainThreadGetNoStack) {
+  MemoryManager manager;
+  std::thread([&manager] {
+    manager.ThreadInitialize(0);
+    EXPECT_EQ(nullptr, manager.GetTempAllocator());
+    EXPECT_FALSE(manager.IsActive());
+  }).join();
+}
+
+// The process-wide manager as this build configures it.
+TEST(MemoryManager, ProcessWideManagerRoutesAsTheBuildAsks) {
+  MemoryManager& manager = GetMemoryManager();
+#if ORVEX_SYSTEM_ALLOCATOR
+  // Sanitizer builds: every block is a system block, so the sanitizers see each one.
+  EXPECT_FALSE(manager.IsActive());
+  for (MemLabel label = 0; label < kMemLabelCount; ++label)
+    EXPECT_STREQ("ALLOC_FALLBACK", AllocatorName(manager, label));
+  void* block = MallocInternal(100, kMemTempAlloc, 16, __FILE__, __LINE__);
+  EXPECT_EQ(manager.GetFallbackAllocator(), manager.FindOwningAllocator(block));
+  FreeTempMemory(block);
+#else
+  EXPECT_TRUE(manager.IsActive());
+  EXPECT_STREQ("IOS new_delete", AllocatorName(manager, kMemNewDelete));
+  ASSERT_NE(nullptr, ThreadStack(manager));
+  EXPECT_EQ(static_cast<size_t>(MemoryManager::kMainThreadStackSize), ThreadStack(manager)->GetBlockSize());
+  size_t engineThreadStack = 0;
+  Thread thread;
+  thread.Run(
+      [](void* result) {
+        *static_cast<size_t*>(result) = ThreadStack(GetMemoryManager())->GetBlockSize();
+        return 0;
+      },
+      &engineThreadStack);
+  thread.WaitForExit(false);
+  EXPECT_EQ(static_cast<size_t>(MemoryManager::kThreadStackSize), engineThreadStack);
+#endif
+}
+
+}  // namespace
