@@ -1,0 +1,202 @@
+// The class registry half of Object: registration records, class infos, the derivation matrix, creation
+// by class ID and the class hooks.
+#include <cstring>
+#include <map>
+
+#include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Objects/Internal/ObjectCore.h"
+#include "Runtime/Objects/Object.h"
+
+namespace ObjectInternal {
+uint32_t g_DerivationMatrix[(kClassIDLimit * kClassIDLimit + 31) / 32];
+}  // namespace ObjectInternal
+
+namespace {
+
+using ObjectInternal::kClassIDLimit;
+
+struct ClassRegistration {
+  ClassCallback registerInfo;
+  ClassCallback initialize;
+  ClassCallback postInitialize;
+  ClassCallback cleanup;
+};
+
+struct CStringLess {
+  bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
+};
+
+// Indexed by class ID; grown as classes register. Records are plain function pointers.
+ClassRegistration* g_Registrations = nullptr;
+size_t g_RegistrationCount = 0;
+
+// Map nodes never move, so base pointers and name keys stay valid for the life of the tables.
+using ClassInfoMap = std::map<int, ClassInfo>;
+using ClassNameMap = std::map<const char*, int, CStringLess>;
+ClassInfoMap* g_ClassInfos = nullptr;
+ClassNameMap* g_ClassNames = nullptr;
+
+void SetBit(uint32_t* bits, unsigned index, bool value) {
+  if (value)
+    bits[index >> 5] |= 1u << (index & 31);
+  else
+    bits[index >> 5] &= ~(1u << (index & 31));
+}
+
+void CallHooks(ClassCallback ClassRegistration::*hook) {
+  // Index and bound are read again each time: a hook may register further classes.
+  for (size_t classID = 0; classID < g_RegistrationCount; ++classID) {
+    if (ClassCallback callback = g_Registrations[classID].*hook) callback();
+  }
+}
+
+}  // namespace
+
+namespace ObjectInternal {
+
+void CreateClassTables() {
+  g_ClassInfos = ORVEX_NEW(ClassInfoMap, kMemPermanent);
+  g_ClassNames = ORVEX_NEW(ClassNameMap, kMemPermanent);
+  memset(g_DerivationMatrix, 0, sizeof(g_DerivationMatrix));
+}
+
+void DestroyClassTables() {
+  ORVEX_DELETE(g_ClassNames, kMemPermanent);
+  ORVEX_DELETE(g_ClassInfos, kMemPermanent);
+  g_ClassNames = nullptr;
+  g_ClassInfos = nullptr;
+  memset(g_DerivationMatrix, 0, sizeof(g_DerivationMatrix));
+}
+
+}  // namespace ObjectInternal
+
+void Object::InitializeClassInfo() {
+  RegisterClassInfo(kClassID, -1, "Object", sizeof(Object), nullptr, true);
+}
+
+void Object::RegisterClass(int classID, ClassCallback registerInfo, ClassCallback initialize,
+                           ClassCallback postInitialize, ClassCallback cleanup) {
+  ORVEX_ASSERT(classID >= 0 && classID < kClassIDLimit);
+  const size_t needed = static_cast<size_t>(classID) + 1;
+  if (needed > g_RegistrationCount) {
+    auto* grown = static_cast<ClassRegistration*>(
+        ORVEX_REALLOC(kMemPermanent, g_Registrations, needed * sizeof(ClassRegistration)));
+    if (grown == nullptr) return;
+    for (size_t i = g_RegistrationCount; i < needed; ++i)
+      grown[i] = {};
+    g_Registrations = grown;
+    g_RegistrationCount = needed;
+  }
+  ClassRegistration& record = g_Registrations[classID];
+  if (record.registerInfo || record.initialize || record.postInitialize || record.cleanup) {
+    const std::string message =
+        FormatString("ClassID: %d is already registered. ClassID's have to be unique", classID);
+    DebugLogMessage(message.c_str(), 0, "", 1255, kModeConsistencyError);
+  }
+  record = {registerInfo, initialize, postInitialize, cleanup};
+}
+
+void Object::RegisterClassInfo(int classID, int baseClassID, const char* name, int size,
+                               ObjectFactory factory, bool isAbstract) {
+  ORVEX_ASSERT(g_ClassInfos != nullptr);
+  if (g_ClassInfos->count(classID) != 0) return;
+  ClassInfo& info = (*g_ClassInfos)[classID];
+  auto base = g_ClassInfos->find(baseClassID);
+  info.base = base != g_ClassInfos->end() ? &base->second : nullptr;
+  info.factory = factory;
+  info.classID = classID;
+  info.name = name;
+  info.size = size;
+  info.isAbstract = isAbstract;
+  g_ClassNames->emplace(info.name.c_str(), classID);
+}
+
+const ClassInfo* Object::GetClassInfo(int classID) {
+  if (g_ClassInfos == nullptr) return nullptr;
+  auto found = g_ClassInfos->find(classID);
+  return found != g_ClassInfos->end() ? &found->second : nullptr;
+}
+
+const char* Object::ClassIDToString(int classID) {
+  const ClassInfo* info = GetClassInfo(classID);
+  return info != nullptr ? info->name.c_str() : "";
+}
+
+int Object::StringToClassID(const char* name) {
+  if (g_ClassNames == nullptr || name == nullptr) return -1;
+  auto found = g_ClassNames->find(name);
+  return found != g_ClassNames->end() ? found->second : -1;
+}
+
+int Object::GetSuperClassID(int classID) {
+  const ClassInfo* info = GetClassInfo(classID);
+  return info != nullptr && info->base != nullptr ? info->base->classID : 0;
+}
+
+void Object::FindAllDerivedClasses(int baseClassID, std::vector<int>& classIDs, bool onlyNonAbstract) {
+  if (g_ClassInfos == nullptr) return;
+  for (const auto& [classID, info] : *g_ClassInfos) {
+    if (onlyNonAbstract && info.isAbstract) continue;
+    for (const ClassInfo* walk = &info; walk != nullptr; walk = walk->base) {
+      if (walk->classID == baseClassID) {
+        classIDs.push_back(classID);
+        break;
+      }
+    }
+  }
+}
+
+Object* Object::Produce(int classID, int instanceID, MemLabel label, ObjectCreationMode mode) {
+  const ClassInfo* info = GetClassInfo(classID);
+  if (info == nullptr || info->factory == nullptr) return nullptr;
+  Object* object = info->factory(label, mode);
+  if (object == nullptr) return nullptr;
+
+  if (instanceID != 0) {
+    object->m_InstanceID = instanceID;
+    object->SetClassIDBits(object->GetClassIDVirtual());
+    if (mode == kCreateObjectDefault)
+      object->InsertIntoInstanceIDMapLocked();
+    else if (mode == kCreateObjectCallerHoldsLock)
+      object->InsertIntoInstanceIDMap();
+  } else if (mode == kCreateObjectCallerHoldsLock) {
+    object->AssignNextRuntimeID();
+  } else {
+    object->AllocateAndAssignInstanceID();
+  }
+  return object;
+}
+
+void Object::InitializeAllClasses() {
+  if (g_RegistrationCount == 0) return;
+  for (size_t classID = 0; classID < g_RegistrationCount; ++classID) {
+    if (ClassCallback registerInfo = g_Registrations[classID].registerInfo) registerInfo();
+  }
+  for (int k = 0; k < kClassIDLimit; ++k) {
+    const ClassInfo* derived = GetClassInfo(k);
+    if (derived == nullptr) continue;
+    for (int l = 0; l < kClassIDLimit; ++l) {
+      const ClassInfo* base = GetClassInfo(l);
+      if (base == nullptr) continue;
+      bool reaches = false;
+      for (const ClassInfo* walk = derived; walk != nullptr && !reaches; walk = walk->base)
+        reaches = walk == base;
+      SetBit(ObjectInternal::g_DerivationMatrix, static_cast<unsigned>(k * kClassIDLimit + l), reaches);
+    }
+  }
+}
+
+void Object::CallInitializeClass() {
+  CallHooks(&ClassRegistration::initialize);
+}
+void Object::CallPostInitializeClass() {
+  CallHooks(&ClassRegistration::postInitialize);
+}
+
+void Object::CleanupAllClasses() {
+  CallHooks(&ClassRegistration::cleanup);
+  ORVEX_FREE(kMemPermanent, g_Registrations);
+  g_Registrations = nullptr;
+  g_RegistrationCount = 0;
+}
