@@ -1,0 +1,45 @@
+#pragma once
+
+// The runtime's shared state. Internal to Runtime/Scripting/Runtime: other libraries never include it.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+
+namespace zemra {
+class Image;
+class MethodInfo;
+}  // namespace zemra
+
+namespace zemra::detail {
+
+struct RuntimeState {
+  // Guards everything below and the classes made on demand. Recursive: making one class may make others.
+  Mutex lock;
+  bool initialized = false;
+  std::string version;
+  Domain* rootDomain = nullptr;
+  Image* corlib = nullptr;
+  // Opened assemblies other than the core library, in the order they were opened.
+  std::vector<Image*> loadedImages;
+  std::map<std::string, AssemblyRegistration, std::less<>> registrations;
+  std::vector<std::string> arguments;
+  std::string configDirectory;
+  std::string dataDirectory;
+};
+
+// Made on first use and kept for the life of the process (registrations come before the runtime starts).
+RuntimeState& GetRuntimeState();
+
+// The calling thread's managed call stack (RuntimeInvoke pushes and pops).
+void PushFrame(const MethodInfo* method);
+void PopFrame() noexcept;
+std::string FormatCurrentStackTrace();
+
+// The core library's registration list.
+void RegisterCorlibClasses(Image& image);
+
+}  // namespace zemra::detail

@@ -1,0 +1,80 @@
+#include "Runtime/Scripting/Runtime/InternalCall.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Scripting/Runtime/Exception.h"
+
+namespace zemra {
+
+namespace {
+
+class InternalCallRegistry {
+ public:
+  void Add(const char* name, ErasedFunction function, const std::type_info& signature) {
+    Mutex::AutoLock lock(m_Mutex);
+    m_Calls.insert_or_assign(std::string(name), InternalCallEntry{function, &signature});
+  }
+
+  InternalCallEntry Find(std::string_view name) {
+    Mutex::AutoLock lock(m_Mutex);
+    const auto found = m_Calls.find(name);
+    return found != m_Calls.end() ? found->second : InternalCallEntry{};
+  }
+
+ private:
+  Mutex m_Mutex;
+  std::map<std::string, InternalCallEntry, std::less<>> m_Calls;
+};
+
+InternalCallRegistry& GetRegistry() {
+  // Never destroyed; filled before the runtime starts, by static registration code among others.
+  static InternalCallRegistry* registry = ORVEX_NEW(InternalCallRegistry, kMemScriptRuntime);
+  return *registry;
+}
+
+std::string SignatureText(const std::type_info& type) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string text = status == 0 && demangled != nullptr ? demangled : type.name();
+  std::free(demangled);
+  return text;
+}
+
+}  // namespace
+
+void ScriptRuntime::AddInternalCall(const char* name, ErasedFunction function,
+                                    const std::type_info& signature) {
+  GetRegistry().Add(name, function, signature);
+}
+
+InternalCallEntry ScriptRuntime::ResolveInternalCall(std::string_view fullText) {
+  InternalCallRegistry& registry = GetRegistry();
+  const InternalCallEntry exact = registry.Find(fullText);
+  if (exact.function != nullptr) return exact;
+  const size_t parenthesis = fullText.find('(');
+  if (parenthesis == std::string_view::npos) return {};
+  return registry.Find(fullText.substr(0, parenthesis));
+}
+
+namespace detail {
+
+void ThrowUnresolvedInternalCall(const char* fullName, const std::type_info* registered,
+                                 const std::type_info& expected) {
+  if (registered == nullptr)
+    throw MissingMethodException(
+        ("The internal call '" + std::string(fullName) + "' is not registered.").c_str());
+  throw MissingMethodException(("The internal call '" + std::string(fullName) + "' is registered as '" +
+                                SignatureText(*registered) + "' but called as '" + SignatureText(expected) +
+                                "'.")
+                                   .c_str());
+}
+
+}  // namespace detail
+
+}  // namespace zemra

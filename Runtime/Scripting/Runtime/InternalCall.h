@@ -1,0 +1,69 @@
+#pragma once
+
+#include <atomic>
+#include <typeinfo>
+#include <utility>
+
+#include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+
+// Internal calls: native functions registered under the text name of the managed member they implement
+// ("OrvexEngine.Transform::INTERNAL_get_position"), with their C++ signature type beside them. The managed
+// side resolves each call once per call site, by its full text with the parameter list, and calls it:
+//
+//   void Transform::INTERNAL_get_position(Vector3& value) {
+//     static zemra::InternalCallSite<void(Transform*, Vector3&)> site(
+//         "OrvexEngine.Transform::INTERNAL_get_position(OrvexEngine.Vector3&)");
+//     site(this, value);
+//   }
+//
+// A name that is not registered, or registered with another signature, raises System.MissingMethodException
+// naming the call; a call is never made through a mismatched signature.
+namespace zemra {
+
+// Registers function under name (copied); the last registration of a name wins.
+template <class R, class... A>
+void RegisterInternalCall(const char* name, R (*function)(A...)) {
+  ScriptRuntime::AddInternalCall(name, reinterpret_cast<ErasedFunction>(function), typeid(R(A...)));
+}
+
+namespace detail {
+[[noreturn]] void ThrowUnresolvedInternalCall(const char* fullName, const std::type_info* registered,
+                                              const std::type_info& expected);
+}  // namespace detail
+
+template <class Signature>
+class InternalCallSite;
+
+// One managed call site: resolves its function on first use and keeps it. Threads that race on the first
+// call resolve the same function and store the same value.
+template <class R, class... A>
+class InternalCallSite<R(A...)> {
+ public:
+  using Function = R (*)(A...);
+
+  constexpr explicit InternalCallSite(const char* fullName) : m_FullName(fullName) {}
+  InternalCallSite(const InternalCallSite&) = delete;
+  InternalCallSite& operator=(const InternalCallSite&) = delete;
+
+  R operator()(A... args) { return Resolve()(std::forward<A>(args)...); }
+
+  Function Resolve() {
+    // Acquire pairs with the release below: a resolved pointer is only ever read complete.
+    if (Function function = m_Function.load(std::memory_order_acquire)) return function;
+    const InternalCallEntry entry = ScriptRuntime::ResolveInternalCall(m_FullName);
+    if (entry.function == nullptr || *entry.signature != typeid(R(A...)))
+      detail::ThrowUnresolvedInternalCall(m_FullName, entry.signature, typeid(R(A...)));
+    const Function function = reinterpret_cast<Function>(entry.function);
+    m_Function.store(function, std::memory_order_release);
+    return function;
+  }
+
+  bool IsResolved() const { return m_Function.load(std::memory_order_acquire) != nullptr; }
+  const char* GetFullName() const { return m_FullName; }
+
+ private:
+  const char* m_FullName;
+  std::atomic<Function> m_Function{nullptr};
+};
+
+}  // namespace zemra

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Scripting/Runtime/ClassInfo.h"
+
+namespace zemra {
+
+// A method of a managed class: name, parameter and return types, static or not, and an invoke thunk that
+// takes the argument pointers of the runtime's calling convention (RuntimeInvoke):
+//   value parameters (numbers, bools, enums, structs) and "T&" parameters: the address of the value;
+//   reference parameters: the object itself (or null).
+// The result is the returned object, a returned value boxed, or null for void.
+class MethodInfo {
+ public:
+  using Thunk = Ref<Object> (*)(const MethodInfo& method, Object* target, void* const* arguments);
+
+  struct Signature {
+    std::vector<TypeResolver> parameters;
+    TypeResolver returnType = nullptr;
+    bool isStatic = false;
+    bool returnsEnumerator = false;
+  };
+
+  MethodInfo(std::string name, const ClassInfo* declaringClass, Signature signature, Thunk thunk,
+             const void* callable, size_t callableSize);
+  MethodInfo(const MethodInfo&) = delete;
+  MethodInfo& operator=(const MethodInfo&) = delete;
+
+  const char* GetName() const { return m_Name.c_str(); }
+  const ClassInfo* GetDeclaringClass() const { return m_DeclaringClass; }
+  int32_t GetParameterCount() const { return static_cast<int32_t>(m_Signature.parameters.size()); }
+  // Null at or beyond the count, or while the parameter's class is not registered.
+  const TypeInfo* GetParameterType(int32_t index) const;
+  const TypeInfo* GetReturnType() const { return m_Signature.returnType(); }
+  bool IsStatic() const { return m_Signature.isStatic; }
+  bool IsInstance() const { return !m_Signature.isStatic; }
+  // Whether the method returns an IEnumerator (a coroutine).
+  bool ReturnsEnumerator() const { return m_Signature.returnsEnumerator; }
+  bool HasAttribute(const ClassInfo* attributeClass) const { return m_Attributes.Has(attributeClass); }
+  const AttributeList& GetAttributeList() const { return m_Attributes; }
+  AttributeList& EditAttributeList() { return m_Attributes; }
+
+  // "Namespace.Class.Method (System.Int32,System.String)": the text of one stack-trace frame.
+  std::string GetDisplayName() const;
+
+  // The method that runs for an object of objectClass: the override with the same name and parameter
+  // types nearest to objectClass, or this method.
+  const MethodInfo* FindOverride(const ClassInfo* objectClass) const;
+
+  // Calls the method. Managed exceptions propagate; RuntimeInvoke is the boundary that catches them.
+  Ref<Object> Invoke(Object* target, void* const* arguments) const {
+    return m_Thunk(*this, target, arguments);
+  }
+
+  // The callable the thunk was made for (reflect lists only).
+  const unsigned char* GetCallableBytes() const { return m_Callable; }
+
+ private:
+  bool HasSameParameters(const MethodInfo& other) const;
+
+  std::string m_Name;
+  const ClassInfo* m_DeclaringClass;
+  Signature m_Signature;
+  Thunk m_Thunk;
+  AttributeList m_Attributes;
+  alignas(16) unsigned char m_Callable[16] = {};
+};
+
+}  // namespace zemra

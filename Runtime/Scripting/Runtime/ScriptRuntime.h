@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "Runtime/Scripting/Runtime/Ref.h"
+
+namespace zemra {
+
+class ArrayBase;
+class ClassInfo;
+class Exception;
+class Image;
+class ManagedThread;
+class MethodInfo;
+class String;
+
+// The runtime's one application domain.
+class Domain {
+ public:
+  explicit Domain(std::string name) : m_Name(std::move(name)) {}
+  const char* GetName() const { return m_Name.c_str(); }
+
+ private:
+  std::string m_Name;
+};
+
+// Fills an image with its classes: a list of Image::Add calls, parents first.
+using AssemblyRegistration = void (*)(Image& image);
+
+// A strong handle that keeps an object alive until freed; 0 is no handle. A freed handle is rejected.
+using GCHandle = uint32_t;
+
+// Any native function, as the internal-call registry stores it; its real type travels beside it.
+using ErasedFunction = void (*)();
+struct InternalCallEntry {
+  ErasedFunction function = nullptr;
+  const std::type_info* signature = nullptr;
+};
+
+// The services of the script runtime. Everything the engine does with managed code goes through these
+// (by way of the bridge's Scripting layer); managed classes themselves are plain C++ (Object.h).
+class ScriptRuntime {
+ public:
+  static constexpr const char* kCorlibFileName = "mscorlib.dll";
+
+  // Start-up settings, stored for the start.
+  static void SetCommandLineArguments(int argc, const char* const* argv);
+  static std::vector<std::string> GetCommandLineArguments();
+  static void SetConfigDirectory(const char* path);
+  static std::string GetConfigDirectory();
+  static void SetDataDirectory(const char* path);
+  static std::string GetDataDirectory();
+
+  // Loads the core library "mscorlib.dll", creates the root domain and attaches the calling thread. Once,
+  // before other use; a second call reports an error and returns the existing domain.
+  static Domain* Initialize(const char* rootDomainName, const char* version);
+  static bool IsInitialized();
+  static Domain* GetRootDomain();
+  static const char* GetVersion();
+
+  // Assemblies: a registration list is declared under its file name; opening the name runs it once and
+  // gives the image. Unknown names give null.
+  static void RegisterAssembly(const char* fileName, AssemblyRegistration registration);
+  static Image* OpenAssembly(std::string_view fileName);
+  static Image* CorlibImage();
+  // The core library first, then the opened images in the order they were opened.
+  static std::vector<Image*> GetLoadedImages();
+
+  // Null when absent (or when image is null).
+  static const ClassInfo* ClassFromName(const Image* image, std::string_view nameSpace,
+                                        std::string_view name);
+  // The core library first, then every opened image in load order; the first hit wins.
+  static const ClassInfo* FindClass(std::string_view nameSpace, std::string_view name);
+  static const ClassInfo* ArrayClassOf(const ClassInfo* elementClass, int32_t rank);
+
+  // A new object of the class. No managed constructor (".ctor") runs: the C++ default constructor gives
+  // every field its default. A value-type class gives its value boxed (zero). Raises
+  // System.ArgumentNullException for no class, System.InvalidOperationException for a class without
+  // instances (abstract, interface), System.OutOfMemoryException when memory runs out.
+  static Ref<Object> ObjectNew(const ClassInfo* klass);
+  // The same, but null wherever ObjectNew would raise.
+  static Ref<Object> ObjectNewOrNull(const ClassInfo* klass) noexcept;
+
+  // Calls method on target (ignored for static methods) with the argument pointers of MethodInfo's
+  // convention. A managed exception thrown inside never leaves: it is stored in *exception (which is
+  // cleared first) and the result is null. The target is kept alive for the call. Refused (exception
+  // System.InvalidOperationException, method not run) on a thread that is not attached.
+  static Ref<Object> RuntimeInvoke(const MethodInfo* method, Object* target, void* const* arguments,
+                                   Ref<Exception>* exception);
+
+  // A new exception object of the named class in image with its message set (when message is not null);
+  // null when the class is missing or is not an exception class.
+  static Ref<Exception> ExceptionFromName(const Image* image, std::string_view nameSpace,
+                                          std::string_view name, const char* message);
+  // Throws the exception into the managed caller, unwinding the native frames in between; fills its stack
+  // trace on the first raise. A null exception raises System.NullReferenceException.
+  [[noreturn]] static void RaiseException(Exception* exception);
+
+  static int32_t StringGetLength(const String* string);
+  static const char16_t* StringGetChars(const String* string);
+  static Ref<String> StringNewUtf8(const char* text);
+  static Ref<String> StringNewUtf8Len(const char* text, size_t byteLength);
+
+  // A zeroed array of arrayClass (rank 1). A negative length raises System.OverflowException.
+  static Ref<ArrayBase> NewArray(const ClassInfo* arrayClass, int32_t length);
+  // A zeroed two-dimensional array of arrayClass (rank 2).
+  static Ref<ArrayBase> NewArray2D(const ClassInfo* arrayClass, int32_t length0, int32_t length1);
+
+  static GCHandle GCHandleNew(Object* object);
+  // Null for handle 0, a freed handle or a handle to null.
+  static Object* GCHandleGetTarget(GCHandle handle);
+  // False for handle 0 or a handle already freed.
+  static bool GCHandleFree(GCHandle handle);
+  // Reference counting frees objects as they die; there is nothing left to collect.
+  static void CollectGarbage() {}
+
+  // The calling native thread's managed thread, attached on the first call (domain null: the root
+  // domain). There is no limit on attached threads; the bridge's attach table limits its own use.
+  static ManagedThread* ThreadAttach(Domain* domain);
+  // Detaches the calling thread; thread must be the calling thread's managed thread.
+  static void ThreadDetach(ManagedThread* thread);
+  static ManagedThread* ThreadCurrent();
+  static bool IsThreadAttached() { return ThreadCurrent() != nullptr; }
+
+  // The internal-call registry. The name is copied; a repeated name replaces the earlier function.
+  static void AddInternalCall(const char* name, ErasedFunction function, const std::type_info& signature);
+  // The entry of the exact text, else of the text before the first "(", else an empty entry.
+  static InternalCallEntry ResolveInternalCall(std::string_view fullText);
+
+  // The methods RuntimeInvoke is running on the calling thread, innermost first.
+  static std::vector<const MethodInfo*> GetCurrentFrames();
+};
+
+}  // namespace zemra
