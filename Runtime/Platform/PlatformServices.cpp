@@ -1,5 +1,6 @@
 #include "Runtime/Platform/PlatformServices.h"
 
+#include <sys/xattr.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -54,6 +55,11 @@ const std::string& GetApplicationBundlePath() {
 
 std::string GetDocumentsFolderPath() { return UserFolder("XDG_DATA_HOME", ".local/share"); }
 std::string GetCachesFolderPath() { return UserFolder("XDG_CACHE_HOME", ".cache"); }
+
+int SetNoBackupFlag(const std::string& path) {
+  const unsigned char excluded = 1;
+  return setxattr(path.c_str(), "user.com.apple.MobileBackup", &excluded, sizeof(excluded), 0);
+}
 
 int SystemLogConsoleHook(int /*level*/, const char* format, va_list args) {
   vsyslog(LOG_NOTICE, format, args);

@@ -16,6 +16,11 @@ const std::string& GetApplicationBundlePath();
 std::string GetDocumentsFolderPath();
 std::string GetCachesFolderPath();
 
+// Marks the file at path as excluded from device backups: the extended attribute
+// "user.com.apple.MobileBackup" (Linux keeps user attributes in the "user." namespace) set to the byte 1.
+// Returns the setxattr result; callers ignore it (file systems without user attributes refuse it).
+int SetNoBackupFlag(const std::string& path);
+
 // Forwards console output to the system log as well; installed when standard output is not a seekable
 // file. Always returns 1, so the console writes to standard output too.
 int SystemLogConsoleHook(int level, const char* format, va_list args);
