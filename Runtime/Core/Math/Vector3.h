@@ -39,6 +39,16 @@ struct Vector3f {
     return *this;
   }
 
+  // Stored as its three floats in order, under the type name the files use.
+  static const char* GetTypeString() { return "Vector3f"; }
+  static constexpr int kMinimumBinarySize = 12;
+  template <class TransferFunction>
+  void Transfer(TransferFunction& transfer) {
+    transfer.Transfer(x, "x");
+    transfer.Transfer(y, "y");
+    transfer.Transfer(z, "z");
+  }
+
   static const Vector3f zero;
   static const Vector3f one;
   static const Vector3f xAxis;
