@@ -49,15 +49,18 @@ class BaseAllocator {
 
  protected:
   // The callers serialise these (lock or owning thread), so plain load/store pairs suffice and stay cheap.
-  void RegisterBlock(size_t size, size_t overhead) {
+  // kOverhead: the allocator's bookkeeping estimate per block.
+  template <size_t kOverhead>
+  void RegisterBlock(size_t size) {
     Add(m_UsedBytes, size);
-    Add(m_BookkeepingBytes, overhead);
+    Add(m_BookkeepingBytes, kOverhead);
     Add(m_LiveBlockCount, 1);
     RaisePeak();
   }
-  void UnregisterBlock(size_t size, size_t overhead) {
+  template <size_t kOverhead>
+  void UnregisterBlock(size_t size) {
     Add(m_UsedBytes, 0 - size);
-    Add(m_BookkeepingBytes, 0 - overhead);
+    Add(m_BookkeepingBytes, 0 - kOverhead);
     Add(m_LiveBlockCount, 0 - size_t{1});
   }
   // Changes the size of a live block in place (used bytes and peak only).

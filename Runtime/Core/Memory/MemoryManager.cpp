@@ -25,9 +25,10 @@ using ThreadTempAllocator = TLSAllocator<StackAllocator>;
 constexpr size_t kOutOfMemoryReportReserve = 30720;
 constexpr int kLargestAlignment = 1 << 30;
 
+// An object's room in the arena, with the worst alignment padding before it.
 constexpr size_t ArenaSlot(size_t size) {
   return size + 64;
-}  // worst-case alignment padding
+}
 static_assert(ArenaSlot(std::max(sizeof(FallbackHeap), sizeof(IphoneNewLabelAllocator))) +
                       ArenaSlot(sizeof(ThreadTempAllocator)) + 4 * ArenaSlot(sizeof(DefaultHeap)) +
                       ArenaSlot(sizeof(IphoneNewLabelAllocator)) <=
@@ -44,11 +45,14 @@ constexpr MemoryManager::Routing kProcessRouting = MemoryManager::Routing::kSyst
 constexpr MemoryManager::Routing kProcessRouting = MemoryManager::Routing::kLabelAllocators;
 #endif
 
+thread_local bool t_ReportingOutOfMemory = false;
+
 // Never destroyed: late static destructors may still free into it.
 alignas(MemoryManager) unsigned char g_ManagerStorage[sizeof(MemoryManager)];
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): only ever given sizeof and alignof
 void* AllocatorArena::Place(size_t size, size_t alignment) {
   const size_t start = (m_Used + alignment - 1) & ~(alignment - 1);
   if (start > kBytes || size > kBytes - start) __builtin_trap();  // a build fault: stop before any damage
@@ -60,6 +64,7 @@ MemoryManager& GetMemoryManager() {
   static MemoryManager* const manager = new (g_ManagerStorage) MemoryManager(kProcessRouting);
   return *manager;
 }
+
 MemoryManager::MemoryManager(Routing routing) : m_Routing(routing) {
   if (routing == Routing::kSystemAllocator)
     m_Fallback = Place<IphoneNewLabelAllocator>("ALLOC_FALLBACK");
@@ -281,6 +286,9 @@ void MemoryManager::StaticDestroy() {
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the argument order the engine reports in
 void MemoryManager::ReportOutOfMemory(size_t size, int alignment, MemLabel label, int line,
                                       const char* file) {
+  // Printing the report allocates too; when that fails as well, the one report already under way is enough.
+  if (t_ReportingOutOfMemory) return;
+  t_ReportingOutOfMemory = true;
   const char* fileText = file != nullptr ? file : "";
   try {
     TempString text;
@@ -299,6 +307,7 @@ void MemoryManager::ReportOutOfMemory(size_t size, int alignment, MemLabel label
                   GetMemLabelName(label));
     PrintfConsole("Allocation happend at: Line:%d in %s\n", line, fileText);
   }
+  t_ReportingOutOfMemory = false;
 }
 
 void MemoryManager::AppendMemoryOverview(TempString& text) const {

@@ -18,7 +18,7 @@ class AllocatorArena {
   static constexpr size_t kBytes = 4096;
 
   // Called with sizeof and alignof of the object placed.
-  void* Place(size_t size, size_t alignment);  // NOLINT(bugprone-easily-swappable-parameters)
+  void* Place(size_t size, size_t alignment);
 
  private:
   alignas(64) unsigned char m_Bytes[kBytes];

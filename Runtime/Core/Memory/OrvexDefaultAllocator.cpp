@@ -73,14 +73,14 @@ bool OrvexDefaultAllocator<LLAlloc>::RegisterLocked(const void* pointer, size_t 
   const bool recorded = m_PageTable.Insert(pointer);
   SyncPageTableBytesLocked();
   if (!recorded) return false;
-  RegisterBlock(size, kBookkeepingPerBlock);
+  RegisterBlock<kBookkeepingPerBlock>(size);
   AddReservedBytes(size + kBookkeepingPerBlock);
   return true;
 }
 
 template <class LLAlloc>
 void OrvexDefaultAllocator<LLAlloc>::UnregisterLocked(const void* pointer, size_t size) {
-  UnregisterBlock(size, kBookkeepingPerBlock);
+  UnregisterBlock<kBookkeepingPerBlock>(size);
   RemoveReservedBytes(size + kBookkeepingPerBlock);
   m_PageTable.Erase(pointer);
   SyncPageTableBytesLocked();

@@ -59,7 +59,7 @@ void StackAllocator::DeallocateBelowTop(void* pointer) {
   }
   // Only live blocks below the top count: a stale or repeated release must not corrupt the stack.
   if (IsEmpty() || static_cast<char*>(pointer) > m_Last || IsReleased(pointer)) return;
-  UnregisterBlock(SizeOf(pointer), kBookkeepingPerBlock);
+  UnregisterBlock<kBookkeepingPerBlock>(SizeOf(pointer));
   *SizeWord(pointer) |= kReleasedBit;
 }
 

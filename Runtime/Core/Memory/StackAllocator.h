@@ -29,18 +29,18 @@ class StackAllocator final : public BaseAllocator {
     const auto room = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(m_End) - start);
     if (size >= kMaxStackRequest || room < 0 || AlignUp(size + header, align) > static_cast<uintptr_t>(room))
       return AllocateOverflow(size, alignment);
-    char* pointer = reinterpret_cast<char*>(start + header);
+    char* pointer = m_Top + (start - reinterpret_cast<uintptr_t>(m_Top)) + header;
     *SizeWord(pointer) = static_cast<uint32_t>(size << 1);
     *LinkWord(pointer) = m_Last != nullptr ? static_cast<uint32_t>(m_Last - m_Block) : 0;
     m_Last = pointer;
     m_Top = pointer + size;
-    RegisterBlock(size, kBookkeepingPerBlock);
+    RegisterBlock<kBookkeepingPerBlock>(size);
     return pointer;
   }
 
   void Deallocate(void* pointer) override {
     if (pointer == nullptr || pointer != m_Last) return DeallocateBelowTop(pointer);
-    UnregisterBlock(SizeOf(pointer), kBookkeepingPerBlock);
+    UnregisterBlock<kBookkeepingPerBlock>(SizeOf(pointer));
     PopReleased();
   }
 

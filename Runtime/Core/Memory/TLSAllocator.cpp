@@ -1,5 +1,7 @@
 #include "Runtime/Core/Memory/TLSAllocator.h"
 
+#include <atomic>
+
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
@@ -50,9 +52,9 @@ void TLSAllocator<Stack>::ThreadInitialize(BaseAllocator* stack) {
   }
   SetThreadStack(own);
   Mutex::AutoLock lock(m_TableMutex);
-  for (std::atomic<Stack*>& entry : m_Stacks) {
-    if (entry.load(std::memory_order_relaxed) != nullptr) continue;
-    entry.store(own, std::memory_order_release);
+  for (Stack*& entry : m_Stacks) {
+    if (entry != nullptr) continue;
+    entry = own;
     return;
   }
   // A full table: the stack still serves its thread, it is only left out of the statistics.
@@ -65,9 +67,9 @@ void TLSAllocator<Stack>::ThreadCleanup() {
   SetThreadStack(nullptr);
   {
     Mutex::AutoLock lock(m_TableMutex);
-    for (std::atomic<Stack*>& entry : m_Stacks) {
-      if (entry.load(std::memory_order_relaxed) != stack) continue;
-      entry.store(nullptr, std::memory_order_release);
+    for (Stack*& entry : m_Stacks) {
+      if (entry != stack) continue;
+      entry = nullptr;
       break;
     }
   }
@@ -101,9 +103,10 @@ size_t TLSAllocator<Stack>::GetPtrSize(const void* pointer) {
 template <class Stack>
 template <class Measure>
 size_t TLSAllocator<Stack>::SumOverStacks(Measure measure) const {
+  Mutex::AutoLock lock(m_TableMutex);
   size_t sum = 0;
-  for (const std::atomic<Stack*>& entry : m_Stacks) {
-    if (const Stack* stack = entry.load(std::memory_order_acquire)) sum += measure(*stack);
+  for (const Stack* stack : m_Stacks) {
+    if (stack != nullptr) sum += measure(*stack);
   }
   return sum;
 }

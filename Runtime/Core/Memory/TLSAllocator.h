@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 
-#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
@@ -77,8 +76,10 @@ class TLSAllocator final : public BaseAllocator {
   pthread_key_t m_Slot;
   // Names this instance in each thread's one-entry cache of its slot; never reused, unlike an address.
   uint64_t m_Serial;
-  std::atomic<Stack*> m_Stacks[kMaxThreads] = {};
-  Mutex m_TableMutex;  // threads start and end at the same time
+  // The stacks of live threads. Changed as threads start and end, read by the statistics; both under the
+  // lock, so a sum never reads a stack its thread is destroying.
+  Stack* m_Stacks[kMaxThreads] = {};
+  mutable Mutex m_TableMutex;
   MemoryManager& m_Manager;
 };
 

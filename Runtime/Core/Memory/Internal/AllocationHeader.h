@@ -15,6 +15,7 @@ inline constexpr size_t kWordBytes = sizeof(size_t);
 
 // Raw bytes to request for size bytes at the alignment (a power of two); 0 when the request cannot be
 // represented (the size word must keep its flag bit).
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the (size, alignment) pair of every allocator
 inline size_t RawBlockSize(size_t size, int alignment) {
   const size_t extra = static_cast<size_t>(alignment) + kWordBytes - 1;
   return size > (SIZE_MAX >> 1) - extra ? 0 : size + extra;
@@ -22,6 +23,7 @@ inline size_t RawBlockSize(size_t size, int alignment) {
 
 // The raw size to resize a block to: its new size, but never less than what still holds the old contents
 // at their old offset, which are moved to the new offset only after the resize.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): sizes, each named at the call
 inline size_t ResizedRawBlockSize(size_t rawSize, size_t oldPad, size_t oldSize, size_t size) {
   const size_t kept = oldPad + kWordBytes + (oldSize < size ? oldSize : size);
   return rawSize > kept ? rawSize : kept;

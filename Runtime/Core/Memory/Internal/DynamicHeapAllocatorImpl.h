@@ -29,6 +29,7 @@ class DynamicHeapAllocator<LLAlloc>::OptionalLock {
 };
 
 template <class LLAlloc>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the constructor the memory manager calls
 DynamicHeapAllocator<LLAlloc>::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking,
                                                     const char* name)
     : BaseAllocator(name), m_SplitLimit(splitLimit), m_UseLocking(useLocking), m_PoolSize(poolSize) {}
@@ -77,7 +78,7 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment) {
     } else {
       pointer = AllocateLarge(request, size, alignment);
     }
-    if (pointer != nullptr) RegisterBlock(size, kBookkeepingPerBlock);
+    if (pointer != nullptr) RegisterBlock<kBookkeepingPerBlock>(size);
   }
   // Printed outside the lock: the console hook may allocate.
   if (pointer == nullptr)
@@ -85,8 +86,10 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment) {
   return pointer;
 }
 
+// The pool request and the size asked are both sizes; each is named at the call.
 template <class LLAlloc>
 typename DynamicHeapAllocator<LLAlloc>::PoolRecord* DynamicHeapAllocator<LLAlloc>::AllocateFromPools(
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     PoolRecord*& list, size_t request, size_t size, void*& raw) {
   if (list != nullptr && (raw = list->heap->Malloc(request)) != nullptr) return list;
   if (size >= m_PoolSize / 4) return nullptr;  // big requests get a block of their own
@@ -130,6 +133,7 @@ typename DynamicHeapAllocator<LLAlloc>::PoolRecord* DynamicHeapAllocator<LLAlloc
 }
 
 template <class LLAlloc>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the raw request and the size asked
 void* DynamicHeapAllocator<LLAlloc>::AllocateLarge(size_t request, size_t size, int alignment) {
   auto* large = static_cast<LargeAllocation*>(LLAlloc::Malloc(sizeof(LargeAllocation)));
   void* raw = large != nullptr ? LLAlloc::Malloc(request) : nullptr;
@@ -158,7 +162,7 @@ void DynamicHeapAllocator<LLAlloc>::Deallocate(void* pointer) {
     } else {
       found = ReleaseLarge(raw);
     }
-    if (found) UnregisterBlock(size, kBookkeepingPerBlock);
+    if (found) UnregisterBlock<kBookkeepingPerBlock>(size);
   }
   if (!found) ErrorString("Could not find reallocpointer in LargeAllocationlist");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -153,6 +154,27 @@ TEST(MemoryManager, ReportsAFailedRequestWithTheMemoryOverview) {
   EXPECT_EQ(nullptr, manager.Reallocate(texture, kImpossibleSize, 16, kMemTexture, 0, "Mesh.cpp", 7));
   EXPECT_TRUE(log.Contains("Allocation happend at: Line:7 in Mesh.cpp\n"));
   manager.Deallocate(texture, kMemTexture);
+}
+
+// The console hook of the test below: every line printed fails another allocation.
+MemoryManager* g_FailingManager = nullptr;
+int g_PrintedLines = 0;
+int FailAnotherAllocation(int /*level*/, const char* /*format*/, va_list /*arguments*/) {
+  ++g_PrintedLines;
+  EXPECT_EQ(nullptr, g_FailingManager->Allocate(kImpossibleSize, 16, kMemDefault, 0, __FILE__, __LINE__));
+  return 0;
+}
+
+TEST(MemoryManager, AFailureWhileReportingIsNotReportedAgain) {
+  StartedMemoryManager started;
+  g_FailingManager = &started.manager;
+  g_PrintedLines = 0;
+  {
+    LogCapture restoresTheHook;
+    SetPrintfConsoleHook(&FailAnotherAllocation);
+    EXPECT_EQ(nullptr, started.manager.Allocate(kImpossibleSize, 16, kMemDefault, 0, __FILE__, __LINE__));
+  }
+  EXPECT_EQ(2, g_PrintedLines);  // the report, printed and logged once each
 }
 
 TEST(MemoryManager, FreesABlockUnderAnyLabel) {

@@ -11,12 +11,14 @@
 inline constexpr size_t kImpossibleSize = size_t{1} << 50;
 
 // Fills a block with a pattern derived from seed, and checks it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): test helper
 inline void FillPattern(void* block, size_t size, uint8_t seed) {
   auto* bytes = static_cast<uint8_t*>(block);
   for (size_t i = 0; i < size; ++i)
     bytes[i] = static_cast<uint8_t>(seed + i * 7);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): test helper
 inline bool HasPattern(const void* block, size_t size, uint8_t seed) {
   const auto* bytes = static_cast<const uint8_t*>(block);
   for (size_t i = 0; i < size; ++i)

@@ -76,7 +76,7 @@ TEST(GlobalNewDelete, EveryFormGoesThroughTheMemoryManager) {
       },
       [] {
         void* block = ::operator new[](64, std::align_val_t{64});
-        ::operator delete[](block, size_t{64}, std::align_val_t{64});
+        ::operator delete[](block, std::align_val_t{64});
         EXPECT_FALSE(NewDeleteAllocator()->Contains(block));
       },
   };
