@@ -1,14 +1,20 @@
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Object.h"
 
 void InitializeEngine() {
   RegisterAllClasses();
   Object::InitializeAllClasses();
+  InitializeMessageHandlerObjects();
+  InitializeManagerContext();
   Object::CallInitializeClass();
 }
 
 void InitializeEngineGraphics() {
   Object::CallPostInitializeClass();
+  GameObject::InitializeMessageHandlers();
 }

@@ -60,3 +60,10 @@ void RegisterModuleClasses() {
     if (g_Modules[i].registerClasses != nullptr) g_Modules[i].registerClasses();
   }
 }
+
+void RegisterModuleInternalCalls() {
+  if (g_ModuleCount == 0) RegisterAllModules();
+  for (int i = 0; i < g_ModuleCount; ++i) {
+    if (g_Modules[i].registerInternalCalls != nullptr) g_Modules[i].registerInternalCalls();
+  }
+}

@@ -12,3 +12,5 @@ struct ModuleRegistration {
 int RegisterModule(const ModuleRegistration& entry);
 // Enters the seven modules on first use, then runs each module's class callback in table order.
 void RegisterModuleClasses();
+// Enters the seven modules on first use, then runs each module's internal-call callback in table order.
+void RegisterModuleInternalCalls();

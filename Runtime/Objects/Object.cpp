@@ -6,7 +6,6 @@
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Persistence/PersistentManagerStandIn.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/MemoryPool.h"
@@ -14,6 +13,7 @@
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Internal/ObjectCore.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
 
 struct Object::EventNode {
   void* userData;
@@ -48,7 +48,7 @@ struct RegisterObjectCoreRuntimeCallbacks {
 
 Object* ReadObjectFromPersistentManager(int instanceID) {
   if (instanceID <= 0) return nullptr;  // runtime objects are never loaded
-  PersistentManager* manager = GetPersistentManagerPtr();
+  PersistentManagerInterface* manager = GetPersistentManagerPtr();
   return manager != nullptr ? manager->LoadObject(instanceID) : nullptr;
 }
 
@@ -186,13 +186,13 @@ Object* InstanceIDToObjectThreadSafe(int instanceID) {
   if (CurrentThread::IsMainThread()) return InstanceIDToObject(instanceID);
   if (Object* object = InstanceIDToObjectLocked(instanceID)) return object;
   if (instanceID <= 0) return nullptr;
-  PersistentManager* manager = GetPersistentManagerPtr();
+  PersistentManagerInterface* manager = GetPersistentManagerPtr();
   return manager != nullptr ? manager->LoadObjectWithoutActivation(instanceID) : nullptr;
 }
 
 bool IsObjectAvailable(int instanceID) {
   if (Object::IDToPointer(instanceID) != nullptr) return true;
-  PersistentManager* manager = GetPersistentManagerPtr();
+  PersistentManagerInterface* manager = GetPersistentManagerPtr();
   return manager != nullptr && manager->IsObjectAvailable(instanceID);
 }
 

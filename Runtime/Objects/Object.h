@@ -27,6 +27,17 @@ enum ObjectEventCode : int {
   kAnimationEvent = 3,
 };
 
+// Why Object::AwakeFromLoad runs. Bit 0 marks an object read from a file, bit 1 one read on the loading
+// thread; objects integrated after a threaded load get both.
+enum AwakeFromLoadMode : int {
+  kAwakeDefault = 0,
+  kAwakeFromFile = 1,
+  kAwakeFromLoadingThread = 2,
+  kAwakeAfterThreadedLoad = 3,
+  kAwakeCreatedOrCloned = 4,
+  kAwakeActivated = 8,
+};
+
 class Object;
 using ObjectEventCallback = void (*)(void* userData, Object* sender, int eventCode);
 using ObjectFactory = Object* (*)(MemLabel label, ObjectCreationMode mode);
@@ -112,6 +123,13 @@ class Object {
   void UnregisterObject();
   // Destroys and frees under the label the object was allocated with.
   void DestructAndFree();
+  // Destruction of single objects (DestroyObject.cpp). DeleteObject unregisters, destroys and frees; its
+  // caller holds the registry lock. DestroySingleObject first detaches a persistent object from its file.
+  // All ignore null.
+  static void DestroySingleObject(Object* object);
+  static void DeleteObject(Object* object);
+  static void DeleteObjectLocked(Object* object);
+  static void DestroyByInstanceID(int instanceID);
 
   // Lookup without loading; null when absent or before the map exists. No lock.
   static Object* IDToPointer(int instanceID);

@@ -1,8 +1,8 @@
 #include "Runtime/Objects/PPtr.h"
 
-#include "Runtime/Core/Persistence/PersistentManagerStandIn.h"
 #include "Runtime/Core/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
 
 namespace ObjectReferenceTransfer {
 
@@ -10,7 +10,7 @@ void Write(BinaryWriteTransfer& transfer, int32_t instanceID) {
   LocalSerializedObjectIdentifier identifier;
   if ((transfer.GetOptions() & kPersistentReferences) == 0) {
     identifier.localSerializedFileIndex = instanceID;
-  } else if (PersistentManager* manager = GetPersistentManagerPtr()) {
+  } else if (PersistentManagerInterface* manager = GetPersistentManagerPtr()) {
     manager->InstanceIDToSerializedIdentifier(instanceID, identifier);
   }
   CachedWriter& writer = transfer.GetCachedWriter();
@@ -25,7 +25,7 @@ int32_t Read(BinaryReadTransfer& transfer) {
   reader.Read(identifier.localIdentifierInFile);
   if ((transfer.GetOptions() & kPersistentReferences) == 0) return identifier.localSerializedFileIndex;
   int32_t instanceID = 0;
-  if (PersistentManager* manager = GetPersistentManagerPtr())
+  if (PersistentManagerInterface* manager = GetPersistentManagerPtr())
     manager->LocalIdentifierToInstanceID(identifier, instanceID);
   return instanceID;
 }

@@ -111,8 +111,9 @@ struct ObjectReferenceSerializeTraits {
     if constexpr (TransferFunction::IsDescribing()) {
       int32_t fileID = 0;
       int32_t pathID = 0;
-      transfer.Transfer(fileID, "m_FileID");
-      transfer.Transfer(pathID, "m_PathID");
+      // Both words are hidden from inspectors (meta flag 0x1).
+      transfer.Transfer(fileID, "m_FileID", 0x1);
+      transfer.Transfer(pathID, "m_PathID", 0x1);
     } else if constexpr (TransferFunction::IsWriting()) {
       ObjectReferenceTransfer::Write(transfer, data.GetInstanceID());
     } else if constexpr (TransferFunction::IsReading()) {

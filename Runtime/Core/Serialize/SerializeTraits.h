@@ -97,7 +97,8 @@ struct SerializeTraits<std::string> : ContainerSerializeTraitsBase {
   static constexpr bool kMayContainReferences = false;
   template <class TransferFunction>
   static void Transfer(std::string& data, TransferFunction& transfer) {
-    transfer.TransferSTLStyleArray(data);
+    // The characters' array is hidden from inspectors (meta flag 0x1), as in every engine string.
+    transfer.TransferSTLStyleArray(data, 0x1);
     transfer.Align();
   }
 };

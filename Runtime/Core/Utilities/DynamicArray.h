@@ -51,6 +51,37 @@ class DynamicArray {
     return true;
   }
 
+  // Grows or shrinks to exactly `size` elements, new ones set to `value`. Growing past the capacity
+  // allocates exactly `size` (no doubling): an array sized once for its final contents keeps no slack.
+  // False, with the array unchanged, when the storage could not be had.
+  bool resize_initialized(size_t size, const T& value = T()) {
+    if (size > m_Capacity && !reserve(size)) return false;
+    for (size_t i = m_Size; i < size; ++i)
+      m_Data[i] = value;
+    m_Size = size;
+    return true;
+  }
+
+  // Sets the size; new elements are left unset. Storage that is short grows to exactly the size.
+  bool resize_uninitialized(size_t size) {
+    if (size > m_Capacity && !reserve(size)) return false;
+    m_Size = size;
+    return true;
+  }
+
+  // Returns the storage beyond the size to the allocator.
+  void shrink_to_fit() {
+    if (m_Capacity == m_Size) return;
+    if (m_Size == 0) {
+      clear_dealloc();
+      return;
+    }
+    void* shrunk = ORVEX_REALLOC(m_Label, m_Data, m_Size * sizeof(T));
+    if (shrunk == nullptr) return;
+    m_Data = static_cast<T*>(shrunk);
+    m_Capacity = m_Size;
+  }
+
   void pop_back() { --m_Size; }
   // Keeps the storage for reuse.
   void clear() { m_Size = 0; }

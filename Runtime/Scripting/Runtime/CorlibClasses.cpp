@@ -16,6 +16,7 @@
   X(InvalidCastException, "System")       \
   X(InvalidOperationException, "System")  \
   X(NotSupportedException, "System")      \
+  X(NotImplementedException, "System")    \
   X(ArithmeticException, "System")        \
   X(OverflowException, "System")          \
   X(OutOfMemoryException, "System")       \

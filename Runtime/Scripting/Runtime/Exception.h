@@ -115,6 +115,10 @@ class NotSupportedException : public SystemException {
   ZEMRA_EXCEPTION(NotSupportedException, SystemException, "Operation is not supported.")
 };
 
+class NotImplementedException : public SystemException {
+  ZEMRA_EXCEPTION(NotImplementedException, SystemException, "The requested feature is not implemented.")
+};
+
 class ArithmeticException : public SystemException {
   ZEMRA_EXCEPTION(ArithmeticException, SystemException, "Overflow or underflow in the arithmetic operation.")
 };

@@ -46,7 +46,20 @@ std::string SignatureText(const std::type_info& type) {
   return text;
 }
 
+// The signature an unimplemented name is registered with; no call site can have it, so every call site
+// takes the failure path, which raises System.NotImplementedException. The function itself is never called.
+struct UnimplementedInternalCall {};
+void UnimplementedInternalCallMarker(UnimplementedInternalCall) {}
+
 }  // namespace
+
+void RegisterUnimplementedInternalCall(const char* name) {
+  RegisterInternalCall(name, &UnimplementedInternalCallMarker);
+}
+
+bool IsUnimplementedInternalCall(const InternalCallEntry& entry) {
+  return entry.signature != nullptr && *entry.signature == typeid(void(UnimplementedInternalCall));
+}
 
 void ScriptRuntime::AddInternalCall(const char* name, ErasedFunction function,
                                     const std::type_info& signature) {
@@ -66,6 +79,9 @@ namespace detail {
 
 void ThrowUnresolvedInternalCall(const char* fullName, const std::type_info* registered,
                                  const std::type_info& expected) {
+  if (registered != nullptr && *registered == typeid(void(UnimplementedInternalCall)))
+    throw NotImplementedException(
+        ("The internal call '" + std::string(fullName) + "' is not implemented.").c_str());
   if (registered == nullptr)
     throw MissingMethodException(
         ("The internal call '" + std::string(fullName) + "' is not registered.").c_str());

@@ -17,7 +17,8 @@
 //   }
 //
 // A name that is not registered, or registered with another signature, raises System.MissingMethodException
-// naming the call; a call is never made through a mismatched signature.
+// naming the call; a call is never made through a mismatched signature. A name registered as not
+// implemented raises System.NotImplementedException naming the call, whatever the call site's signature.
 namespace zemra {
 
 // Registers function under name (copied); the last registration of a name wins.
@@ -25,6 +26,11 @@ template <class R, class... A>
 void RegisterInternalCall(const char* name, R (*function)(A...)) {
   ScriptRuntime::AddInternalCall(name, reinterpret_cast<ErasedFunction>(function), typeid(R(A...)));
 }
+
+// Registers a name whose native side is not written yet (copied; a later registration replaces it).
+void RegisterUnimplementedInternalCall(const char* name);
+// Whether the entry stands for a name registered as not implemented.
+bool IsUnimplementedInternalCall(const InternalCallEntry& entry);
 
 namespace detail {
 [[noreturn]] void ThrowUnresolvedInternalCall(const char* fullName, const std::type_info* registered,

@@ -125,7 +125,7 @@ TEST_F(ObjectReferences, TypeTreeOfAnObjectNamesItsClassAndReferences) {
   ASSERT_NE(nullptr, target);
   EXPECT_EQ("PPtr<Object>", target->m_Type);
   EXPECT_EQ(8, target->m_ByteSize);
-  EXPECT_EQ(uint32_t(kStrongReferenceFlag), FindTypeTreeNode(tree, "m_Target.m_PathID")->m_MetaFlag);
+  EXPECT_EQ(uint32_t(kStrongReferenceFlag) | 0x1u, FindTypeTreeNode(tree, "m_Target.m_PathID")->m_MetaFlag);
   EXPECT_EQ("int", FindTypeTreeNode(tree, "m_Target.m_FileID")->m_Type);
   EXPECT_EQ("PPtr<TestAsset>", FindTypeTreeNode(tree, "m_Links.Array.data")->m_Type);
 }
@@ -160,7 +160,7 @@ TEST_F(ObjectReferences, BinaryFormWithInstanceIDs) {
 }
 
 TEST_F(ObjectReferences, BinaryFormWithPersistentReferences) {
-  PersistentManager manager;
+  InMemoryPersistentManager manager;
   int32_t meshID = 0;
   manager.LocalIdentifierToInstanceID({0, 77}, meshID);
   TestAsset* asset = NewAsset();

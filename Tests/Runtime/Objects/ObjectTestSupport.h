@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Core/Persistence/PersistentManagerStandIn.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
 
 // Unregisters and frees an object the way the engine destroys one.
 inline void DestroyObjectForTest(Object* object) {
@@ -26,7 +26,7 @@ inline ObjectHandle ProduceForTest(int classID, MemLabel label = kMemBaseObject)
 }
 
 // A persistent manager that records what it is asked and can load objects of chosen IDs again.
-class RecordingPersistentManager : public PersistentManager {
+class RecordingPersistentManager : public InMemoryPersistentManager {
  public:
   ~RecordingPersistentManager() override {
     for (Object* object : m_Loaded)

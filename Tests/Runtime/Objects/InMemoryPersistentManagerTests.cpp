@@ -5,10 +5,11 @@
 
 namespace {
 
-TEST(PersistentManagerStandIn, IdentifiersGetPersistentIDsInOrderOfFirstUse) {
-  EXPECT_EQ(nullptr, GetPersistentManagerPtr());
+TEST(InMemoryPersistentManager, IdentifiersGetPersistentIDsInOrderOfFirstUse) {
+  EXPECT_EQ(nullptr, GetInstalledPersistentManager());
   {
-    PersistentManager manager;
+    InMemoryPersistentManager manager;
+    EXPECT_EQ(&manager, GetInstalledPersistentManager());
     EXPECT_EQ(&manager, GetPersistentManagerPtr());
     int32_t first = -1, second = -1, again = -1, none = -1;
     manager.LocalIdentifierToInstanceID({1, 10}, first);
@@ -29,11 +30,37 @@ TEST(PersistentManagerStandIn, IdentifiersGetPersistentIDsInOrderOfFirstUse) {
     EXPECT_EQ(nullptr, manager.LoadObject(2));
     EXPECT_FALSE(manager.IsObjectAvailable(2));
   }
-  EXPECT_EQ(nullptr, GetPersistentManagerPtr());
+  EXPECT_EQ(nullptr, GetInstalledPersistentManager());
 }
 
-TEST(PersistentManagerStandIn, MakeObjectUnpersistentForgetsPersistentObjectsOnly) {
-  PersistentManager manager;
+TEST(InMemoryPersistentManager, WithoutAnInstalledManagerTheDefaultTableAnswers) {
+  ASSERT_EQ(nullptr, GetInstalledPersistentManager());
+  PersistentManagerInterface* fallback = GetPersistentManagerPtr();
+  ASSERT_NE(nullptr, fallback);
+  int32_t instanceID = 0;
+  fallback->LocalIdentifierToInstanceID({3, 99}, instanceID);
+  EXPECT_GT(instanceID, 0);
+  EXPECT_EQ(0, instanceID % 2);
+  LocalSerializedObjectIdentifier identifier;
+  fallback->InstanceIDToSerializedIdentifier(instanceID, identifier);
+  EXPECT_EQ(3, identifier.localSerializedFileIndex);
+  EXPECT_EQ(99, identifier.localIdentifierInFile);
+  EXPECT_EQ(nullptr, InstanceIDToObject(instanceID));
+}
+
+TEST(InMemoryPersistentManager, InstallingHandsBackTheReplacedManager) {
+  InMemoryPersistentManager outer;
+  {
+    InMemoryPersistentManager inner(false);
+    EXPECT_EQ(&outer, InstallPersistentManager(&inner));
+    EXPECT_EQ(&inner, GetPersistentManagerPtr());
+    EXPECT_EQ(&inner, InstallPersistentManager(&outer));
+  }
+  EXPECT_EQ(&outer, GetInstalledPersistentManager());  // the inner one was no longer installed
+}
+
+TEST(InMemoryPersistentManager, MakeObjectUnpersistentForgetsPersistentObjectsOnly) {
+  InMemoryPersistentManager manager;
   int32_t persistentID = 0;
   int32_t runtimeFlaggedID = 0;
   manager.LocalIdentifierToInstanceID({0, 1}, persistentID);

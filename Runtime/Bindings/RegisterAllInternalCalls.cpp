@@ -1,0 +1,42 @@
+#include "Runtime/Bindings/RegisterAllInternalCalls.h"
+
+#include "Runtime/Bindings/InternalCallList.h"
+#include "Runtime/Objects/ModuleRegistry.h"
+#include "Runtime/Scripting/Runtime/InternalCall.h"
+
+namespace {
+
+// The implementation column of a row whose native side is not written yet.
+struct NotImplementedTag {};
+constexpr NotImplementedTag NotImplemented{};
+
+void RegisterBinding(const char* name, NotImplementedTag) {
+  zemra::RegisterUnimplementedInternalCall(name);
+}
+
+template <class R, class... A>
+void RegisterBinding(const char* name, R (*implementation)(A...)) {
+  zemra::RegisterInternalCall(name, implementation);
+}
+
+void RegisterInternalCallList() {
+#define ORVEX_REGISTER_INTERNAL_CALL(name, implementation) RegisterBinding(name, implementation);
+  ORVEX_INTERNAL_CALLS(ORVEX_REGISTER_INTERNAL_CALL)
+#undef ORVEX_REGISTER_INTERNAL_CALL
+}
+
+}  // namespace
+
+void RegisterAllInternalCalls() {
+  RegisterInternalCallList();
+  RegisterModuleInternalCalls();
+}
+
+std::vector<std::string_view> GetEngineInternalCallNames() {
+  std::vector<std::string_view> names;
+  names.reserve(kInternalCallCount);
+#define ORVEX_LIST_INTERNAL_CALL_NAME(name, implementation) names.emplace_back(name);
+  ORVEX_INTERNAL_CALLS(ORVEX_LIST_INTERNAL_CALL_NAME)
+#undef ORVEX_LIST_INTERNAL_CALL_NAME
+  return names;
+}

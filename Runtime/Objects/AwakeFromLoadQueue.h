@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Memory/MemoryLabels.h"
+#include "Runtime/Core/Utilities/DynamicArray.h"
+
+class Object;
+
+// Collects a group of freshly read objects (a scene, an asset bundle, objects integrated from the loading
+// thread, a set of clones) so that their AwakeFromLoad runs after all of them exist, in a fixed order by
+// kind: managers first, then assets, rigid bodies, canvases, game objects and components, animators,
+// terrain data, and script behaviours last.
+class AwakeFromLoadQueue {
+ public:
+  static constexpr int kBucketCount = 8;
+  enum Bucket : int {
+    kManagersBucket = 0,
+    kAssetsBucket = 1,
+    kRigidbodiesBucket = 2,
+    kCanvasesBucket = 3,
+    kGameObjectsAndComponentsBucket = 4,
+    kAnimatorsBucket = 5,
+    kTerrainDataBucket = 6,
+    kScriptBehavioursBucket = 7,
+  };
+
+  struct Item {
+    Object* object;
+    int32_t instanceID;
+    int32_t classID;
+  };
+
+  explicit AwakeFromLoadQueue(MemLabel label);
+  AwakeFromLoadQueue(const AwakeFromLoadQueue&) = delete;
+  AwakeFromLoadQueue& operator=(const AwakeFromLoadQueue&) = delete;
+
+  // The bucket a class wakes in.
+  static int GetBucketForClassID(int classID);
+
+  // Room for that many items in every bucket, since the split by kind is not known in advance.
+  void Reserve(size_t count);
+  // Uses the object's own class, so objects from the loading thread (not yet registered) sort right too.
+  void Add(Object& object);
+  // For objects produced on the loading thread: sets their class IDs and enters them in the instance-ID
+  // map, under the object-registry lock.
+  void RegisterObjectsInInstanceIDMap();
+
+  // Wakes one bucket in ascending instance-ID order.
+  void AwakeFromLoadBucket(int bucket, int awakeMode);
+  // Every bucket in turn, each in ascending instance-ID order.
+  void AwakeFromLoadSortedByID(int awakeMode);
+  // Every bucket in turn, in the order of addition, except that script behaviours wake by their scripts'
+  // execution order (the larger instance ID first among equals).
+  void AwakeFromLoad(int awakeMode);
+
+  void ClearBucket(int bucket);
+  void Clear();
+
+  const DynamicArray<Item>& GetBucket(int bucket) const { return m_Buckets[bucket]; }
+
+ private:
+  void AwakeItems(int bucket, int awakeMode);
+  void SortScriptBehavioursByExecutionOrder();
+
+  DynamicArray<Item> m_Buckets[kBucketCount];  // under the label given at construction
+};
+
+// Wakes a single object read on its own.
+void AwakeFromLoadObject(Object& object, int awakeMode);

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/ClassList.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Transform.h"
+#include "Tests/Runtime/Core/Persistence/PersistenceTestSupport.h"
+
+namespace {
+
+// A scene file written from engine objects made in code, then loaded back object by object.
+TEST(EngineObjectLoading, GameObjectTransformAndTagManagerLoadIntact) {
+  ScratchFolder folder;
+  SetCurrentDirectory(folder.Path());
+  {
+    RegisterTag(20000, "Enemy");
+    RegisterLayer(8, "Water");
+    Object* tags = Object::Produce(ClassID::TagManager, 0, kMemBaseObject, kCreateObjectDefault);
+    Orvex::GameObject& player = CreateGameObject("Player", {"Transform"});
+    player.SetLayer(8);
+
+    SerializedFileBuilder builder;
+    builder.AddObject(1, *tags);
+    builder.AddObject(2, player);
+    builder.AddObject(3, *player.GetTransform());
+    folder.Write("level.assets", builder.Build());
+    DestroyObjectImmediate(&player);
+    DestroyObjectImmediate(tags);
+    RegisterDefaultTagsAndLayerMasks();
+  }
+  ASSERT_EQ(-1, StringToTag("Enemy"));
+
+  auto manager = std::make_unique<PathNamePersistentManager>();
+  auto id = [&](int32_t pathID) { return manager->GetInstanceIDFromPathAndFileID("level.assets", pathID); };
+  Object* tags = InstanceIDToObject(id(1));
+  ASSERT_NE(nullptr, tags);
+  EXPECT_EQ(ClassID::TagManager, tags->GetClassID());
+  EXPECT_EQ(20000, StringToTag("Enemy"));
+  EXPECT_EQ("Water", LayerToName(8));
+
+  auto* player = static_cast<Orvex::GameObject*>(InstanceIDToObject(id(2)));
+  ASSERT_NE(nullptr, player);
+  EXPECT_STREQ("Player", player->GetName());
+  EXPECT_EQ(8u, player->GetLayer());
+  EXPECT_TRUE(player->IsSelfActive());
+  ASSERT_EQ(1, player->GetComponentCount());
+  EXPECT_EQ(ClassID::Transform, player->GetComponentClassIDAtIndex(0));
+  Transform* transform = player->GetTransform();
+  ASSERT_NE(nullptr, transform);
+  EXPECT_EQ(id(3), transform->GetInstanceID());
+  EXPECT_EQ(player, transform->GetGameObject());
+  EXPECT_TRUE(transform->IsPersistent());
+
+  DestroyObjectImmediate(player);
+  DestroyObjectImmediate(tags);
+  DestroyPersistentObjects();
+  RegisterDefaultTagsAndLayerMasks();
+  manager.reset();
+  ClearCurrentDirectory();
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "Tests/Runtime/Scripting/ScriptingTestSupport.h"
+
+#include <mutex>
+
+#include "Runtime/Core/Log/Log.h"
+#include "Runtime/Objects/InitializeEngineStandIn.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Scripting/Runtime/Reflect.h"
+#include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+#include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace bridgetest {
+
+namespace {
+StackTraceScript g_StackTraceScript;
+std::atomic<int> g_CatcherRegistrations{0};
+}  // namespace
+
+StackTraceScript& GetStackTraceScript() {
+  return g_StackTraceScript;
+}
+
+void ResetStackTraceScript() {
+  std::vector<std::string> events = std::move(g_StackTraceScript.events);
+  g_StackTraceScript = StackTraceScript();
+  g_StackTraceScript.events = std::move(events);
+}
+
+int GetCatcherRegistrations() {
+  return g_CatcherRegistrations.load();
+}
+
+// The engine's managed helpers, as the bridge calls them.
+class StackTraceUtility : public zemra::Object {
+  ZEMRA_CLASS(StackTraceUtility, zemra::Object)
+
+ public:
+  static zemra::Ref<zemra::String> ExtractStackTrace() {
+    StackTraceScript& script = GetStackTraceScript();
+    if (!script.logInsideExtract.empty()) ErrorString(script.logInsideExtract);
+    if (script.throwOnExtract) throw zemra::InvalidOperationException("no stack");
+    return zemra::String::FromUtf8(script.stackTrace);
+  }
+  static void ExtractStringFromExceptionInternal(zemra::Object* exception, zemra::Array<zemra::String>* message,
+                                                 zemra::Array<zemra::String>* stackTrace) {
+    if (GetStackTraceScript().throwOnExtractStrings) throw zemra::NullReferenceException();
+    auto* thrown = zemra::As<zemra::Exception>(exception);
+    (*message)[0] = thrown->GetMessage();
+    (*stackTrace)[0] = zemra::String::FromUtf8(thrown->GetStackTrace());
+  }
+  static zemra::Ref<zemra::String> PostprocessStacktrace(zemra::String* text, bool /*strip*/) {
+    const std::string utf8 = zemra::String::ToUtf8(text);
+    GetStackTraceScript().events.push_back("Postprocess:" + utf8);
+    if (GetStackTraceScript().throwOnPostprocess) throw zemra::InvalidOperationException("bad trace");
+    return zemra::String::FromUtf8("stripped(" + utf8 + ")");
+  }
+  static void SetProjectFolder(zemra::String* folder) {
+    GetStackTraceScript().events.push_back("SetProjectFolder:" + zemra::String::ToUtf8(folder));
+  }
+};
+
+// The same utility without PostprocessStacktrace.
+class LiteStackTraceUtility : public zemra::Object {
+  ZEMRA_CLASS(LiteStackTraceUtility, zemra::Object)
+};
+
+class UnhandledExceptionHandler : public zemra::Object {
+  ZEMRA_CLASS(UnhandledExceptionHandler, zemra::Object)
+
+ public:
+  static void RegisterUECatcher() { g_CatcherRegistrations.fetch_add(1); }
+};
+
+ZEMRA_REFLECT(Object, "OrvexEngine", "Object") {}
+ZEMRA_REFLECT(Component, "OrvexEngine", "Component") {}
+ZEMRA_REFLECT(Behaviour, "OrvexEngine", "Behaviour") {}
+ZEMRA_REFLECT(ScriptBehaviour, "OrvexEngine", "ScriptBehaviour") {}
+ZEMRA_REFLECT(ScriptableObject, "OrvexEngine", "ScriptableObject") {}
+ZEMRA_REFLECT(Transform, "OrvexEngine", "Transform") {}
+ZEMRA_REFLECT(Gizmo, "OrvexEngine", "Gizmo") {}
+ZEMRA_REFLECT(AudioSource, "OrvexEngine.Audio", "AudioSource") {}
+ZEMRA_REFLECT(StackTraceUtility, "OrvexEngine", "StackTraceUtility") {
+  r.Method("ExtractStackTrace", &StackTraceUtility::ExtractStackTrace);
+  r.Method("ExtractStringFromExceptionInternal", &StackTraceUtility::ExtractStringFromExceptionInternal);
+  r.Method("PostprocessStacktrace", &StackTraceUtility::PostprocessStacktrace);
+  r.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder);
+}
+ZEMRA_REFLECT(LiteStackTraceUtility, "OrvexEngine", "StackTraceUtility") {
+  r.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder);
+}
+ZEMRA_REFLECT(UnhandledExceptionHandler, "OrvexEngine", "UnhandledExceptionHandler") {
+  r.Method("RegisterUECatcher", &UnhandledExceptionHandler::RegisterUECatcher);
+}
+
+namespace {
+
+void RegisterTestEngineAssembly(zemra::Image& image) {
+  image.Add<Object>();
+  image.Add<Component>();
+  image.Add<Behaviour>();
+  image.Add<ScriptBehaviour>();
+  image.Add<ScriptableObject>();
+  image.Add<Transform>();
+  image.Add<Gizmo>();
+  image.Add<AudioSource>();
+  image.Add<StackTraceUtility>();
+  image.Add<UnhandledExceptionHandler>();
+}
+
+void RegisterLiteEngineAssembly(zemra::Image& image) {
+  image.Add<LiteStackTraceUtility>();
+}
+
+// Starts the object core and the script runtime as the engine does, once per test binary.
+class BridgeEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    ::Object::StaticInitialize();
+    InitializeEngine();
+    zemra::ScriptRuntime::RegisterAssembly("OrvexEngine.dll", &RegisterTestEngineAssembly);
+    zemra::ScriptRuntime::RegisterAssembly("OrvexEngineLite.dll", &RegisterLiteEngineAssembly);
+    zemra::ScriptRuntime::RegisterAssembly("Assembly-CSharp.dll", &RegisterGameAssembly);
+    zemra::ScriptRuntime::Initialize("ZEMRA Root Domain", "v2.0.50727");
+  }
+};
+
+testing::Environment* const g_BridgeEnvironment = testing::AddGlobalTestEnvironment(new BridgeEnvironment);
+
+}  // namespace
+
+TestScriptingManager::TestScriptingManager(std::vector<std::string> assemblyNames) : ScriptingManager(kMemBaseObject) {
+  m_AssemblyNames = std::move(assemblyNames);
+  LogCapture quiet;  // the test assemblies lack most of the common classes
+  LoadAssemblies();
+  FillCommonClasses();
+  RebuildClassIDToScriptingClass();
+}
+
+void BridgeTest::SetUp() {
+  ResetStackTraceScript();
+  manager = new TestScriptingManager({"OrvexEngine.dll", "", "Assembly-CSharp"});
+}
+
+void BridgeTest::TearDown() {
+  delete manager;
+}
+
+const zemra::ClassInfo* FindGameClass(const char* name) {
+  return zemra::ScriptRuntime::ClassFromName(zemra::ScriptRuntime::OpenAssembly("Assembly-CSharp.dll"), "", name);
+}
+
+}  // namespace bridgetest

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "Runtime/Scripting/Runtime/Array.h"
+#include "Runtime/Scripting/Runtime/Exception.h"
+#include "Runtime/Scripting/Runtime/String.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+
+// The managed side the bridge tests run against: a small engine assembly ("OrvexEngine.dll") with the API
+// classes the bridge looks up by name, a game assembly ("Assembly-CSharp.dll") with script classes, and a
+// second engine assembly ("OrvexEngineLite.dll") whose stack-trace utility lacks PostprocessStacktrace.
+// The environment starts the object core and the script runtime once per binary.
+namespace bridgetest {
+
+// Managed classes of the test engine assembly (namespace "OrvexEngine" unless said otherwise).
+class Object : public zemra::Object {
+  ZEMRA_CLASS(Object, zemra::Object)
+};
+class Component : public Object {
+  ZEMRA_CLASS(Component, Object)
+};
+class Behaviour : public Component {
+  ZEMRA_CLASS(Behaviour, Component)
+};
+class ScriptBehaviour : public Behaviour {
+  ZEMRA_CLASS(ScriptBehaviour, Behaviour)
+};
+class ScriptableObject : public Object {
+  ZEMRA_CLASS(ScriptableObject, Object)
+};
+class Transform : public Component {
+  ZEMRA_CLASS(Transform, Component)
+};
+// An API class with no engine class of its name.
+class Gizmo : public Component {
+  ZEMRA_CLASS(Gizmo, Component)
+};
+// Namespace "OrvexEngine.Audio".
+class AudioSource : public Behaviour {
+  ZEMRA_CLASS(AudioSource, Behaviour)
+};
+
+// What the managed StackTraceUtility of the test assembly answers, and what it was asked.
+struct StackTraceScript {
+  std::string stackTrace;        // ExtractStackTrace's result
+  bool throwOnExtract = false;   // ExtractStackTrace throws
+  std::string logInsideExtract;  // ExtractStackTrace logs this text first (when not empty)
+  bool throwOnPostprocess = false;
+  bool throwOnExtractStrings = false;
+  // Process-wide record of "SetProjectFolder:<folder>" and "Postprocess:<text>" calls, in order.
+  std::vector<std::string> events;
+};
+StackTraceScript& GetStackTraceScript();
+// Clears the answers (not the event record).
+void ResetStackTraceScript();
+// How often UnhandledExceptionHandler.RegisterUECatcher ran.
+int GetCatcherRegistrations();
+
+// A scripting manager over the given assemblies, loaded as the engine loads it: assemblies, common
+// classes, class table. Enters itself as context slot 5 while it lives.
+class TestScriptingManager : public ScriptingManager {
+ public:
+  explicit TestScriptingManager(std::vector<std::string> assemblyNames);
+  const std::vector<std::string>& GetAssemblyNames() const { return m_AssemblyNames; }
+};
+
+// Fixture with the usual manager (the test engine assembly, an empty name and the game assembly).
+class BridgeTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  TestScriptingManager* manager = nullptr;
+};
+
+const zemra::ClassInfo* FindGameClass(const char* name);
+
+}  // namespace bridgetest
