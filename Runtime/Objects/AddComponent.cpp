@@ -311,8 +311,11 @@ bool RequireConcreteClass(Orvex::GameObject& gameObject, int classID, std::strin
                              names.c_str(), gameObject.GetName()));
 }
 
+// The two answers in the order callers report them.
+// NOLINTBEGIN(bugprone-easily-swappable-parameters)
 bool CheckDisallowMultiple(Orvex::GameObject& gameObject, ScriptingClassPtr scriptClass,
                            ScriptingClassPtr& disallowing, ScriptingClassPtr& existing) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   disallowing = GetDisallowingScriptClass(scriptClass);
   if (disallowing == nullptr) return true;
   for (int i = 0; i < gameObject.GetComponentCount(); ++i) {
@@ -370,6 +373,7 @@ void AddComponentsByName(Orvex::GameObject& gameObject, std::initializer_list<co
   }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the argument order of every engine caller
 Orvex::GameObject& CreateGameObjectWithHideFlags(const std::string& name, int activate, int hideFlags,
                                                  std::initializer_list<const char*> components) {
   Object* produced = Object::Produce(ClassID::GameObject, 0, kMemBaseObject, kCreateObjectDefault);

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Utilities/DynamicArray.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ConstantString.h"
-#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 
 class AwakeFromLoadQueue;
 class Transform;
@@ -160,8 +160,6 @@ class GameObject final : public EditorExtension {
   void UpdateSupportedMessages();
 
  private:
-  friend class ::Transform;
-
   template <class TransferFunction>
   void TransferComponents(TransferFunction& transfer);
   template <class TransferFunction>

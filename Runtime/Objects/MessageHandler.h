@@ -7,12 +7,6 @@
 
 #include "Runtime/Objects/MessageIdentifier.h"
 
-// A native message handler: (receiving component, message ID, message data). Handlers are plain functions
-// registered per class; they cast the receiver to their class.
-using MessageCallback = void (*)(Object* receiver, int messageID, MessageData& data);
-// Asked whether a receiver whose class has only a catch-all handler accepts a message.
-using CanHandleMessageCallback = bool (*)(Object* receiver, int messageID, MessageData& data);
-
 // The handlers of one class, indexed by message ID, with an optional catch-all handler used for every
 // message without a handler of its own.
 class MessageForwarder {

@@ -14,6 +14,7 @@ MessageIdentifierList& MessageIdentifiers() {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the order every message declaration uses
 MessageIdentifier::MessageIdentifier(const char* name, int messageOptions, int parameter,
                                      const char* scriptParameter)
     : messageName(name),

@@ -63,6 +63,12 @@ struct MessageData {
   }
 };
 
+// A native message handler: (receiving component, message ID, message data). Handlers are plain functions
+// registered per class; they cast the receiver to their class.
+using MessageCallback = void (*)(Object* receiver, int messageID, MessageData& data);
+// Asked whether a receiver whose class has only a catch-all handler accepts a message.
+using CanHandleMessageCallback = bool (*)(Object* receiver, int messageID, MessageData& data);
+
 // One engine message ("OnTransformChanged", "OnDidAddComponent", ...), declared once as a static record.
 // Every record registers itself in the process-wide identifier list when it is constructed; the message
 // handler numbers the messages by name at engine start.

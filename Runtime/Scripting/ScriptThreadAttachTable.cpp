@@ -73,7 +73,8 @@ bool ReleaseThreadAttachment() {
 
 }  // namespace Scripting
 
-ScopedThreadAttach::ScopedThreadAttach(zemra::Domain* domain) : m_OnMainThread(CurrentThread::IsMainThread()) {
+ScopedThreadAttach::ScopedThreadAttach(zemra::Domain* domain)
+    : m_OnMainThread(CurrentThread::IsMainThread()) {
   if (!m_OnMainThread) m_Attached = Scripting::AcquireThreadAttachment(domain) != 0;
 }
 

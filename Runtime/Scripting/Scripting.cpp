@@ -177,7 +177,8 @@ bool MethodHasAttribute(const zemra::MethodInfo* method, const zemra::ClassInfo*
   return method != nullptr && attributeClass != nullptr && method->HasAttribute(attributeClass);
 }
 
-const zemra::MethodInfo* GetVirtualMethodForObject(const zemra::Object* object, const zemra::MethodInfo* method) {
+const zemra::MethodInfo* GetVirtualMethodForObject(const zemra::Object* object,
+                                                   const zemra::MethodInfo* method) {
   if (method == nullptr) return nullptr;
   return object != nullptr ? method->FindOverride(object->GetClass()) : method;
 }
@@ -269,7 +270,8 @@ zemra::Ref<zemra::ArrayBase> CreateArray(const zemra::ClassInfo* elementClass, i
   return zemra::ScriptRuntime::NewArray(ArrayClassOf(elementClass, 1), length);
 }
 
-zemra::Ref<zemra::ArrayBase> CreateArray2D(const zemra::ClassInfo* elementClass, int32_t length0, int32_t length1) {
+zemra::Ref<zemra::ArrayBase> CreateArray2D(const zemra::ClassInfo* elementClass, int32_t length0,
+                                           int32_t length1) {
   return zemra::ScriptRuntime::NewArray2D(ArrayClassOf(elementClass, 2), length0, length1);
 }
 

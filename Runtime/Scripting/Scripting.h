@@ -95,7 +95,8 @@ const zemra::TypeInfo* MethodGetReturnType(const zemra::MethodInfo* method);
 bool MethodIsInstance(const zemra::MethodInfo* method);
 bool MethodHasAttribute(const zemra::MethodInfo* method, const zemra::ClassInfo* attributeClass);
 // The override of the method in the object's class.
-const zemra::MethodInfo* GetVirtualMethodForObject(const zemra::Object* object, const zemra::MethodInfo* method);
+const zemra::MethodInfo* GetVirtualMethodForObject(const zemra::Object* object,
+                                                   const zemra::MethodInfo* method);
 const char* FieldGetName(const zemra::FieldInfo* field);
 const zemra::TypeInfo* FieldGetType(const zemra::FieldInfo* field);
 const zemra::ClassInfo* FieldGetParent(const zemra::FieldInfo* field);
@@ -132,8 +133,10 @@ std::string StringToCpp(const zemra::String* string);
 
 // Arrays.
 // A new array of the element class; the element size is not used (the runtime knows it).
-zemra::Ref<zemra::ArrayBase> CreateArray(const zemra::ClassInfo* elementClass, int32_t elementSize, int32_t length);
-zemra::Ref<zemra::ArrayBase> CreateArray2D(const zemra::ClassInfo* elementClass, int32_t length0, int32_t length1);
+zemra::Ref<zemra::ArrayBase> CreateArray(const zemra::ClassInfo* elementClass, int32_t elementSize,
+                                         int32_t length);
+zemra::Ref<zemra::ArrayBase> CreateArray2D(const zemra::ClassInfo* elementClass, int32_t length0,
+                                           int32_t length1);
 // Null gives 0.
 int32_t GetArrayLength(const zemra::ArrayBase* array);
 // The address of element index; no bounds check: the caller keeps index within the array.

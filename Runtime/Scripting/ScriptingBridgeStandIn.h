@@ -91,12 +91,12 @@ AssemblyManager& GetAssemblyManager();
 namespace Scripting {
 
 struct ScriptingClass {
-  std::string namespaceName;
-  std::string name;
+  std::string namespaceName{};
+  std::string name{};
   ScriptingClassPtr parent = nullptr;
   // What the engine's managed attribute helper answers for the class: the component types it requires
   // (null entries allowed) and the class that disallows more than one instance on a game object.
-  std::vector<ScriptingClassPtr> requiredComponents;
+  std::vector<ScriptingClassPtr> requiredComponents{};
   ScriptingClassPtr disallowMultipleBase = nullptr;
 };
 

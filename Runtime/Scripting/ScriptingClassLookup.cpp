@@ -23,11 +23,13 @@ bool IsRegisteredClassID(int classID) {
 
 namespace Internal {
 
-const zemra::ClassInfo* FindClassByName(const ScriptingManager* manager, const char* nameSpace, const char* name) {
+const zemra::ClassInfo* FindClassByName(const ScriptingManager* manager, const char* nameSpace,
+                                        const char* name) {
   if (const zemra::ClassInfo* klass = ClassFromName(GetCorlibImage(), nameSpace, name)) return klass;
   if (manager == nullptr) return nullptr;
   for (int i = 0; i < manager->GetAssemblyImageCount(); ++i) {
-    if (const zemra::ClassInfo* klass = ClassFromName(manager->GetAssemblyImage(i), nameSpace, name)) return klass;
+    if (const zemra::ClassInfo* klass = ClassFromName(manager->GetAssemblyImage(i), nameSpace, name))
+      return klass;
   }
   return nullptr;
 }
@@ -48,7 +50,8 @@ const zemra::ClassInfo* GetEngineClassInNamespace(const ScriptingManager* manage
 const zemra::ClassInfo* FindRequiredClass(const ScriptingManager* manager, const char* assemblyName,
                                           const char* nameSpace, const char* name) {
   const zemra::ClassInfo* klass = FindClassByName(manager, nameSpace, name);
-  if (klass == nullptr) ErrorString(FormatString("Unable to find type [%s]%s.%s", assemblyName, nameSpace, name));
+  if (klass == nullptr)
+    ErrorString(FormatString("Unable to find type [%s]%s.%s", assemblyName, nameSpace, name));
   return klass;
 }
 
@@ -58,10 +61,13 @@ const zemra::MethodInfo* FindMethodOfClass(const ScriptingManager* manager, cons
 }
 
 const zemra::MethodInfo* FindRequiredMethod(const ScriptingManager* manager, const char* assemblyName,
-                                            const char* nameSpace, const char* className, const char* methodName) {
-  const zemra::MethodInfo* method = FindMethodOfClass(manager, nameSpace, className, methodName, kMethodFilterNone);
+                                            const char* nameSpace, const char* className,
+                                            const char* methodName) {
+  const zemra::MethodInfo* method =
+      FindMethodOfClass(manager, nameSpace, className, methodName, kMethodFilterNone);
   if (method == nullptr)
-    ErrorString(FormatString("Unable to find method %s in [%s]%s.%s", methodName, assemblyName, nameSpace, className));
+    ErrorString(FormatString("Unable to find method %s in [%s]%s.%s", methodName, assemblyName, nameSpace,
+                             className));
   return method;
 }
 
@@ -76,7 +82,8 @@ const zemra::ClassInfo* FindEngineScriptingClass(const ScriptingManager* manager
 
 }  // namespace Internal
 
-const zemra::ClassInfo* FindClassByName(const char* /*assemblyName*/, const char* nameSpace, const char* name) {
+const zemra::ClassInfo* FindClassByName(const char* /*assemblyName*/, const char* nameSpace,
+                                        const char* name) {
   return Internal::FindClassByName(GetScriptingManager(), nameSpace, name);
 }
 
@@ -120,12 +127,14 @@ const zemra::ClassInfo* GetManagedClassForClassID(int classID) {
 int GetClassIDForManagedClass(const zemra::ClassInfo* klass) {
   const CommonScriptingClasses& common = GetCommonScriptingClasses();
   if (!IsSubclassOf(klass, common.object)) return -1;
-  const bool isScript = IsSubclassOf(klass, common.scriptBehaviour) || IsSubclassOf(klass, common.scriptableObject);
+  const bool isScript =
+      IsSubclassOf(klass, common.scriptBehaviour) || IsSubclassOf(klass, common.scriptableObject);
   int classID = -1;
   for (const zemra::ClassInfo* walk = klass; walk != nullptr; walk = ClassGetParent(walk)) {
     const char* name = ClassGetName(walk);
     // A scripted asset's engine class is the script behaviour's.
-    if (std::strcmp(name, "ScriptableObject") == 0 && std::strcmp(ClassGetNamespace(walk), "OrvexEngine") == 0)
+    if (std::strcmp(name, "ScriptableObject") == 0 &&
+        std::strcmp(ClassGetNamespace(walk), "OrvexEngine") == 0)
       name = "ScriptBehaviour";
     classID = Object::StringToClassID(name);
     // A script class named like an engine class does not take its ID, nor an API class named like a script.

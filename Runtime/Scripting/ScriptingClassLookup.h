@@ -27,8 +27,8 @@ const zemra::ClassInfo* FindRequiredClass(const char* assemblyName, const char* 
 const zemra::MethodInfo* FindRequiredMethod(const char* assemblyName, const char* nameSpace,
                                             const char* className, const char* methodName);
 // The class by FindClassByName, then the method in its hierarchy; null when either is missing.
-const zemra::MethodInfo* FindMethodOfClass(const char* assemblyName, const char* nameSpace, const char* className,
-                                           const char* methodName, int32_t filter);
+const zemra::MethodInfo* FindMethodOfClass(const char* assemblyName, const char* nameSpace,
+                                           const char* className, const char* methodName, int32_t filter);
 // Any parameter count; base classes too unless the filter has the own-class bit (8).
 const zemra::MethodInfo* FindMethodInClassHierarchy(const zemra::ClassInfo* klass, const char* name,
                                                     int32_t filter);
@@ -46,7 +46,8 @@ int GetClassIDForManagedClass(const zemra::ClassInfo* klass);
 namespace Internal {
 // The lookups above against one manager (null: the core library only); the scripting manager fills its
 // tables through these with itself, whichever manager the context holds.
-const zemra::ClassInfo* FindClassByName(const ScriptingManager* manager, const char* nameSpace, const char* name);
+const zemra::ClassInfo* FindClassByName(const ScriptingManager* manager, const char* nameSpace,
+                                        const char* name);
 const zemra::ClassInfo* GetEngineClassInNamespace(const ScriptingManager* manager, const char* name,
                                                   const char* nameSpace, bool optional);
 const zemra::ClassInfo* FindRequiredClass(const ScriptingManager* manager, const char* assemblyName,
@@ -54,7 +55,8 @@ const zemra::ClassInfo* FindRequiredClass(const ScriptingManager* manager, const
 const zemra::MethodInfo* FindMethodOfClass(const ScriptingManager* manager, const char* nameSpace,
                                            const char* className, const char* methodName, int32_t filter);
 const zemra::MethodInfo* FindRequiredMethod(const ScriptingManager* manager, const char* assemblyName,
-                                            const char* nameSpace, const char* className, const char* methodName);
+                                            const char* nameSpace, const char* className,
+                                            const char* methodName);
 const zemra::ClassInfo* FindEngineScriptingClass(const ScriptingManager* manager, int classID,
                                                  const zemra::ClassInfo* managedObjectClass);
 }  // namespace Internal

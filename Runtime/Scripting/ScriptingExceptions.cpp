@@ -20,19 +20,19 @@ std::string FormatExceptionMessage(const char* format, va_list arguments) {
 }
 
 void RaiseCorlibException(const char* nameSpace, const char* name, const std::string& message) {
-  zemra::Ref<zemra::Exception> exception =
-      zemra::ScriptRuntime::ExceptionFromName(zemra::ScriptRuntime::CorlibImage(), nameSpace, name, message.c_str());
+  zemra::Ref<zemra::Exception> exception = zemra::ScriptRuntime::ExceptionFromName(
+      zemra::ScriptRuntime::CorlibImage(), nameSpace, name, message.c_str());
   // A class the core library lacks raises System.NullReferenceException, as the runtime does for null.
   zemra::ScriptRuntime::RaiseException(exception.Get());
 }
 
 }  // namespace Internal
 
-#define ORVEX_RAISE_FORMATTED(nameSpace, name)                                            \
-  va_list arguments;                                                                       \
-  va_start(arguments, format);                                                             \
-  const std::string message = Internal::FormatExceptionMessage(format, arguments);         \
-  va_end(arguments);                                                                       \
+#define ORVEX_RAISE_FORMATTED(nameSpace, name)                                     \
+  va_list arguments;                                                               \
+  va_start(arguments, format);                                                     \
+  const std::string message = Internal::FormatExceptionMessage(format, arguments); \
+  va_end(arguments);                                                               \
   Internal::RaiseCorlibException(nameSpace, name, message)
 
 void RaiseManagedExceptionOfClass(const char* nameSpace, const char* name, const char* format, ...) {

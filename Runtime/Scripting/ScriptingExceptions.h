@@ -18,8 +18,8 @@ namespace Scripting {
 inline constexpr int kExceptionMessageBufferSize = 5120;
 
 // An exception of a core-library class (namespace and name, "System", "ArgumentException").
-[[noreturn]] void RaiseManagedExceptionOfClass(const char* nameSpace, const char* name, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+[[noreturn]] void RaiseManagedExceptionOfClass(const char* nameSpace, const char* name, const char* format,
+                                               ...) __attribute__((format(printf, 3, 4)));
 // System.NullReferenceException with an empty message; the wrapper is not used.
 [[noreturn]] void RaiseNullException(const zemra::Object* wrapper);
 [[noreturn]] void RaiseNullExceptionObject(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -63,8 +63,8 @@ void ScriptingArguments::SetCount(int32_t count) {
   m_Count = std::clamp(count, 0, m_Count);
 }
 
-zemra::Ref<zemra::Object> ScriptingInvocationNoArgs::InvokeWithArguments(void* const* arguments,
-                                                                         zemra::Ref<zemra::Exception>* thrown) {
+zemra::Ref<zemra::Object> ScriptingInvocationNoArgs::InvokeWithArguments(
+    void* const* arguments, zemra::Ref<zemra::Exception>* thrown) {
   zemra::Ref<zemra::Exception> caught;
   zemra::Ref<zemra::Object> result = Scripting::InvokeMethod(method, object.Get(), arguments, &caught);
   exception = caught;
@@ -95,8 +95,8 @@ bool ScriptingInvocationNoArgs::InvokeBool() {
   return InvokeBool(&thrown);
 }
 
-ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className,
-                                         const char* methodName)
+ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* nameSpace,
+                                         const char* className, const char* methodName)
     : ScriptingInvocation(Scripting::FindClassByName(assemblyName, nameSpace, className), methodName) {}
 
 ScriptingInvocation::ScriptingInvocation(const zemra::ClassInfo* klass, const char* methodName)

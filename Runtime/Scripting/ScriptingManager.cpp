@@ -19,7 +19,8 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 }
 
 zemra::Image* OpenAssemblyByName(const std::string& name) {
-  if (HasExtension(name, ".dll") || HasExtension(name, ".exe")) return zemra::ScriptRuntime::OpenAssembly(name);
+  if (HasExtension(name, ".dll") || HasExtension(name, ".exe"))
+    return zemra::ScriptRuntime::OpenAssembly(name);
   if (zemra::Image* image = zemra::ScriptRuntime::OpenAssembly(name + ".dll")) return image;
   return zemra::ScriptRuntime::OpenAssembly(name + ".exe");
 }
@@ -37,7 +38,8 @@ void ScriptingManager::LoadAssemblies() {
   for (size_t i = 0; i < m_AssemblyNames.size(); ++i) {
     if (!m_AssemblyNames[i].empty()) m_AssemblyImages[i] = OpenAssemblyByName(m_AssemblyNames[i]);
   }
-  ScriptingInvocation catcher("OrvexEngine.dll", "OrvexEngine", "UnhandledExceptionHandler", "RegisterUECatcher");
+  ScriptingInvocation catcher("OrvexEngine.dll", "OrvexEngine", "UnhandledExceptionHandler",
+                              "RegisterUECatcher");
   if (catcher.method != nullptr) catcher.Invoke();
 }
 
@@ -52,13 +54,14 @@ void ScriptingManager::FillCommonClasses() {
   table.member = Internal::FindRequiredMethod(this, assembly, nameSpace, className, method);
 #define ORVEX_FILL_METHOD_OPTIONAL(member, assembly, nameSpace, className, method) \
   table.member = Internal::FindMethodOfClass(this, nameSpace, className, method, kMethodFilterNone);
-#define ORVEX_FILL_ATTRIBUTE(member, name) table.member = Internal::GetEngineClassInNamespace(this, name, "OrvexEngine", false);
+#define ORVEX_FILL_ATTRIBUTE(member, name) \
+  table.member = Internal::GetEngineClassInNamespace(this, name, "OrvexEngine", false);
 #define ORVEX_FILL_ATTRIBUTE_OPTIONAL(member, nameSpace, name) \
   table.member = Internal::GetEngineClassInNamespace(this, name, nameSpace, true);
 #define ORVEX_FILL_ARRAY(member, element, rank) table.member = ArrayClassOf(table.element, rank);
   ORVEX_COMMON_SCRIPTING_CLASSES(ORVEX_FILL_CLASS, ORVEX_FILL_CLASS_OPTIONAL, ORVEX_FILL_METHOD,
-                                 ORVEX_FILL_METHOD_OPTIONAL, ORVEX_FILL_ATTRIBUTE, ORVEX_FILL_ATTRIBUTE_OPTIONAL,
-                                 ORVEX_FILL_ARRAY)
+                                 ORVEX_FILL_METHOD_OPTIONAL, ORVEX_FILL_ATTRIBUTE,
+                                 ORVEX_FILL_ATTRIBUTE_OPTIONAL, ORVEX_FILL_ARRAY)
 #undef ORVEX_FILL_CLASS
 #undef ORVEX_FILL_CLASS_OPTIONAL
 #undef ORVEX_FILL_METHOD
@@ -101,9 +104,10 @@ const zemra::ClassInfo* ScriptingManager::GetManagedClassForClassID(int classID)
 }
 
 int ScriptingManager::ClassIDForClass(const zemra::ClassInfo* klass) const {
-  const auto found = std::lower_bound(
-      m_ClassPairs.begin(), m_ClassPairs.end(), klass,
-      [](const auto& pair, const zemra::ClassInfo* wanted) { return std::less<const zemra::ClassInfo*>()(pair.first, wanted); });
+  const auto found = std::lower_bound(m_ClassPairs.begin(), m_ClassPairs.end(), klass,
+                                      [](const auto& pair, const zemra::ClassInfo* wanted) {
+                                        return std::less<const zemra::ClassInfo*>()(pair.first, wanted);
+                                      });
   return found != m_ClassPairs.end() && found->first == klass ? found->second : -1;
 }
 

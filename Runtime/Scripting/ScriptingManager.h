@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 
 namespace zemra {
@@ -16,6 +17,26 @@ class Object;
 template <class T>
 class Ref;
 }  // namespace zemra
+
+// A registered script as the scripts set stores it: a script asset's instance ID, serialized as
+// "PPtr<ScriptAsset>" (the script asset class comes with the script class cache).
+class ScriptAssetReference {
+ public:
+  ScriptAssetReference() = default;
+  explicit ScriptAssetReference(int32_t instanceID) : m_InstanceID(instanceID) {}
+  int32_t GetInstanceID() const { return m_InstanceID; }
+  void SetInstanceID(int32_t instanceID) { m_InstanceID = instanceID; }
+  bool operator<(const ScriptAssetReference& other) const { return m_InstanceID < other.m_InstanceID; }
+  bool operator==(const ScriptAssetReference& other) const { return m_InstanceID == other.m_InstanceID; }
+
+  // The class name references of this kind carry in type trees.
+  static const char* GetClassStringStatic() { return "ScriptAsset"; }
+
+ private:
+  int32_t m_InstanceID = 0;
+};
+template <>
+struct SerializeTraits<ScriptAssetReference> : ObjectReferenceSerializeTraits<ScriptAssetReference, ScriptAssetReference> {};
 
 // The engine side of the scripting manager (manager-context slot 5): the engine's managed assemblies and
 // their images, the registered scripts, the table of common managed classes and methods, and the two-way
@@ -43,10 +64,12 @@ class ScriptingManager : public GlobalGameManager {
   int ClassIDForClass(const zemra::ClassInfo* klass) const;
 
   // The core library first, then each non-null assembly image in list order.
-  const zemra::ClassInfo* FindClassByName(const char* assemblyName, const char* nameSpace, const char* name) const;
+  const zemra::ClassInfo* FindClassByName(const char* assemblyName, const char* nameSpace,
+                                          const char* name) const;
   // A class of the first assembly image only (the engine's).
   const zemra::ClassInfo* GetEngineClass(const char* name, bool optional) const;
-  const zemra::ClassInfo* GetEngineClassInNamespace(const char* name, const char* nameSpace, bool optional) const;
+  const zemra::ClassInfo* GetEngineClassInNamespace(const char* name, const char* nameSpace,
+                                                    bool optional) const;
   int GetAssemblyImageCount() const { return static_cast<int>(m_AssemblyImages.size()); }
   // index must lie within the image list.
   zemra::Image* GetAssemblyImage(int index) const;
@@ -55,12 +78,12 @@ class ScriptingManager : public GlobalGameManager {
   // A new object of the class without a constructor run; null for a null class.
   zemra::Ref<zemra::Object> CreateInstanceOfClass(const zemra::ClassInfo* klass) const;
 
-  // The registered scripts: instance IDs of script assets, unique, in ID order.
-  const std::set<int32_t>& GetScripts() const { return m_Scripts; }
-  void AddScript(int32_t scriptInstanceID) { m_Scripts.insert(scriptInstanceID); }
+  // The registered scripts: script assets, unique, in instance-ID order.
+  const std::set<ScriptAssetReference>& GetScripts() const { return m_Scripts; }
+  void AddScript(int32_t scriptInstanceID) { m_Scripts.insert(ScriptAssetReference(scriptInstanceID)); }
 
  protected:
-  std::set<int32_t> m_Scripts;
+  std::set<ScriptAssetReference> m_Scripts;
   // The file names of the engine's managed assemblies in load order, the engine's own first; the images
   // run parallel to them.
   std::vector<std::string> m_AssemblyNames;

@@ -41,7 +41,8 @@ void SendProjectFolderOnce() {
 void ExtractExceptionStrings(zemra::Exception* exception, ExceptionStrings& strings) {
   zemra::Ref<zemra::String> message;
   zemra::Ref<zemra::String> stackTrace;
-  if (const zemra::MethodInfo* extract = GetCommonScriptingClasses().stackTraceUtilityExtractStringFromExceptionInternal) {
+  if (const zemra::MethodInfo* extract =
+          GetCommonScriptingClasses().stackTraceUtilityExtractStringFromExceptionInternal) {
     auto messageHolder = zemra::Array<zemra::String>::New(1);
     auto stackTraceHolder = zemra::Array<zemra::String>::New(1);
     ScriptingInvocation invocation(extract);
@@ -86,8 +87,9 @@ void PostprocessStacktrace(const char* stackTrace, std::string& out) {
   out = ScriptingStringToUTF8(zemra::As<zemra::String>(result.Get()));
 }
 
-void ExtractLogStacktrace(const std::string& /*message*/, std::string& strippedStackTrace, std::string& stackTrace,
-                          int /*errorNumber*/, std::string& file, int* line, int mode, int /*instanceID*/) {
+void ExtractLogStacktrace(const std::string& /*message*/, std::string& strippedStackTrace,
+                          std::string& stackTrace, int /*errorNumber*/, std::string& file, int* line,
+                          int mode, int /*instanceID*/) {
   if (!CurrentThread::IsMainThread() || !zemra::ScriptRuntime::IsThreadAttached()) return;
   if ((mode & kLogDontExtractStacktrace) != 0) return;
   const zemra::ClassInfo* utility = FindClassByName("OrvexEngine.dll", "OrvexEngine", "StackTraceUtility");

@@ -33,7 +33,8 @@ void PostprocessStacktrace(const char* stackTrace, std::string& out);
 // The log's preprocess hook (installed when the scripting manager loads): on the main thread while it is
 // attached to the script runtime, unless the mode has the don't-extract bit (0x40000), adds the managed
 // stack trace of the moment (with "[file line N]" unless the mode has 0x4000) and its postprocessed form.
-void ExtractLogStacktrace(const std::string& message, std::string& strippedStackTrace, std::string& stackTrace,
-                          int errorNumber, std::string& file, int* line, int mode, int instanceID);
+void ExtractLogStacktrace(const std::string& message, std::string& strippedStackTrace,
+                          std::string& stackTrace, int errorNumber, std::string& file, int* line, int mode,
+                          int instanceID);
 
 }  // namespace Scripting

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
-#include "Runtime/Core/Serialize/CacheReaderBase.h"
+#include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
@@ -42,34 +42,6 @@ class MetadataWriter {
  private:
   std::vector<uint8_t>& m_Out;
   bool m_BigEndian;
-};
-
-// A write back-end that grows in memory.
-class MemoryCacheWriter : public CacheWriterBase {
- public:
-  static constexpr size_t kBlockSize = 4096;
-
-  bool CompleteWriting(size_t totalSize) override {
-    m_Total = totalSize;
-    return true;
-  }
-  void LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end) override {
-    if (m_Bytes.size() < (block + 1) * kBlockSize) m_Bytes.resize((block + 1) * kBlockSize);
-    *begin = m_Bytes.data() + block * kBlockSize;
-    *end = *begin + kBlockSize;
-  }
-  void UnlockCacheBlock(size_t) override {}
-  size_t GetCacheSize() const override { return kBlockSize; }
-  std::string GetPathName() const override { return "memory"; }
-  size_t GetFileLength() const override { return m_Total; }
-
-  std::vector<uint8_t> Bytes() const {
-    return {m_Bytes.begin(), m_Bytes.begin() + static_cast<ptrdiff_t>(m_Total)};
-  }
-
- private:
-  std::vector<uint8_t> m_Bytes;
-  size_t m_Total = 0;
 };
 
 // Stands in for the persistent manager while the builder writes objects, so that references come out as
@@ -178,13 +150,14 @@ std::vector<uint8_t> SerializedFileBuilder::WritePayload(Object& object) const {
   }
   BuilderReferences translation(std::move(references));
   PersistentManagerInterface* previous = InstallPersistentManager(&translation);
-  MemoryCacheWriter writer;
+  DynamicArray<uint8_t> bytes;
+  MemoryCacheWriter writer(bytes);
   BinaryWriteTransfer transfer(kPersistentReferences);
   transfer.GetCachedWriter().InitWrite(writer);
   object.TransferWrite(transfer);
   transfer.GetCachedWriter().CompleteWriting();
   InstallPersistentManager(previous);
-  return writer.Bytes();
+  return {bytes.begin(), bytes.end()};
 }
 
 std::vector<std::vector<uint8_t>> SerializedFileBuilder::ResolvePayloads() const {

@@ -423,6 +423,7 @@ void PersistentManager::RaiseInstanceIDFloor() {
 void PersistentManager::SerializedIdentifierToInstanceID(int32_t fileIndex,
                                                          const LocalSerializedObjectIdentifier& identifier,
                                                          int32_t& instanceID) {
+  Mutex::AutoLock lock(m_LoadingMutex);  // already held by the reader; keeps any other caller safe
   instanceID = 0;
   if (identifier.localIdentifierInFile == 0) return;
   int32_t globalIndex = fileIndex;
@@ -436,6 +437,7 @@ void PersistentManager::SerializedIdentifierToInstanceID(int32_t fileIndex,
 
 void PersistentManager::LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier,
                                                     int32_t& instanceID) {
+  Mutex::AutoLock lock(m_LoadingMutex);
   if (m_ActiveFileStack.empty()) {
     instanceID = 0;
     return;
@@ -446,6 +448,7 @@ void PersistentManager::LocalIdentifierToInstanceID(const LocalSerializedObjectI
 // A reference to a file the active file does not list yet becomes a new external of the active file.
 void PersistentManager::InstanceIDToSerializedIdentifier(int32_t instanceID,
                                                          LocalSerializedObjectIdentifier& identifier) {
+  Mutex::AutoLock lock(m_LoadingMutex);
   identifier = {};
   SerializedIdentifier place;
   if (instanceID == 0 || !m_Remapper->InstanceIDToSerializedIdentifier(instanceID, place)) return;

@@ -104,7 +104,8 @@ class PersistentManager : public PersistentManagerInterface {
   Remapper& GetRemapper() { return *m_Remapper; }
 
   // Reference translation, inside a read or write of an object (the caller holds the loading lock and a
-  // file is active). Without an active file references translate to null.
+  // file is active). Without an active file references translate to null. They take the (recursive)
+  // loading lock themselves too, so that a caller on another thread waits instead of racing the reader.
   void SerializedIdentifierToInstanceID(int32_t fileIndex, const LocalSerializedObjectIdentifier& identifier,
                                         int32_t& instanceID) override;
   void LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier,

@@ -13,6 +13,7 @@ using testing::ElementsAre;
 
 std::vector<int> ClassIDs(const GameObject& gameObject) {
   std::vector<int> classIDs;
+  classIDs.reserve(static_cast<size_t>(gameObject.GetComponentCount()));
   for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     classIDs.push_back(gameObject.GetComponentClassIDAtIndex(i));
   return classIDs;

@@ -75,8 +75,10 @@ TEST(ConstantString, ShareBeyondTheCountLimitCopiesTheText) {
 TEST(ConstantString, CopiesAreReleasedSafelyFromManyThreads) {
   ConstantString original;
   original.Assign("Shared", kMemBaseObject);
+  constexpr int kThreads = 4;
   std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
+  threads.reserve(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&original] {
       for (int i = 0; i < 2000; ++i) {
         ConstantString copy;

@@ -17,6 +17,7 @@ class LoadedScene : public testing::Test {
       Object::DestroySingleObject(Object::IDToPointer(*it));
   }
 
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): what to make, then whose it is
   Component& Make(int classID, int gameObjectID) {
     auto& component =
         static_cast<Component&>(*Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -127,6 +128,7 @@ TEST_F(LoadedScene, GameObjectWithoutComponentsGetsATransform) {
   ASSERT_EQ(1, object.GetComponentCount());
   EXPECT_NE(nullptr, object.GetTransform());
   EXPECT_EQ(&object, object.GetTransform()->GetGameObject());
+  DestroyObjectImmediate(&object);  // with the transform it was given
 }
 
 TEST_F(LoadedScene, BrokenComponentsAreRepairedOrRemovedWithReports) {

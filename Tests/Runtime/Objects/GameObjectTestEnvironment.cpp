@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/InitializeEngineStandIn.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Tests/Runtime/Objects/GameObjectTestSupport.h"
 

@@ -131,9 +131,9 @@ inline bool IsAlive(const Object* object, int instanceID) {
 // The binary form of a game object, field by field: the component list as (class ID, instance ID, 0)
 // entries, the layer, the name (padded to 4 bytes), the tag and the active flag.
 struct GameObjectFields {
-  std::vector<std::pair<int32_t, int32_t>> components;
+  std::vector<std::pair<int32_t, int32_t>> components{};
   uint32_t layer = 0;
-  std::string name;
+  std::string name{};
   uint16_t tag = 0;
   uint8_t active = 1;
 };

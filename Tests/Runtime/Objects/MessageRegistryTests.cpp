@@ -20,6 +20,7 @@ bool Declines(Object*, int, MessageData&) {
 }
 
 // A copy of a registered message under another name and options: copies never join the global list.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the order of the identifier's own constructor
 MessageIdentifier Variant(const char* name, int options, int parameterType) {
   MessageIdentifier identifier = kLayersChanged;
   identifier.messageName = name;

@@ -36,11 +36,13 @@ TEST(ScriptingExceptions, RaisesTheNamedClassWithTheFormattedMessage) {
        "bad value 3"},
       {"System.IndexOutOfRangeException", Caught([] { Scripting::RaiseOutOfRangeException("index %d", 9); }),
        "index 9"},
-      {"System.NullReferenceException", Caught([] { Scripting::RaiseNullExceptionObject("no %s", "target"); }),
-       "no target"},
-      {"System.Security.SecurityException", Caught([] { Scripting::RaiseSecurityException("denied"); }), "denied"},
-      {"System.InvalidOperationException",
-       Caught([] { Scripting::RaiseManagedExceptionOfClass("System", "InvalidOperationException", "state"); }),
+      {"System.NullReferenceException",
+       Caught([] { Scripting::RaiseNullExceptionObject("no %s", "target"); }), "no target"},
+      {"System.Security.SecurityException", Caught([] { Scripting::RaiseSecurityException("denied"); }),
+       "denied"},
+      {"System.InvalidOperationException", Caught([] {
+         Scripting::RaiseManagedExceptionOfClass("System", "InvalidOperationException", "state");
+       }),
        "state"},
       {"System.NullReferenceException", Caught([] { Scripting::RaiseNullException(nullptr); }), ""},
       {"System.NullReferenceException", Caught([] { Scripting::RequireNonNull(static_cast<int*>(nullptr)); }),
@@ -90,12 +92,12 @@ class StackTraces : public BridgeTest {
 };
 
 TEST_F(StackTraces, ExceptionStringsComeFromTheStackTraceUtility) {
-  const zemra::ArgumentException thrown("broken");
+  const auto thrown = zemra::MakeRef<zemra::ArgumentException>("broken");
   Scripting::ExceptionStrings strings;
-  Scripting::ExtractExceptionStrings(const_cast<zemra::ArgumentException*>(&thrown), strings);
+  Scripting::ExtractExceptionStrings(thrown.Get(), strings);
   EXPECT_EQ("broken", strings.message);
-  EXPECT_EQ(thrown.GetStackTrace(), strings.rawStackTrace);
-  EXPECT_EQ("stripped(" + thrown.GetStackTrace() + ")", strings.stackTrace);
+  EXPECT_EQ(thrown->GetStackTrace(), strings.rawStackTrace);
+  EXPECT_EQ("stripped(" + thrown->GetStackTrace() + ")", strings.stackTrace);
   EXPECT_EQ("currently not available on zemra", strings.file);
   EXPECT_EQ(-1, strings.line);
   EXPECT_EQ(0, strings.errorNumber);
@@ -105,11 +107,12 @@ TEST_F(StackTraces, ExceptionStringsComeFromTheStackTraceUtility) {
   Scripting::ExceptionStrings untouched;
   untouched.message = "kept";
   LogCapture log;
-  Scripting::ExtractExceptionStrings(const_cast<zemra::ArgumentException*>(&thrown), untouched);
+  Scripting::ExtractExceptionStrings(thrown.Get(), untouched);
   EXPECT_EQ("kept", untouched.message);
   EXPECT_EQ(0, untouched.line);
-  EXPECT_TRUE(log.Contains("Couldn't extract exception string from exception (another exception of class "
-                           "'NullReferenceException' was thrown while processing the stack trace)"));
+  EXPECT_TRUE(
+      log.Contains("Couldn't extract exception string from exception (another exception of class "
+                   "'NullReferenceException' was thrown while processing the stack trace)"));
 }
 
 TEST_F(StackTraces, TheProjectFolderIsSentOnceBeforeTheFirstPostprocessing) {

@@ -10,9 +10,9 @@
 #include "Runtime/Scripting/Runtime/MethodInfo.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/Runtime/SystemType.h"
+#include "Runtime/Scripting/ScriptThreadAttachTable.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
-#include "Runtime/Scripting/ScriptThreadAttachTable.h"
 #include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
 
 namespace bridgetest {
@@ -63,7 +63,8 @@ TEST_F(ScriptingLayer, MethodSearchFollowsCountFilterAndBaseClasses) {
   };
   const SearchCase cases[] = {
       {"any count: the class's own first", loud, -1, 0, 2, false},
-      {"no parameters: the base's first parameterless", loud, -1, Scripting::kMethodFilterNoParameters, 0, true},
+      {"no parameters: the base's first parameterless", loud, -1, Scripting::kMethodFilterNoParameters, 0,
+       true},
       {"no parameters, instance only", loud, -1,
        Scripting::kMethodFilterNoParameters | Scripting::kMethodFilterInstanceOnly, 0, false},
       {"static only", pinger, -1, Scripting::kMethodFilterStaticOnly, 0, true},
@@ -89,7 +90,8 @@ TEST_F(ScriptingLayer, MethodSearchFollowsCountFilterAndBaseClasses) {
 
 TEST_F(ScriptingLayer, ClassQueries) {
   const zemra::ClassInfo* camera = FindGameClass("Camera");
-  const zemra::ClassInfo* objectClass = Scripting::FindClassByName("OrvexEngine.dll", "OrvexEngine", "Object");
+  const zemra::ClassInfo* objectClass =
+      Scripting::FindClassByName("OrvexEngine.dll", "OrvexEngine", "Object");
   ASSERT_NE(nullptr, camera);
   EXPECT_TRUE(Scripting::IsSubclassOf(camera, camera));
   EXPECT_TRUE(Scripting::IsSubclassOf(camera, objectClass));
@@ -100,7 +102,8 @@ TEST_F(ScriptingLayer, ClassQueries) {
   EXPECT_EQ(nullptr, Scripting::ClassGetParent(zemra::ClassOf<zemra::Object>()));
 
   const zemra::ClassInfo* floats = Scripting::ArrayClassOf(zemra::ClassOf<float>(), 1);
-  EXPECT_EQ(zemra::ClassOf<float>(), Scripting::ClassFromTypeDescriptor(Scripting::ClassGetElementType(floats)));
+  EXPECT_EQ(zemra::ClassOf<float>(),
+            Scripting::ClassFromTypeDescriptor(Scripting::ClassGetElementType(floats)));
   EXPECT_EQ(nullptr, Scripting::ClassGetElementType(camera)) << "a class is its own element class";
   EXPECT_EQ(camera, Scripting::ClassFromSystemType(Scripting::ClassGetSystemTypeObject(camera)));
   EXPECT_EQ(nullptr, Scripting::ClassFromSystemType(nullptr));
@@ -138,7 +141,8 @@ void RunOnThreads(int count, void (*work)(void*), void* data) {
         },
         &call));
   }
-  for (Thread& thread : threads) thread.WaitForExit(false);
+  for (Thread& thread : threads)
+    thread.WaitForExit(false);
 }
 
 TEST(ScriptThreadAttachTable, RepeatedAttachOnOneThreadCountsAndDetachesAtTheLastRelease) {
@@ -181,12 +185,14 @@ TEST(ScriptThreadAttachTable, TheFifthThreadIsRefusedAndStaysUnattached) {
         auto& s = *static_cast<Shared*>(data);
         const bool attached = Scripting::AcquireThreadAttachment(nullptr) != 0;
         if (attached) s.granted.fetch_add(1);
-        if (!attached) (zemra::ScriptRuntime::IsThreadAttached() ? s.refusedButAttached : s.refusedAndUnattached)
-            .fetch_add(1);
+        if (!attached)
+          (zemra::ScriptRuntime::IsThreadAttached() ? s.refusedButAttached : s.refusedAndUnattached)
+              .fetch_add(1);
         // Every thread holds its slot until all five have asked.
         s.arrived.fetch_add(1);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (s.arrived.load() < Scripting::kThreadAttachSlotCount + 1 && std::chrono::steady_clock::now() < deadline)
+        while (s.arrived.load() < Scripting::kThreadAttachSlotCount + 1 &&
+               std::chrono::steady_clock::now() < deadline)
           std::this_thread::yield();
         if (attached) Scripting::ReleaseThreadAttachment();
       },

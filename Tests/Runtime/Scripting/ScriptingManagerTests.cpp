@@ -44,8 +44,10 @@ TEST_F(ScriptingManagerTest, EngineClassLookupsReportUnlessOptional) {
   EXPECT_EQ(nullptr, Scripting::GetEngineClass("Terrain", true));
   EXPECT_TRUE(log.Empty());
   EXPECT_EQ(nullptr, Scripting::GetEngineClass("Terrain", false));
-  EXPECT_TRUE(log.Contains("Script Class Terrain couldn't be found! This might lead to random crashes later on!"));
-  EXPECT_EQ(nullptr, Scripting::GetEngineClassInNamespace("Camera", "", true)) << "only the engine's assembly";
+  EXPECT_TRUE(
+      log.Contains("Script Class Terrain couldn't be found! This might lead to random crashes later on!"));
+  EXPECT_EQ(nullptr, Scripting::GetEngineClassInNamespace("Camera", "", true))
+      << "only the engine's assembly";
   EXPECT_NE(nullptr, Scripting::GetEngineClassInNamespace("AudioSource", "OrvexEngine.Audio", false));
 }
 
@@ -118,12 +120,13 @@ TEST_F(ScriptingManagerTest, TheCommonTableReportsOnlyMissingRequiredEntries) {
   EXPECT_EQ(nullptr, common.rpc);
 
   EXPECT_TRUE(log.Contains("Unable to find type [OrvexEngine.dll]OrvexEngine.Vector2"));
-  EXPECT_TRUE(log.Contains("Unable to find type [OrvexEngine.dll]OrvexEngine.SocialPlatforms.GameCenter.GcScoreData"));
+  EXPECT_TRUE(log.Contains(
+      "Unable to find type [OrvexEngine.dll]OrvexEngine.SocialPlatforms.GameCenter.GcScoreData"));
   EXPECT_TRUE(log.Contains("Unable to find method BeginGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility"));
   EXPECT_TRUE(log.Contains("Script Class HideInInspector couldn't be found!"));
   EXPECT_FALSE(log.Contains("Unable to find type [mscorlib.dll]"));
-  for (const char* optional : {"RPC", "RaycastHit", "Terrain", "FormerlySerializedAsAttribute", "FireBannerWasClicked",
-                               "LocalNotification", "ADBannerView"})
+  for (const char* optional : {"RPC", "RaycastHit", "Terrain", "FormerlySerializedAsAttribute",
+                               "FireBannerWasClicked", "LocalNotification", "ADBannerView"})
     EXPECT_FALSE(log.Contains(optional)) << optional;
 }
 

@@ -42,7 +42,8 @@ class StackTraceUtility : public zemra::Object {
     if (script.throwOnExtract) throw zemra::InvalidOperationException("no stack");
     return zemra::String::FromUtf8(script.stackTrace);
   }
-  static void ExtractStringFromExceptionInternal(zemra::Object* exception, zemra::Array<zemra::String>* message,
+  static void ExtractStringFromExceptionInternal(zemra::Object* exception,
+                                                 zemra::Array<zemra::String>* message,
                                                  zemra::Array<zemra::String>* stackTrace) {
     if (GetStackTraceScript().throwOnExtractStrings) throw zemra::NullReferenceException();
     auto* thrown = zemra::As<zemra::Exception>(exception);
@@ -129,7 +130,8 @@ testing::Environment* const g_BridgeEnvironment = testing::AddGlobalTestEnvironm
 
 }  // namespace
 
-TestScriptingManager::TestScriptingManager(std::vector<std::string> assemblyNames) : ScriptingManager(kMemBaseObject) {
+TestScriptingManager::TestScriptingManager(std::vector<std::string> assemblyNames)
+    : ScriptingManager(kMemBaseObject) {
   m_AssemblyNames = std::move(assemblyNames);
   LogCapture quiet;  // the test assemblies lack most of the common classes
   LoadAssemblies();
@@ -147,7 +149,8 @@ void BridgeTest::TearDown() {
 }
 
 const zemra::ClassInfo* FindGameClass(const char* name) {
-  return zemra::ScriptRuntime::ClassFromName(zemra::ScriptRuntime::OpenAssembly("Assembly-CSharp.dll"), "", name);
+  return zemra::ScriptRuntime::ClassFromName(zemra::ScriptRuntime::OpenAssembly("Assembly-CSharp.dll"), "",
+                                             name);
 }
 
 }  // namespace bridgetest
