@@ -1,12 +1,49 @@
-// The player program: boots the engine's core runtime, reports the engine version and shuts down again.
-// Grows with every subsystem into the full start-up sequence.
+// The player program: boots the engine — core runtime, script runtime with every internal call, the
+// object model and its class registry — reports the engine version, and shuts down again. Grows with
+// every subsystem into the full start-up sequence and frame loop.
+#include <cstdio>
+#include <string>
+
+#include "Runtime/Bindings/StartScriptRuntime.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
+#include "Runtime/Core/Utilities/ApplicationFolders.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Objects/InitializeEngineStandIn.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Platform/PlatformServices.h"
+#include "Runtime/Scripting/AssemblyManager.h"
+
+namespace {
+
+bool StartScripting(int argc, char** argv) {
+  const std::string managedPath = AppendPathName(Application::GetDataPath(), "Managed");
+  return StartScriptRuntime(managedPath.c_str(), managedPath.c_str(), argc, const_cast<const char**>(argv));
+}
+
+void StartEngine() {
+  Object::StaticInitialize();
+  AssemblyManager::RegisterClassAheadOfList();
+  InitializeEngine();
+
+  PrintfConsole("Initialize engine version: %s\n", ORVEX_VERSION_STRING);
+  CreateJobScheduler();
+  InitializeEngineGraphics();
+}
+
+void CleanupEngine() {
+  CleanupMessageIdentifiers();
+  Object::CleanupAllClasses();
+  DestroyJobScheduler();
+  Object::StaticDestroy();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CurrentThread::RecordMainThread();
@@ -15,10 +52,13 @@ int main(int argc, char** argv) {
   StoreCommandLine(argc, argv);
   RunRuntimeInitializeCallbacks();
 
-  PrintfConsole("Initialize engine version: %s\n", ORVEX_VERSION_STRING);
-  CreateJobScheduler();
+  if (!StartScripting(argc, argv)) {
+    printf("ZEMRA intialization failed");
+    return 1;
+  }
+  StartEngine();
+  CleanupEngine();
 
-  DestroyJobScheduler();
   RunRuntimeCleanupCallbacks();
   GetMemoryManager().FrameMaintenance(true);
   MemoryManager::StaticDestroy();

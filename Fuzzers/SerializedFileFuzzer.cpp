@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::vector<uint8_t>> blocks = ToBlocks(data, size);
   std::vector<uint8_t*> pointers;
+  pointers.reserve(blocks.size());
   for (auto& block : blocks)
     pointers.push_back(block.data());
 

@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "Runtime/Bindings/RegisterAllInternalCalls.h"
+#include "Runtime/Scripting/EngineScriptingBridge.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 
 namespace {
@@ -20,5 +21,6 @@ bool StartScriptRuntime(const char* dataPath, const char* configPath, int argc, 
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   zemra::ScriptRuntime::Initialize(kRootDomainName, kRuntimeVersion);
+  Scripting::InstallScriptingBridge();
   return true;
 }

@@ -51,7 +51,7 @@ bool PendingIsOfScriptClass(const ComponentAddList& pending, ScriptingClassPtr k
   for (const ComponentAddEntry& entry : pending) {
     ScriptingClassPtr pendingClass = entry.scriptClass != nullptr
                                          ? entry.scriptClass
-                                         : GetAssemblyManager().GetManagedClassForClassID(entry.classID);
+                                         : Scripting::GetManagedClassForClassID(entry.classID);
     if (IsClassOrSubclass(pendingClass, klass)) return true;
   }
   return false;
@@ -185,7 +185,7 @@ bool AddRequiredScriptTypes(Orvex::GameObject& gameObject, ScriptingClassPtr scr
         nativeClassID != -1 && Object::IsDerivedFrom(nativeClassID, ClassID::Component)) {
       classID = nativeClassID;
       addedScriptClass = nullptr;
-    } else if (GetAssemblyManager().FindScriptForClass(required) == nullptr) {
+    } else if (Scripting::FindScriptForClass(required) == nullptr) {
       continue;
     }
     if (!RequireConcreteClass(gameObject, classID, error) ||
@@ -211,7 +211,7 @@ bool CanAddComponent(Orvex::GameObject& gameObject, int classID, ScriptingClassP
     return true;
   }
 
-  Object* script = GetAssemblyManager().FindScriptForClass(scriptClass);
+  Object* script = Scripting::FindScriptForClass(scriptClass);
   if (!CheckScriptAsset(script, error)) return false;
 
   ScriptingClassPtr disallowing = nullptr;
@@ -245,7 +245,7 @@ Orvex::Component* AddComponent(Orvex::GameObject& gameObject, int classID, Scrip
   Orvex::Component* added = nullptr;
   for (const ComponentAddEntry& entry : toAdd) {
     Object* script =
-        entry.scriptClass != nullptr ? GetAssemblyManager().FindScriptForClass(entry.scriptClass) : nullptr;
+        entry.scriptClass != nullptr ? Scripting::FindScriptForClass(entry.scriptClass) : nullptr;
     std::string entryError;
     added = AddComponentUnchecked(gameObject, entry.classID, entry.scriptClass, script, &entryError);
     if (!entryError.empty() && error != nullptr) *error += entryError;
@@ -336,10 +336,9 @@ ScriptingClassPtr GetDisallowingScriptClass(ScriptingClassPtr scriptClass) {
 
 bool IsComponentOfScriptClass(Orvex::Component* component, ScriptingClassPtr klass) {
   if (component == nullptr || klass == nullptr) return false;
-  ScriptingClassPtr componentClass =
-      IsScriptBehaviourClass(component->GetClassID())
-          ? Scripting::GetScriptBehaviourClass(*component)
-          : GetAssemblyManager().GetManagedClassForClassID(component->GetClassID());
+  ScriptingClassPtr componentClass = IsScriptBehaviourClass(component->GetClassID())
+                                         ? Scripting::GetScriptBehaviourClass(*component)
+                                         : Scripting::GetManagedClassForClassID(component->GetClassID());
   return IsClassOrSubclass(componentClass, klass);
 }
 
@@ -356,7 +355,7 @@ Orvex::Component* AddComponentByName(Orvex::GameObject& gameObject, const char* 
   const int classID = Object::StringToClassID(name);
   if (classID != -1 && Object::IsDerivedFrom(classID, ClassID::Component))
     return AddComponent(gameObject, classID, nullptr, error);
-  if (Object* script = GetAssemblyManager().FindScriptByClassName(name))
+  if (Object* script = Scripting::FindScriptByClassName(name))
     return AddComponent(gameObject, ClassID::ScriptBehaviour, Scripting::GetScriptAssetClass(*script), error);
   if (classID == -1)
     Refuse(error, FormatString("Can't add component because class '%s' doesn't exist!", name));

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Runtime/Core/Utilities/DynamicArray.h"
-#include "Runtime/Scripting/ScriptingBridgeStandIn.h"
+#include "Runtime/Scripting/ScriptingBridgeInterface.h"
 
 class Object;
 namespace Orvex {

@@ -211,6 +211,9 @@ bool GameObject::IsActive() const {
   if (m_IsActiveCached != kActiveNotComputed) return m_IsActiveCached != 0;
   // A persistent game object (an asset) is never active in the hierarchy.
   bool active = m_IsActive && !IsPersistent();
+  // Provisionally inactive while the parents answer: a parent loop in loaded data that the transforms
+  // have not cut yet then ends here instead of recursing without end.
+  m_IsActiveCached = 0;
   if (active) {
     if (Transform* transform = GetTransform(); transform != nullptr && transform->GetParent() != nullptr) {
       const GameObject* parent = transform->GetParent()->GetGameObject();

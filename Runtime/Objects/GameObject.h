@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "Runtime/Core/Utilities/DynamicArray.h"
 #include "Runtime/Objects/Component.h"
@@ -119,6 +120,9 @@ class GameObject final : public EditorExtension {
   void ActivateAwakeRecursively(int operation);
   // Called by the transform when its parent changed.
   void UpdateActiveAfterParentChange();
+  // The transform of an active game object found by name, or by a '/'-separated path from it; a leading
+  // '/' accepts root game objects only. Defined with the transform's path search.
+  static Transform* FindByPath(std::string_view path);
   bool IsActivating() const { return m_IsActivating; }
   bool IsDestroying() const { return m_IsDestroying; }
 

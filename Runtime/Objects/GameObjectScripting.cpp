@@ -9,7 +9,7 @@
 namespace {
 
 bool IsScriptClass(ScriptingClassPtr klass) {
-  ScriptingClassPtr behaviourBase = GetAssemblyManager().GetBaseBehaviourClass();
+  ScriptingClassPtr behaviourBase = Scripting::GetBaseBehaviourClass();
   return behaviourBase != nullptr &&
          (klass == behaviourBase || Scripting::IsSubclassOf(klass, behaviourBase));
 }
@@ -30,16 +30,14 @@ ScriptingObjectPtr ScriptAddComponentByName(Orvex::GameObject* gameObject, const
   return nullptr;
 }
 
-ScriptingObjectPtr ScriptAddComponentWithType(Orvex::GameObject* gameObject,
-                                              const Scripting::ScriptingTypeObject* type) {
+ScriptingObjectPtr ScriptAddComponentWithType(Orvex::GameObject* gameObject, ScriptingObjectPtr type) {
   ScriptingClassPtr klass = Scripting::GetClassFromTypeObject(type);
   if (klass == nullptr || gameObject == nullptr) return nullptr;
   const int instanceID = gameObject->GetInstanceID();
   std::string error;
   Orvex::Component* component = nullptr;
   if (IsScriptClass(klass)) {
-    if (GetAssemblyManager().FindScriptForClass(klass) == nullptr)
-      Scripting::CreateScriptAssetForClass(klass);
+    if (Scripting::FindScriptForClass(klass) == nullptr) Scripting::CreateScriptAssetForClass(klass);
     component = AddComponent(*gameObject, ClassID::ScriptBehaviour, klass, &error);
   } else {
     component =

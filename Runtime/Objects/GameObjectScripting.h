@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptingBridgeStandIn.h"
+#include "Runtime/Scripting/ScriptingBridgeInterface.h"
 
 namespace Orvex {
 class GameObject;
@@ -16,5 +16,4 @@ Orvex::GameObject* ScriptCreateGameObject(const char* name);
 ScriptingObjectPtr ScriptAddComponentByName(Orvex::GameObject* gameObject, const char* className);
 // A script class becomes a script component (its script asset is made when it has none); any other managed
 // class the engine class of the same name. A type that names no class gives null silently.
-ScriptingObjectPtr ScriptAddComponentWithType(Orvex::GameObject* gameObject,
-                                              const Scripting::ScriptingTypeObject* type);
+ScriptingObjectPtr ScriptAddComponentWithType(Orvex::GameObject* gameObject, ScriptingObjectPtr type);

@@ -100,17 +100,23 @@ void RegisterClassInfoFor() {
                                                               \
  private:
 
-// In the class's .cpp, after the Transfer routine, with the four transfer headers included.
-#define ORVEX_IMPLEMENT_TRANSFER(Class)                      \
-  void Class::TransferWrite(BinaryWriteTransfer& transfer) { \
-    Transfer(transfer);                                      \
-  }                                                          \
-  void Class::TransferRead(BinaryReadTransfer& transfer) {   \
-    Transfer(transfer);                                      \
-  }                                                          \
-  void Class::TransferRemap(PPtrRemapTransfer& transfer) {   \
-    Transfer(transfer);                                      \
-  }                                                          \
-  void Class::TransferTypeTree(TypeTreeTransfer& transfer) { \
-    Transfer(transfer);                                      \
-  }
+// In the class's .cpp, after the Transfer routine, with the four transfer headers included. The routine
+// is also instantiated explicitly: derived classes in other files call it as Super::Transfer, and an
+// optimised build would otherwise inline the uses here and emit no copy for them to link against.
+#define ORVEX_IMPLEMENT_TRANSFER(Class)                                     \
+  void Class::TransferWrite(BinaryWriteTransfer& transfer) {                \
+    Transfer(transfer);                                                     \
+  }                                                                         \
+  void Class::TransferRead(BinaryReadTransfer& transfer) {                  \
+    Transfer(transfer);                                                     \
+  }                                                                         \
+  void Class::TransferRemap(PPtrRemapTransfer& transfer) {                  \
+    Transfer(transfer);                                                     \
+  }                                                                         \
+  void Class::TransferTypeTree(TypeTreeTransfer& transfer) {                \
+    Transfer(transfer);                                                     \
+  }                                                                         \
+  template void Class::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&); \
+  template void Class::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);   \
+  template void Class::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);     \
+  template void Class::Transfer<TypeTreeTransfer>(TypeTreeTransfer&);

@@ -17,8 +17,8 @@ template <class TransferFunction>
 void AssemblyManager::Transfer(TransferFunction& transfer) {
   Super::Transfer(transfer);
   transfer.SetVersion(2);
-  transfer.Transfer(m_Scripts, "m_Scripts");
-  transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+  TRANSFER(m_Scripts);
+  TRANSFER(m_AssemblyNames);
 }
 ORVEX_IMPLEMENT_TRANSFER(AssemblyManager)
 

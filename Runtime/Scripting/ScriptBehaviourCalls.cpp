@@ -64,19 +64,23 @@ zemra::Ref<zemra::Object> ConvertNumber(const zemra::Object* argument, TypeKind 
   }
 }
 
-void ReportArgumentMismatch(::Object& behaviour, const zemra::MethodInfo* method, bool withArgument, int count) {
+void ReportArgumentMismatch(::Object& behaviour, const zemra::MethodInfo* method, bool withArgument,
+                            int count) {
   const char* name = Scripting::MethodGetName(method);
   const std::string detail =
-      withArgument ? FormatString("Calling function %s with 1 parameter but the function requires %d.", name, count)
-                   : FormatString("Calling function %s with no parameters but the function requires %d.", name, count);
+      withArgument
+          ? FormatString("Calling function %s with 1 parameter but the function requires %d.", name, count)
+          : FormatString("Calling function %s with no parameters but the function requires %d.", name, count);
   const std::string message =
-      FormatString("Failed to call function %s of class %s\n", name, GetScriptClassName(behaviour).c_str()) + detail;
+      FormatString("Failed to call function %s of class %s\n", name, GetScriptClassName(behaviour).c_str()) +
+      detail;
   ORVEX_LOG_REPORT(message, kModeError, behaviour.GetInstanceID());
 }
 
 // What the runtime receives for the one parameter, or null when the argument does not fit it. Boxes made
 // for a conversion are kept in converted.
-void* PassArgument(const zemra::TypeInfo* parameter, zemra::Object* argument, zemra::Ref<zemra::Object>& converted) {
+void* PassArgument(const zemra::TypeInfo* parameter, zemra::Object* argument,
+                   zemra::Ref<zemra::Object>& converted) {
   const TypeKind kind = parameter != nullptr ? parameter->GetKind() : TypeKind::kVoid;
   const zemra::ClassInfo* parameterClass = parameter != nullptr ? parameter->GetClass() : nullptr;
   const zemra::ClassInfo* argumentClass = argument->GetClass();
@@ -104,7 +108,8 @@ void* PassArgument(const zemra::TypeInfo* parameter, zemra::Object* argument, ze
 
 // The managed SetupCoroutine.InvokeMember finds the method by reflection and converts what it can.
 zemra::Ref<zemra::Object> InvokeThroughReflection(zemra::Object* instance, const zemra::MethodInfo* method,
-                                                  zemra::Object* argument, zemra::Ref<zemra::Exception>* exception) {
+                                                  zemra::Object* argument,
+                                                  zemra::Ref<zemra::Exception>* exception) {
   const zemra::MethodInfo* invokeMember = Scripting::GetCommonScriptingClasses().setupCoroutineInvokeMember;
   if (invokeMember == nullptr) return nullptr;
   ScriptingInvocation invocation(invokeMember);
@@ -141,11 +146,13 @@ std::string GetScriptClassName(::Object& behaviour) {
 const zemra::MethodInfo* FindMethod(::Object& behaviour, const char* name) {
   const zemra::Object* instance = GetInstance(behaviour);
   if (instance == nullptr) return nullptr;
-  return Scripting::FindMethodWithFilter(instance->GetClass(), name, -1, Scripting::kMethodFilterInstanceOnly);
+  return Scripting::FindMethodWithFilter(instance->GetClass(), name, -1,
+                                         Scripting::kMethodFilterInstanceOnly);
 }
 
 zemra::Ref<zemra::Object> InvokeMethodWithArgument(::Object& behaviour, const zemra::MethodInfo* method,
-                                                   zemra::Object* argument, zemra::Ref<zemra::Exception>* exception) {
+                                                   zemra::Object* argument,
+                                                   zemra::Ref<zemra::Exception>* exception) {
   if (exception != nullptr) exception->Reset();
   zemra::Object* instance = GetInstance(behaviour);
   const int32_t count = Scripting::MethodGetParameterCount(method);
@@ -179,7 +186,8 @@ zemra::Ref<zemra::Object> InvokeMethodOrCoroutine(::Object& behaviour, const zem
 zemra::Ref<zemra::Object> HandleCoroutineReturnValue(::Object& behaviour, const zemra::MethodInfo* method,
                                                      zemra::Object* returned) {
   const zemra::ClassInfo* enumeratorClass = Scripting::GetCommonScriptingClasses().iEnumerator;
-  const zemra::ClassInfo* returnClass = Scripting::TypeGetClassOrElementClass(Scripting::MethodGetReturnType(method));
+  const zemra::ClassInfo* returnClass =
+      Scripting::TypeGetClassOrElementClass(Scripting::MethodGetReturnType(method));
   if (enumeratorClass == nullptr || returnClass != enumeratorClass) return nullptr;
   return StartCoroutine(behaviour, returned);
 }

@@ -30,7 +30,8 @@ const zemra::MethodInfo* FindMethod(::Object& behaviour, const char* name);
 // does not convert is handed to the managed SetupCoroutine.InvokeMember to resolve. A missing or surplus
 // argument is reported and nothing is called. A thrown exception goes to *exception (not reported here).
 zemra::Ref<zemra::Object> InvokeMethodWithArgument(::Object& behaviour, const zemra::MethodInfo* method,
-                                                   zemra::Object* argument, zemra::Ref<zemra::Exception>* exception);
+                                                   zemra::Object* argument,
+                                                   zemra::Ref<zemra::Exception>* exception);
 // The same, reporting a thrown exception with the behaviour as context; a method declared to return
 // IEnumerator starts a coroutine. The coroutine's enumerator, or null.
 zemra::Ref<zemra::Object> InvokeMethodOrCoroutine(::Object& behaviour, const zemra::MethodInfo* method,

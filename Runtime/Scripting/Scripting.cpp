@@ -37,10 +37,6 @@ bool IsGenericList(const zemra::ClassInfo* klass) {
          klass->GetImage() == zemra::ScriptRuntime::CorlibImage();
 }
 
-bool IsSubclassOf(const zemra::ClassInfo* klass, const zemra::ClassInfo* base) {
-  return klass != nullptr && base != nullptr && klass->IsSubclassOf(base);
-}
-
 bool ClassIsValueType(const zemra::ClassInfo* klass) {
   return klass != nullptr && klass->IsValueType();
 }

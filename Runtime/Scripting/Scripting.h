@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Scripting/ScriptingBridgeInterface.h"
+
 // The engine's only window onto the script runtime: small operations on classes, methods, fields, objects,
 // strings, arrays, GC handles and threads. Scripting code above this layer never calls the runtime
 // directly. Each operation forwards to one runtime operation unless its comment says more; a null argument
@@ -48,8 +50,7 @@ const char* ClassGetNamespace(const zemra::ClassInfo* klass);
 const zemra::ClassInfo* ClassGetParent(const zemra::ClassInfo* klass);
 // A list class: named "List`1" and of the core library.
 bool IsGenericList(const zemra::ClassInfo* klass);
-// Interfaces count; a class is its own subclass; every class is a subclass of System.Object.
-bool IsSubclassOf(const zemra::ClassInfo* klass, const zemra::ClassInfo* base);
+// IsSubclassOf (ScriptingBridgeInterface.h): interfaces count; a class is its own subclass.
 bool ClassIsValueType(const zemra::ClassInfo* klass);
 bool ClassIsAbstract(const zemra::ClassInfo* klass);
 // Interfaces and generic parameters.

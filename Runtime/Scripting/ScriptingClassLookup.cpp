@@ -119,11 +119,6 @@ const zemra::ClassInfo* FindEngineScriptingClass(int classID, const zemra::Class
   return Internal::FindEngineScriptingClass(GetScriptingManager(), classID, managedObjectClass);
 }
 
-const zemra::ClassInfo* GetManagedClassForClassID(int classID) {
-  const ScriptingManager* manager = GetScriptingManager();
-  return manager != nullptr ? manager->GetManagedClassForClassID(classID) : nullptr;
-}
-
 int GetClassIDForManagedClass(const zemra::ClassInfo* klass) {
   const CommonScriptingClasses& common = GetCommonScriptingClasses();
   if (!IsSubclassOf(klass, common.object)) return -1;

@@ -36,8 +36,8 @@ const zemra::MethodInfo* FindMethodInClassHierarchy(const zemra::ClassInfo* klas
 // The managed API class named like the engine class ("OrvexEngine", else "OrvexEngine.Audio" of the
 // engine's assembly), accepted only when it derives from the managed Object class.
 const zemra::ClassInfo* FindEngineScriptingClass(int classID, const zemra::ClassInfo* managedObjectClass);
-// The managed class of an engine class ID (its own or its nearest base's); null when none.
-const zemra::ClassInfo* GetManagedClassForClassID(int classID);
+// GetManagedClassForClassID (ScriptingBridgeInterface.h): the managed class of an engine class ID (its own
+// or its nearest base's) from the scripting manager's class table.
 // The engine class ID a managed class stands for: every script class (behaviour or scriptable object) maps
 // to the script behaviour class (114); an engine API class to its engine class or that of its nearest base
 // with an engine counterpart; -1 for classes that do not derive from the managed Object class.

@@ -36,7 +36,8 @@ class ScriptAssetReference {
   int32_t m_InstanceID = 0;
 };
 template <>
-struct SerializeTraits<ScriptAssetReference> : ObjectReferenceSerializeTraits<ScriptAssetReference, ScriptAssetReference> {};
+struct SerializeTraits<ScriptAssetReference>
+    : ObjectReferenceSerializeTraits<ScriptAssetReference, ScriptAssetReference> {};
 
 // The engine side of the scripting manager (manager-context slot 5): the engine's managed assemblies and
 // their images, the registered scripts, the table of common managed classes and methods, and the two-way

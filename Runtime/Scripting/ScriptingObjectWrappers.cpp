@@ -45,12 +45,10 @@ zemra::Object* ConnectScriptingWrapper(zemra::Object* wrapper, ::Object* object)
   return bound;
 }
 
-zemra::Object* ScriptingWrapperFor(::Object* object) {
-  if (object == nullptr) return nullptr;
-  if (zemra::Object* bound = object->GetCachedScriptingObject()) return bound;
-  if (object->GetClassID() == ClassID::ScriptBehaviour) return nullptr;
-  const zemra::Ref<zemra::Object> wrapper = InstantiateScriptingWrapperForClassID(object->GetClassID());
-  return wrapper ? ConnectScriptingWrapper(wrapper.Get(), object) : nullptr;
+zemra::Object* Internal::CreateScriptingWrapperFor(::Object& object) {
+  if (object.GetClassID() == ClassID::ScriptBehaviour) return nullptr;
+  const zemra::Ref<zemra::Object> wrapper = InstantiateScriptingWrapperForClassID(object.GetClassID());
+  return wrapper ? ConnectScriptingWrapper(wrapper.Get(), &object) : nullptr;
 }
 
 zemra::Object* ScriptingWrapperForInstanceID(int instanceID) {

@@ -57,9 +57,13 @@ zemra::Object* ConnectScriptingWrapper(zemra::Object* wrapper, ::Object* object)
 // The wrapper of the object with that instance ID (loaded when needed); null for 0 and for IDs that name
 // nothing.
 zemra::Object* ScriptingWrapperForInstanceID(int instanceID);
-// The wrapper of an engine object, made and bound on the first request; null for null, for a script
-// behaviour (its managed object is its script instance, made with the script) and for a class without a
-// managed class up to the root.
-zemra::Object* ScriptingWrapperFor(::Object* object);
+// ScriptingWrapperFor (ScriptingBridgeInterface.h) gives the wrapper of an engine object; the bridge makes
+// it with Internal::CreateScriptingWrapperFor.
+namespace Internal {
+// A new wrapper bound to the object (or the one bound meanwhile); null for a script behaviour (its managed
+// object is its script instance, made with the script) and for a class without a managed class up to the
+// root.
+zemra::Object* CreateScriptingWrapperFor(::Object& object);
+}  // namespace Internal
 
 }  // namespace Scripting

@@ -14,7 +14,7 @@ class Object;
 // engine object holds the wrapper with a strong GC handle, so a bound wrapper lives at least as long as
 // its object; after the object is destroyed the wrapper keeps its instance ID and its pointer is null.
 // Binding happens under the object-registry lock on any thread, reads happen on the caller's thread: both
-// fields are atomic.
+// fields are atomic. The engine assembly's registration list adds the class before every other API class.
 namespace OrvexEngine {
 
 class Object : public zemra::Object {

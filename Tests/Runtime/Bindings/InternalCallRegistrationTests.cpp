@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/InternalCall.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+#include "Runtime/Scripting/ScriptingBridgeInterface.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ TEST(StartScriptRuntime, StartsTheRuntimeWithTheManagedFolder) {
   EXPECT_EQ(std::vector<std::string>{""}, zemra::ScriptRuntime::GetCommandLineArguments());
   EXPECT_TRUE(zemra::ScriptRuntime::IsThreadAttached());
   EXPECT_STREQ("C", std::setlocale(LC_NUMERIC, nullptr)) << "numbers keep the C form";
+  EXPECT_NE(nullptr, GetScriptingBridge()) << "the object model reaches the bridge";
 }
 
 TEST(InternalCallList, EveryNameIsRegisteredOnceAndResolvesFromItsFullText) {

@@ -5,10 +5,10 @@
 #include "Tests/Runtime/Objects/GameObjectTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestScriptingBridge.h"
 
 namespace {
 
-using Scripting::ScriptingClass;
 using testing::ElementsAre;
 
 std::vector<int> ClassIDs(const GameObject& gameObject) {
@@ -163,69 +163,65 @@ TEST(CreateGameObject, MakesAnActiveNamedObjectWithItsComponents) {
 class ScriptComponents : public testing::Test {
  protected:
   ScriptComponents() {
-    GetAssemblyManager().SetBaseBehaviourClass(&m_Base);
-    GetAssemblyManager().SetManagedClassForClassID(ClassID::Rigidbody, &m_Rigidbody);
-    GetAssemblyManager().SetManagedClassForClassID(ClassID::Rigidbody2D, &m_Rigidbody2D);
-    GetAssemblyManager().SetManagedClassForClassID(ClassID::Camera, &m_Camera);
+    m_Bridge.baseBehaviourClass = m_Base;
+    m_Bridge.managedClasses[ClassID::Rigidbody] = m_Rigidbody;
+    m_Bridge.managedClasses[ClassID::Rigidbody2D] = m_Rigidbody2D;
+    m_Bridge.managedClasses[ClassID::Camera] = m_Camera;
   }
   ~ScriptComponents() override {
-    GetAssemblyManager().SetBaseBehaviourClass(nullptr);
-    GetAssemblyManager().SetManagedClassForClassID(ClassID::Rigidbody, nullptr);
-    GetAssemblyManager().SetManagedClassForClassID(ClassID::Rigidbody2D, nullptr);
-    GetAssemblyManager().SetManagedClassForClassID(ClassID::Camera, nullptr);
-    for (ScriptingClass* klass : m_Registered) {
-      GetAssemblyManager().RegisterScriptForClass(klass, nullptr);
-      GetAssemblyManager().RegisterScriptForClassName(klass->name, nullptr);
+    for (ScriptingClassPtr klass : m_Registered) {
+      Scripting::RegisterScriptForClass(klass, nullptr);
+      Scripting::RegisterScriptForClassName(Scripting::GetClassName(klass), nullptr);
     }
   }
 
-  ScriptingClass& Script(const char* name, int check = 0, bool editor = false) {
-    m_Classes.push_back(std::make_unique<ScriptingClass>(ScriptingClass{"", name, &m_Base, {}, nullptr}));
-    ScriptingClass& klass = *m_Classes.back();
+  ScriptingClassPtr Script(const char* name, int check = 0, bool editor = false,
+                           ScriptingClassPtr parent = nullptr) {
+    ScriptingClassPtr klass = MakeManagedClass("", name, parent != nullptr ? parent : m_Base);
     ObjectHandle& asset = m_Assets.emplace_back(ProduceForTest(ClassID::ScriptAsset));
     asset->SetName(name);
-    Scripting::SetScriptAssetInfo(*asset, {&klass, check, editor});
-    GetAssemblyManager().RegisterScriptForClass(&klass, asset.get());
-    GetAssemblyManager().RegisterScriptForClassName(name, asset.get());
-    m_Registered.push_back(&klass);
+    Scripting::SetScriptAssetInfo(*asset, {klass, check, editor});
+    Scripting::RegisterScriptForClass(klass, asset.get());
+    Scripting::RegisterScriptForClassName(name, asset.get());
+    m_Registered.push_back(klass);
     return klass;
   }
 
-  ScriptingClass m_Base{"OrvexEngine", "ScriptBehaviour"};
-  ScriptingClass m_Rigidbody{"OrvexEngine", "Rigidbody"};
-  ScriptingClass m_Rigidbody2D{"orvexengine", "Rigidbody2D"};
-  ScriptingClass m_Camera{"OrvexEngine", "Camera"};
-  std::vector<std::unique_ptr<ScriptingClass>> m_Classes;
+  TestScriptingBridge m_Bridge;
+  ScriptingClassPtr m_Base = MakeManagedClass("OrvexEngine", "ScriptBehaviour");
+  ScriptingClassPtr m_Rigidbody = MakeManagedClass("OrvexEngine", "Rigidbody");
+  ScriptingClassPtr m_Rigidbody2D = MakeManagedClass("orvexengine", "Rigidbody2D");
+  ScriptingClassPtr m_Camera = MakeManagedClass("OrvexEngine", "Camera");
   std::vector<ObjectHandle> m_Assets;
-  std::vector<ScriptingClass*> m_Registered;
+  std::vector<ScriptingClassPtr> m_Registered;
 };
 
 TEST_F(ScriptComponents, ScriptIsAddedWithTheComponentsItRequires) {
-  ScriptingClass& helper = Script("Helper");
-  ScriptingClass& mover = Script("Mover");
-  mover.requiredComponents = {nullptr, &m_Camera, &helper};
+  ScriptingClassPtr helper = Script("Helper");
+  ScriptingClassPtr mover = Script("Mover");
+  m_Bridge.requiredComponents[mover] = {nullptr, m_Camera, helper};
   ScopedGameObject object("Scripted");
   std::string error;
   Component* added = AddComponentByName(*object, "Mover", &error);
   ASSERT_NE(nullptr, added) << error;
   EXPECT_THAT(ClassIDs(*object), ElementsAre(ClassID::Transform, ClassID::Camera, ClassID::ScriptBehaviour,
                                              ClassID::ScriptBehaviour));
-  EXPECT_EQ(&mover, Scripting::GetScriptBehaviourClass(*added));
-  EXPECT_EQ(&helper, Scripting::GetScriptBehaviourClass(*object->GetComponentAtIndex(2)));
+  EXPECT_EQ(mover, Scripting::GetScriptBehaviourClass(*added));
+  EXPECT_EQ(helper, Scripting::GetScriptBehaviourClass(*object->GetComponentAtIndex(2)));
   EXPECT_NE(nullptr, added->GetCachedScriptingObject());  // its managed instance exists
-  EXPECT_TRUE(IsComponentOfScriptClass(added, &m_Base));
+  EXPECT_TRUE(IsComponentOfScriptClass(added, m_Base));
 
   // Satisfied requirements are not added again; a second Mover is allowed.
-  ASSERT_NE(nullptr, AddComponent(*object, ClassID::ScriptBehaviour, &mover, &error)) << error;
+  ASSERT_NE(nullptr, AddComponent(*object, ClassID::ScriptBehaviour, mover, &error)) << error;
   EXPECT_EQ(5, object->GetComponentCount());
 }
 
 TEST_F(ScriptComponents, RequiredTypesAreJudgedAsIfPendingComponentsWereThere) {
-  ScriptingClass& both = Script("BothBodies");
-  both.requiredComponents = {&m_Rigidbody, &m_Rigidbody2D};
+  ScriptingClassPtr both = Script("BothBodies");
+  m_Bridge.requiredComponents[both] = {m_Rigidbody, m_Rigidbody2D};
   ScopedGameObject object("Bodies");
   std::string error;
-  EXPECT_EQ(nullptr, AddComponent(*object, ClassID::ScriptBehaviour, &both, &error));
+  EXPECT_EQ(nullptr, AddComponent(*object, ClassID::ScriptBehaviour, both, &error));
   EXPECT_EQ(
       "Can't add component 'Rigidbody2D' to Bodies because it conflicts with the 'Rigidbody' derived "
       "component!",
@@ -234,21 +230,20 @@ TEST_F(ScriptComponents, RequiredTypesAreJudgedAsIfPendingComponentsWereThere) {
 }
 
 TEST_F(ScriptComponents, OnlyOneScriptOfADisallowingClass) {
-  ScriptingClass& unique = Script("Unique");
-  unique.disallowMultipleBase = &unique;
-  ScriptingClass& derived = Script("DerivedUnique");
-  derived.parent = &unique;
-  derived.disallowMultipleBase = &unique;
+  ScriptingClassPtr unique = Script("Unique");
+  m_Bridge.disallowMultipleBase[unique] = unique;
+  ScriptingClassPtr derived = Script("DerivedUnique", 0, false, unique);
+  m_Bridge.disallowMultipleBase[derived] = unique;
   std::string error;
 
   ScopedGameObject same("Same");
-  ASSERT_NE(nullptr, AddComponent(*same, ClassID::ScriptBehaviour, &unique, &error));
-  EXPECT_EQ(nullptr, AddComponent(*same, ClassID::ScriptBehaviour, &unique, &error));
+  ASSERT_NE(nullptr, AddComponent(*same, ClassID::ScriptBehaviour, unique, &error));
+  EXPECT_EQ(nullptr, AddComponent(*same, ClassID::ScriptBehaviour, unique, &error));
   EXPECT_EQ("Can't add 'Unique' to Same because a 'Unique' is already added to the game object!", error);
 
   ScopedGameObject derivedFirst("Derived");
-  ASSERT_NE(nullptr, AddComponent(*derivedFirst, ClassID::ScriptBehaviour, &derived, &error));
-  EXPECT_EQ(nullptr, AddComponent(*derivedFirst, ClassID::ScriptBehaviour, &unique, &error));
+  ASSERT_NE(nullptr, AddComponent(*derivedFirst, ClassID::ScriptBehaviour, derived, &error));
+  EXPECT_EQ(nullptr, AddComponent(*derivedFirst, ClassID::ScriptBehaviour, unique, &error));
   EXPECT_EQ(
       "Can't add 'Unique' to Derived because a 'DerivedUnique' is already added to the game object!\nA "
       "GameObject can only contain one 'Unique' component",
@@ -281,12 +276,12 @@ TEST_F(ScriptComponents, UnusableScriptsAreRefusedWithTheirReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.check);
-    ScriptingClass& bad = Script("Bad", c.check, c.editor);
+    ScriptingClassPtr bad = Script("Bad", c.check, c.editor);
     ScopedGameObject object("Refuses");
     std::string error;
-    EXPECT_EQ(nullptr, AddComponent(*object, ClassID::ScriptBehaviour, &bad, &error));
+    EXPECT_EQ(nullptr, AddComponent(*object, ClassID::ScriptBehaviour, bad, &error));
     EXPECT_EQ(c.error, error);
-    EXPECT_EQ(nullptr, AddComponent(*object, ClassID::ScriptBehaviour, &bad, nullptr));
+    EXPECT_EQ(nullptr, AddComponent(*object, ClassID::ScriptBehaviour, bad, nullptr));
     EXPECT_EQ(1, object->GetComponentCount());
   }
 }
@@ -310,27 +305,24 @@ TEST_F(ScriptComponents, ScriptFacingCreationAndAdding) {
   }
 
   // A script class without a script asset gets one made at run time.
-  ScriptingClass runtimeOnly{"", "RuntimeOnly", &m_Base, {}, nullptr};
-  m_Registered.push_back(&runtimeOnly);
-  Scripting::ScriptingTypeObject runtimeType{&runtimeOnly};
-  ScriptingObjectPtr script = ScriptAddComponentWithType(created, &runtimeType);
+  ScriptingClassPtr runtimeOnly = MakeManagedClass("", "RuntimeOnly", m_Base);
+  m_Registered.push_back(runtimeOnly);
+  ScriptingObjectPtr script = ScriptAddComponentWithType(created, runtimeOnly->GetSystemType());
   ASSERT_NE(nullptr, script);
   Object* scriptComponent = Scripting::GetCachedPtrFromScriptingWrapper(script);
   EXPECT_EQ(ClassID::ScriptBehaviour, scriptComponent->GetClassID());
-  Object* asset = GetAssemblyManager().FindScriptForClass(&runtimeOnly);
+  Object* asset = Scripting::FindScriptForClass(runtimeOnly);
   ASSERT_NE(nullptr, asset);
   EXPECT_EQ(ClassID::ScriptAsset, asset->GetClassID());
   EXPECT_EQ(asset, Scripting::GetScriptBehaviourScript(*scriptComponent));
 
-  ScriptingClass managedOnly{"OrvexEngine", "ManagedOnly", nullptr, {}, nullptr};
-  Scripting::ScriptingTypeObject managedOnlyType{&managedOnly};
-  Scripting::ScriptingTypeObject noClass{};
+  ScriptingClassPtr managedOnly = MakeManagedClass("OrvexEngine", "ManagedOnly");
   {
     LogCapture log;
-    EXPECT_EQ(nullptr, ScriptAddComponentWithType(created, &managedOnlyType));
+    EXPECT_EQ(nullptr, ScriptAddComponentWithType(created, managedOnly->GetSystemType()));
     EXPECT_TRUE(log.Contains("Line: 82"));
     log.Clear();
-    EXPECT_EQ(nullptr, ScriptAddComponentWithType(created, &noClass));
+    EXPECT_EQ(nullptr, ScriptAddComponentWithType(created, nullptr));
     EXPECT_TRUE(log.Empty());
   }
   DestroyObjectImmediate(created);

@@ -4,6 +4,7 @@
 #include "Tests/Runtime/Objects/GameObjectTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestScriptingBridge.h"
 
 namespace {
 
@@ -139,13 +140,13 @@ TEST(DestroyObject, ImmediateDestructionBanSparesComponentsAndGameObjects) {
 }
 
 TEST(DestroyObject, ScriptComponentsAreNamedByTheirScript) {
-  Scripting::ScriptingClass klass{"Game", "Mover", nullptr, {}, nullptr};
+  ScriptingClassPtr klass = MakeManagedClass("Game", "Mover");
   ScopedGameObject object("Scripted");
   auto* script = static_cast<Component*>(
       Object::Produce(ClassID::ScriptBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
   object->AddComponentInternal(script);
   ObjectHandle asset = ProduceForTest(ClassID::ScriptAsset);
-  Scripting::SetScriptAssetInfo(*asset, {&klass, 0, false});
+  Scripting::SetScriptAssetInfo(*asset, {klass, 0, false});
   Scripting::SetScript(*script, asset.get());
   EXPECT_EQ("Mover (Script)", GetComponentDisplayName(*script));
   EXPECT_EQ("Transform", GetComponentDisplayName(*object->GetTransform()));

@@ -3,8 +3,10 @@
 
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameObjectQueries.h"
+#include "Runtime/Scripting/Runtime/Exception.h"
 #include "Tests/Runtime/Objects/GameObjectTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
+#include "Tests/Support/TestScriptingBridge.h"
 
 namespace {
 
@@ -56,8 +58,8 @@ TEST(GameObjectQueries, TagNamesFromScriptsMustBeDefined) {
   try {
     TagFromScriptString("Nonexistent");
     ADD_FAILURE() << "no exception";
-  } catch (const Scripting::ManagedException& exception) {
-    EXPECT_STREQ("Tag: Nonexistent is not defined!", exception.what());
+  } catch (const zemra::OrvexException& exception) {
+    EXPECT_EQ("Tag: Nonexistent is not defined!", exception.GetMessageUtf8());
   }
 }
 
@@ -121,25 +123,25 @@ TEST(GameObjectQueries, ObjectToStringNamesTheScriptType) {
   EXPECT_EQ("Sun (OrvexEngine.GameObject)", ObjectToString(sun.get()));
   EXPECT_EQ("null", ObjectToString(nullptr));
 
-  Scripting::ScriptingClass mover{"Game.AI", "Mover", nullptr, {}, nullptr};
-  Scripting::ScriptingClass plain{"", "Plain", nullptr, {}, nullptr};
+  ScriptingClassPtr mover = MakeManagedClass("Game.AI", "Mover");
+  ScriptingClassPtr plain = MakeManagedClass("", "Plain");
   auto* script = static_cast<Component*>(
       Object::Produce(ClassID::ScriptBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
   sun->AddComponentInternal(script);
   EXPECT_EQ("Sun ()", ObjectToString(script));
   ObjectHandle moverAsset = ProduceForTest(ClassID::ScriptAsset);
   ObjectHandle plainAsset = ProduceForTest(ClassID::ScriptAsset);
-  Scripting::SetScriptAssetInfo(*moverAsset, {&mover, 0, false});
-  Scripting::SetScriptAssetInfo(*plainAsset, {&plain, 0, false});
+  Scripting::SetScriptAssetInfo(*moverAsset, {mover, 0, false});
+  Scripting::SetScriptAssetInfo(*plainAsset, {plain, 0, false});
   Scripting::SetScript(*script, moverAsset.get());
   EXPECT_EQ("Sun (Game.AI.Mover)", ObjectToString(script));
   Scripting::SetScript(*script, plainAsset.get());
   EXPECT_EQ("Sun (Plain)", ObjectToString(script));
 
   // Finding by script: the class or a subclass, with a managed instance.
-  Scripting::ScriptingClass derived{"", "DerivedPlain", &plain, {}, nullptr};
+  ScriptingClassPtr derived = MakeManagedClass("", "DerivedPlain", plain);
   ObjectHandle derivedAsset = ProduceForTest(ClassID::ScriptAsset);
-  Scripting::SetScriptAssetInfo(*derivedAsset, {&derived, 0, false});
+  Scripting::SetScriptAssetInfo(*derivedAsset, {derived, 0, false});
   EXPECT_EQ(script, FindComponentByScript(*sun, ClassID::ScriptBehaviour, plainAsset.get()));
   EXPECT_EQ(nullptr, FindComponentByScript(*sun, ClassID::ScriptBehaviour, derivedAsset.get()));
   EXPECT_EQ(nullptr, FindComponentByScript(*sun, ClassID::ScriptBehaviour, nullptr));

@@ -327,20 +327,20 @@ TEST(GameObjectSerialization, TypeTreeIsPinned) {
 }
 
 TEST(ComponentSerialization, GameObjectLinkIsPinned) {
-  ScopedGameObject object("Linked", {"Transform", "Light"});
-  Component& light = *object->QueryComponentExactClassID(ClassID::Light);
+  ScopedGameObject object("Linked", {"Transform", "MeshFilter"});
+  Component& filter = *object->QueryComponentExactClassID(ClassID::MeshFilter);
   std::vector<uint8_t> expected;
   AppendInt32(expected, object.InstanceID());
   AppendInt32(expected, 0);
-  EXPECT_EQ(expected, WriteObjectBytes(light));
-  EXPECT_TRUE(WriteObjectBytes(light, kSkipComponentLinks).empty());
+  EXPECT_EQ(expected, WriteObjectBytes(filter));
+  EXPECT_TRUE(WriteObjectBytes(filter, kSkipComponentLinks).empty());
 
-  const std::vector<TypeTreeRow> rows = Describe(light, 0);
+  const std::vector<TypeTreeRow> rows = Describe(filter, 0);
   ASSERT_EQ(4u, rows.size());
   EXPECT_EQ((TypeTreeRow{"m_GameObject", "PPtr<GameObject>", 8, 0x10041}), rows[1]);
-  EXPECT_EQ(1u, Describe(light, kSkipComponentLinks).size());
+  EXPECT_EQ(1u, Describe(filter, kSkipComponentLinks).size());
 
-  ObjectHandle loose = ProduceForTest(ClassID::Light);
+  ObjectHandle loose = ProduceForTest(ClassID::MeshFilter);
   ReadObjectBytes(*loose, expected);
   EXPECT_EQ(object.get(), static_cast<Component&>(*loose).GetGameObject());
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/UserAuthorizationManager.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
+#include "Tests/Support/TestScriptingBridge.h"
 
 namespace {
 
@@ -71,15 +72,11 @@ class UserAuthorizationTest : public testing::Test {
  protected:
   // The dialog's script, findable by its class name while the tests run.
   static void SetUpTestSuite() {
-    static const Scripting::ScriptingClass dialogClass = [] {
-      Scripting::ScriptingClass klass;
-      klass.name = "UserAuthorizationDialog";
-      return klass;
-    }();
-    s_DialogScript.reset(Scripting::CreateScriptAssetForClass(&dialogClass));
+    static const ScriptingClassPtr dialogClass = MakeManagedClass("", "UserAuthorizationDialog");
+    s_DialogScript.reset(Scripting::CreateScriptAssetForClass(dialogClass));
   }
   static void TearDownTestSuite() {
-    GetAssemblyManager().RegisterScriptForClassName("UserAuthorizationDialog", nullptr);
+    Scripting::RegisterScriptForClassName("UserAuthorizationDialog", nullptr);
     s_DialogScript.reset();
   }
 

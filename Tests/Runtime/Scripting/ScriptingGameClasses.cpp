@@ -1,5 +1,8 @@
 #include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
 
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Scripting/Runtime/Reflect.h"
 
 namespace bridgetest {
@@ -28,6 +31,50 @@ ZEMRA_REFLECT(Worker, "", "Worker") {
   r.Method("Negate", &Worker::Negate);
 }
 
+std::vector<std::string>& HeardMessages() {
+  static std::vector<std::string> heard;
+  return heard;
+}
+
+void Listener::OnHit(int32_t damage) {
+  HeardMessages().push_back(label + " OnHit " + std::to_string(damage));
+}
+
+void Listener::Count(int32_t value) {
+  HeardMessages().push_back(label + " Count " + std::to_string(value));
+}
+
+void Listener::Named(zemra::String* text) {
+  HeardMessages().push_back(label + " Named " + zemra::String::ToUtf8(text));
+}
+
+void Listener::Boom() {
+  HeardMessages().push_back(label + " Boom");
+  // The script destroys the game object it lives on.
+  auto* behaviour = static_cast<Orvex::Component*>(GetCachedPtr());
+  DestroyObjectImmediate(behaviour->GetGameObject());
+}
+
+void Listener::Fail() {
+  HeardMessages().push_back(label + " Fail");
+  throw zemra::InvalidOperationException("listener failed");
+}
+
+zemra::Iterator Listener::Blink() {
+  HeardMessages().push_back(label + " Blink started");
+  co_yield nullptr;
+  HeardMessages().push_back(label + " Blink resumed");
+}
+
+ZEMRA_REFLECT(Listener, "", "Listener") {
+  r.Method("OnHit", &Listener::OnHit);
+  r.Method("Count", &Listener::Count);
+  r.Method("Named", &Listener::Named);
+  r.Method("Boom", &Listener::Boom);
+  r.Method("Fail", &Listener::Fail);
+  r.Method("Blink", &Listener::Blink);
+}
+
 void RegisterGameAssembly(zemra::Image& image) {
   image.Add<Camera>();
   image.Add<Settings>();
@@ -35,6 +82,7 @@ void RegisterGameAssembly(zemra::Image& image) {
   image.Add<Pinger>();
   image.Add<LoudPinger>();
   image.Add<Worker>();
+  image.Add<Listener>();
 }
 
 }  // namespace bridgetest

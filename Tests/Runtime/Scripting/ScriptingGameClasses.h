@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Scripting/Runtime/Enumerator.h"
 
 #include "Tests/Runtime/Scripting/ScriptingTestSupport.h"
 
@@ -53,6 +57,25 @@ class Worker : public ScriptBehaviour {
 
   bool ready = true;
 };
+
+// A script that answers messages; what each instance heard goes to the shared record.
+class Listener : public ScriptBehaviour {
+  ZEMRA_CLASS(Listener, ScriptBehaviour)
+
+ public:
+  explicit Listener(std::string label = "") : label(std::move(label)) {}
+  void OnHit(int32_t damage);
+  void Count(int32_t value);
+  void Named(zemra::String* text);
+  void Boom();
+  void Fail();
+  zemra::Iterator Blink();
+
+  std::string label;
+};
+
+// What the listeners heard, in order ("first OnHit 3").
+std::vector<std::string>& HeardMessages();
 
 void RegisterGameAssembly(zemra::Image& image);
 

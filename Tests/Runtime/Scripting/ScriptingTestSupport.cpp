@@ -5,8 +5,13 @@
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Scripting/AssemblyManager.h"
+#include "Runtime/Scripting/EngineScriptingBridge.h"
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+#include "Runtime/Scripting/Runtime/SystemType.h"
+#include "Runtime/Scripting/ScriptingObjectWrappers.h"
 #include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -29,6 +34,15 @@ void ResetStackTraceScript() {
 
 int GetCatcherRegistrations() {
   return g_CatcherRegistrations.load();
+}
+
+std::vector<std::string>& GetReflectionCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+void Transform::Poke() {
+  Scripting::ScriptingWrapperToObjectChecked<::Transform>(this);
 }
 
 // The engine's managed helpers, as the bridge calls them.
@@ -66,6 +80,36 @@ class LiteStackTraceUtility : public zemra::Object {
   ZEMRA_CLASS(LiteStackTraceUtility, zemra::Object)
 };
 
+// The managed side's reflection call for arguments the engine does not convert.
+class SetupCoroutine : public zemra::Object {
+  ZEMRA_CLASS(SetupCoroutine, zemra::Object)
+
+ public:
+  static zemra::Ref<zemra::Object> InvokeMember(zemra::Object* /*target*/, zemra::String* name,
+                                                zemra::Object* argument) {
+    GetReflectionCalls().push_back(zemra::String::ToUtf8(name) + "(" +
+                                   (argument != nullptr ? argument->GetClass()->GetFullName() : "null") +
+                                   ")");
+    return nullptr;
+  }
+};
+
+// The managed attribute helper: every class requires Transform and Gizmo; Camera scripts allow only one.
+class AttributeHelperEngine : public zemra::Object {
+  ZEMRA_CLASS(AttributeHelperEngine, zemra::Object)
+
+ public:
+  static zemra::Ref<zemra::Array<zemra::SystemType>> GetRequiredComponents(zemra::SystemType* /*klass*/) {
+    auto types = zemra::Array<zemra::SystemType>::New(3);
+    (*types)[0] = Transform::StaticClass()->GetSystemType();
+    (*types)[2] = Gizmo::StaticClass()->GetSystemType();
+    return types;
+  }
+  static zemra::Ref<zemra::SystemType> GetParentTypeDisallowingMultipleInclusion(zemra::SystemType* klass) {
+    return klass->GetClassInfo() == Camera::StaticClass() ? klass : nullptr;
+  }
+};
+
 class UnhandledExceptionHandler : public zemra::Object {
   ZEMRA_CLASS(UnhandledExceptionHandler, zemra::Object)
 
@@ -73,12 +117,13 @@ class UnhandledExceptionHandler : public zemra::Object {
   static void RegisterUECatcher() { g_CatcherRegistrations.fetch_add(1); }
 };
 
-ZEMRA_REFLECT(Object, "OrvexEngine", "Object") {}
 ZEMRA_REFLECT(Component, "OrvexEngine", "Component") {}
 ZEMRA_REFLECT(Behaviour, "OrvexEngine", "Behaviour") {}
 ZEMRA_REFLECT(ScriptBehaviour, "OrvexEngine", "ScriptBehaviour") {}
 ZEMRA_REFLECT(ScriptableObject, "OrvexEngine", "ScriptableObject") {}
-ZEMRA_REFLECT(Transform, "OrvexEngine", "Transform") {}
+ZEMRA_REFLECT(Transform, "OrvexEngine", "Transform") {
+  r.Method("Poke", &Transform::Poke);
+}
 ZEMRA_REFLECT(Gizmo, "OrvexEngine", "Gizmo") {}
 ZEMRA_REFLECT(AudioSource, "OrvexEngine.Audio", "AudioSource") {}
 ZEMRA_REFLECT(StackTraceUtility, "OrvexEngine", "StackTraceUtility") {
@@ -90,6 +135,14 @@ ZEMRA_REFLECT(StackTraceUtility, "OrvexEngine", "StackTraceUtility") {
 ZEMRA_REFLECT(LiteStackTraceUtility, "OrvexEngine", "StackTraceUtility") {
   r.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder);
 }
+ZEMRA_REFLECT(SetupCoroutine, "OrvexEngine", "SetupCoroutine") {
+  r.Method("InvokeMember", &SetupCoroutine::InvokeMember);
+}
+ZEMRA_REFLECT(AttributeHelperEngine, "OrvexEngine", "AttributeHelperEngine") {
+  r.Method("GetRequiredComponents", &AttributeHelperEngine::GetRequiredComponents);
+  r.Method("GetParentTypeDisallowingMultipleInclusion",
+           &AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion);
+}
 ZEMRA_REFLECT(UnhandledExceptionHandler, "OrvexEngine", "UnhandledExceptionHandler") {
   r.Method("RegisterUECatcher", &UnhandledExceptionHandler::RegisterUECatcher);
 }
@@ -97,7 +150,7 @@ ZEMRA_REFLECT(UnhandledExceptionHandler, "OrvexEngine", "UnhandledExceptionHandl
 namespace {
 
 void RegisterTestEngineAssembly(zemra::Image& image) {
-  image.Add<Object>();
+  image.Add<OrvexEngine::Object>();
   image.Add<Component>();
   image.Add<Behaviour>();
   image.Add<ScriptBehaviour>();
@@ -106,6 +159,8 @@ void RegisterTestEngineAssembly(zemra::Image& image) {
   image.Add<Gizmo>();
   image.Add<AudioSource>();
   image.Add<StackTraceUtility>();
+  image.Add<SetupCoroutine>();
+  image.Add<AttributeHelperEngine>();
   image.Add<UnhandledExceptionHandler>();
 }
 
@@ -118,11 +173,13 @@ class BridgeEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     ::Object::StaticInitialize();
+    AssemblyManager::RegisterClassAheadOfList();
     InitializeEngine();
     zemra::ScriptRuntime::RegisterAssembly("OrvexEngine.dll", &RegisterTestEngineAssembly);
     zemra::ScriptRuntime::RegisterAssembly("OrvexEngineLite.dll", &RegisterLiteEngineAssembly);
     zemra::ScriptRuntime::RegisterAssembly("Assembly-CSharp.dll", &RegisterGameAssembly);
     zemra::ScriptRuntime::Initialize("ZEMRA Root Domain", "v2.0.50727");
+    Scripting::InstallScriptingBridge();
   }
 };
 

@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/String.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 
 // The managed side the bridge tests run against: a small engine assembly ("OrvexEngine.dll") with the API
 // classes the bridge looks up by name, a game assembly ("Assembly-CSharp.dll") with script classes, and a
@@ -17,12 +18,10 @@
 // The environment starts the object core and the script runtime once per binary.
 namespace bridgetest {
 
-// Managed classes of the test engine assembly (namespace "OrvexEngine" unless said otherwise).
-class Object : public zemra::Object {
-  ZEMRA_CLASS(Object, zemra::Object)
-};
-class Component : public Object {
-  ZEMRA_CLASS(Component, Object)
+// Managed classes of the test engine assembly (namespace "OrvexEngine" unless said otherwise), over the
+// engine's own wrapper class OrvexEngine.Object.
+class Component : public OrvexEngine::Object {
+  ZEMRA_CLASS(Component, OrvexEngine::Object)
 };
 class Behaviour : public Component {
   ZEMRA_CLASS(Behaviour, Component)
@@ -30,11 +29,15 @@ class Behaviour : public Component {
 class ScriptBehaviour : public Behaviour {
   ZEMRA_CLASS(ScriptBehaviour, Behaviour)
 };
-class ScriptableObject : public Object {
-  ZEMRA_CLASS(ScriptableObject, Object)
+class ScriptableObject : public OrvexEngine::Object {
+  ZEMRA_CLASS(ScriptableObject, OrvexEngine::Object)
 };
 class Transform : public Component {
   ZEMRA_CLASS(Transform, Component)
+
+ public:
+  // A member that needs its engine object, as every API member with an internal call does.
+  void Poke();
 };
 // An API class with no engine class of its name.
 class Gizmo : public Component {
@@ -60,6 +63,8 @@ StackTraceScript& GetStackTraceScript();
 void ResetStackTraceScript();
 // How often UnhandledExceptionHandler.RegisterUECatcher ran.
 int GetCatcherRegistrations();
+// What SetupCoroutine.InvokeMember was asked: "<method>(<argument class>)", in order.
+std::vector<std::string>& GetReflectionCalls();
 
 // A scripting manager over the given assemblies, loaded as the engine loads it: assemblies, common
 // classes, class table. Enters itself as context slot 5 while it lives.

@@ -126,6 +126,7 @@ void LoadFileCompletely(benchmark::State& state) {
 
     state.PauseTiming();
     std::vector<int32_t> ids;
+    ids.reserve(kObjectCount);
     for (int pathID = 1; pathID <= kObjectCount; ++pathID)
       ids.push_back(manager.GetInstanceIDFromPathAndFileID(kFileName, pathID));
     if (Object::IDToPointer(ids.back()) == nullptr) state.SkipWithError("objects were not loaded");
@@ -179,6 +180,7 @@ void LoadObjectOnDemand(benchmark::State& state) {
   constexpr int kBatch = 1000;
   PathNamePersistentManager manager;
   std::vector<int32_t> ids;
+  ids.reserve(kBatch);
   for (int i = 0; i < kBatch; ++i)
     ids.push_back(manager.GetInstanceIDFromPathAndFileID(kFileName, 1 + i * (kObjectCount / kBatch)));
   for (auto _ : state) {
@@ -191,7 +193,9 @@ void LoadObjectOnDemand(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-BENCHMARK(LoadFileCompletely)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFileCompletely)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();  // the read runs on another thread
 BENCHMARK(CreateFromCode)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadObjectOnDemand)->Unit(benchmark::kMicrosecond);

@@ -1,35 +1,41 @@
-// Writes a seed corpus for the serialized-file fuzz target: files the builder makes, one per file, across
-// format versions, byte orders and table shapes.
+// Writes a seed corpus for the serialized-file fuzz target: files the builder makes from engine objects, one
+// per file, across format versions, byte orders and table shapes.
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ClassList.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/InitializeEngineStandIn.h"
+#include "Runtime/Objects/Transform.h"
 #include "Tests/Support/SerializedFileBuilder.h"
 
 namespace {
 
-// A game object's bytes: an empty component list, layer, name "Cube", tag and active flag.
-std::vector<uint8_t> GameObjectPayload() {
-  return {0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 'C', 'u', 'b', 'e', 0, 0, 1, 0, 1, 0, 0, 0};
-}
+// Engine objects written by their own transfers, so the seeds start from real layouts.
+struct SceneObjects {
+  SceneObjects()
+      : cube(CreateGameObject("Cube", {"Transform"})),
+        tags(Object::Produce(ClassID::TagManager, 0, kMemBaseObject, kCreateObjectDefault)) {}
+  Orvex::GameObject& cube;
+  Object* tags;
+};
 
-// A transform's bytes: its game object reference, rotation, position, scale, no children, no parent.
-std::vector<uint8_t> TransformPayload() {
-  std::vector<uint8_t> bytes = {0, 0, 0, 0, 1, 0, 0, 0};
-  const float values[] = {0, 0, 0, 1, 1, 2, 3, 1, 1, 1};
-  const auto* raw = reinterpret_cast<const uint8_t*>(values);
-  bytes.insert(bytes.end(), raw, raw + sizeof(values));
-  bytes.insert(bytes.end(), 12, 0);
-  return bytes;
+SceneObjects& Scene() {
+  static SceneObjects scene;
+  return scene;
 }
 
 SerializedFileBuilder Typical() {
   SerializedFileBuilder builder;
-  builder.AddObject(1, ClassID::GameObject, GameObjectPayload());
-  builder.AddObject(2, ClassID::Transform, TransformPayload());
-  builder.AddObject(3, ClassID::Mesh, {});
+  builder.AddObject(1, Scene().cube);
+  builder.AddObject(2, *Scene().cube.GetTransform());
+  builder.AddObject(3, *Scene().tags);
   builder.AddObject(4, 16, {7, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0, 0, 1, 0, 0, 0, 9, 0, 0, 0});
   builder.AddExternal({"library/orvex default resources", {{1, 2, 3, 4}}, 3, "discarded"});
   builder.AddExternal({"sharedassets0.assets", {}, 0, ""});
@@ -53,7 +59,7 @@ std::vector<std::vector<uint8_t>> Seeds() {
   SerializedFileBuilder padded = Typical();
   seeds.push_back(padded.SetDataOffset(256).PadMetadataTo(200).PadFileTo(1000).Build());
   SerializedFileBuilder overlapping = Typical();
-  overlapping.AddObject(5, ClassID::GameObject, GameObjectPayload()).storedStart = 0;
+  overlapping.AddObject(5, ClassID::Mesh, std::vector<uint8_t>(24, 1)).storedStart = 0;
   seeds.push_back(overlapping.Build());
   SerializedFileBuilder empty;
   seeds.push_back(empty.Build());
@@ -67,6 +73,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
     return 1;
   }
+  CurrentThread::RecordMainThread();
+  MemoryManager::StaticInitialize();
+  RunRuntimeInitializeCallbacks();
+  InitializeEngine();
   const std::vector<std::vector<uint8_t>> seeds = Seeds();
   for (size_t i = 0; i < seeds.size(); ++i)
     std::ofstream(std::string(argv[1]) + "/seed-" + std::to_string(i), std::ios::binary)
