@@ -7,6 +7,8 @@
 #include "Runtime/Bindings/StartScriptRuntime.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Core/Persistence/PersistentManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Utilities/ApplicationFolders.h"
@@ -27,6 +29,7 @@ bool StartScripting(int argc, char** argv) {
 }
 
 void StartEngine() {
+  InitPersistentManager();
   Object::StaticInitialize();
   AssemblyManager::RegisterClassAheadOfList();
   InitializeEngine();
@@ -40,6 +43,7 @@ void CleanupEngine() {
   CleanupMessageIdentifiers();
   Object::CleanupAllClasses();
   DestroyJobScheduler();
+  CleanupPersistentManager();
   Object::StaticDestroy();
 }
 

@@ -23,12 +23,14 @@ bool PairBefore(const ClonePair& pair, int32_t source) {
 
 // The script decides a script behaviour's fields, so the copy runs the source's script before any bytes
 // of the source reach it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): new object first, as the bridge's call has it
 void PrepareScriptBehaviourClone(Object& copy, Object& source) {
   if (Object* script = Scripting::GetScriptBehaviourScript(source)) Scripting::SetScript(copy, script);
 }
 
 // The source's persistent state, component links left out, written to the stream and read into the copy;
 // then the copy's references into the set are redirected to the copies.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): source before copy, as everywhere in this file
 void CopyThroughStream(Object& source, Object& copy, BlockMemoryCacheWriter& stream,
                        GenerateIDFunctor& remapToCopies) {
   BinaryWriteTransfer write(kSkipComponentLinks);
@@ -129,7 +131,8 @@ Object* ProduceClone(Object& source) {
   return Object::IDToPointer(copyID);
 }
 
-Transform* CloneGameObjectHierarchy(Orvex::GameObject& gameObject, Transform* transform, TempRemapTable& table) {
+Transform* CloneGameObjectHierarchy(Orvex::GameObject& gameObject, Transform* transform,
+                                    TempRemapTable& table) {
   auto* copy = static_cast<Orvex::GameObject*>(
       Object::Produce(ClassID::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
   table.Insert(gameObject.GetInstanceID(), copy->GetInstanceID());

@@ -74,7 +74,8 @@ Object* ProduceClone(Object& source);
 // Produces copies of the game object and its components and, when a transform is given, of the whole
 // subtree below it, linked as the sources are; the copy of the top transform is a root. Returns that copy,
 // or null without a transform.
-Transform* CloneGameObjectHierarchy(Orvex::GameObject& gameObject, Transform* transform, TempRemapTable& table);
+Transform* CloneGameObjectHierarchy(Orvex::GameObject& gameObject, Transform* transform,
+                                    TempRemapTable& table);
 
 // The object when its class derives from GameObject (Component); null otherwise and for null.
 Orvex::GameObject* CastToGameObject(Object* object);

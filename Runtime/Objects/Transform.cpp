@@ -49,8 +49,6 @@ class ChildLinks {
   }
 
   size_t size() const { return m_Children.size(); }
-  bool empty() const { return m_Children.empty(); }
-  value_type* data() { return m_Children.data(); }
   value_type* begin() { return m_Children.begin(); }
   value_type* end() { return m_Children.end(); }
   void clear() { m_Children.clear(); }
@@ -94,12 +92,8 @@ void VisitChildren(Transform& parent, Visit&& visit) {
   }
 }
 
-bool IsFinite(float value) {
-  return std::isfinite(value);
-}
-
 float FiniteOrZero(float value) {
-  return IsFinite(value) ? value : 0.0f;
+  return std::isfinite(value) ? value : 0.0f;
 }
 
 }  // namespace
@@ -138,9 +132,11 @@ void Transform::Reset() {
 
 void Transform::AwakeFromLoad(int awakeMode) {
   Super::AwakeFromLoad(awakeMode);
-  BreakParentCycle();
+  const bool loaded = (awakeMode & kAwakeFromFile) != 0;
+  // Only loaded data can link parents into a loop: everything else goes through SetParent.
+  if (loaded) BreakParentCycle();
   MarkHierarchyChanged();
-  if ((awakeMode & kAwakeFromFile) != 0) return;
+  if (loaded) return;  // loading announces nothing
   RecalculateTransformType();
   SendTransformChanged(kTransformLoaded | kChangedTRS);
 }
@@ -226,7 +222,8 @@ void Transform::SendBeforeParentChanged() {
 
 void Transform::BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data) {
   if (!SendToGameObject(message, data)) return;
-  VisitChildren(*this, [&message, &data](Transform& child) { child.BroadcastMessageToHierarchy(message, data); });
+  VisitChildren(*this,
+                [&message, &data](Transform& child) { child.BroadcastMessageToHierarchy(message, data); });
 }
 
 // --- Hierarchy -----------------------------------------------------------------------------------------
@@ -241,7 +238,8 @@ bool Transform::SetParent(Transform* newParent, int options) {
   GameObject* oldParentObject = oldParent != nullptr ? oldParent->GetGameObject() : nullptr;
   if ((oldParentObject != nullptr && oldParentObject->IsActivating()) ||
       (newParentObject != nullptr && newParentObject->IsActivating())) {
-    TRANSFORM_ERROR("Cannot change GameObject hierarchy while activating or deactivating the parent.", GetInstanceID());
+    TRANSFORM_ERROR("Cannot change GameObject hierarchy while activating or deactivating the parent.",
+                    GetInstanceID());
     return false;
   }
   if (newParent != nullptr && newParent->IsChildOf(*this)) return false;
@@ -253,7 +251,8 @@ bool Transform::SetParent(Transform* newParent, int options) {
   if (!linksOnly) {
     SendBeforeParentChanged();
     // Receivers may have destroyed either transform or changed the tree: check again.
-    if (!IsAlive(this, instanceID) || (newParent != nullptr && !IsAlive(newParent, newParentID))) return false;
+    if (!IsAlive(this, instanceID) || (newParent != nullptr && !IsAlive(newParent, newParentID)))
+      return false;
     if (newParent != nullptr && newParent->IsChildOf(*this)) return false;
     oldParent = GetParent();
   }
@@ -329,6 +328,18 @@ void Transform::SetAsFirstSibling() {
   if (slot == siblings.end()) return;
   std::rotate(siblings.begin(), slot, slot + 1);
   SendTransformChanged(kSiblingOrderChanged);
+}
+
+void Transform::DetachChildren() {
+  const int instanceID = GetInstanceID();
+  while (IsAlive(this, instanceID) && GetChildrenCount() > 0) {
+    Transform* child = GetChild(0);
+    if (child == nullptr) {
+      EraseChildAt(m_Children, 0);  // a link to nothing has nothing to detach
+      continue;
+    }
+    if (!child->SetParent(nullptr, kWorldPositionStays)) return;
+  }
 }
 
 TaggedPtr<Transform>* Transform::FindChildSlot(const Transform* child) {

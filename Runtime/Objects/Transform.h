@@ -86,6 +86,9 @@ class Transform : public Orvex::Component {
   // Removes the child's first entry from the children, nothing else: the child's parent link is left.
   void RemoveChild(Transform* child);
   void SetAsFirstSibling();
+  // Makes every child a root that keeps its world values. Ends early when a child refuses (its game
+  // object is being destroyed), instead of trying the same child forever.
+  void DetachChildren();
 
   // The parent; null for a root.
   Transform* GetParent() const { return m_Father.Get(); }

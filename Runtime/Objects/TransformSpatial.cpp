@@ -188,7 +188,7 @@ void Transform::SetRotationNormalized(const Quaternionf& rotation) {
 }
 
 void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& position,
-                                                         const Quaternionf& rotation) {
+                                                          const Quaternionf& rotation) {
   SetPositionWithoutNotification(position);
   SetRotationWithoutNotification(rotation);
   m_LocalRotation = NormalizeSafe(m_LocalRotation);
@@ -407,6 +407,7 @@ int Transform::GetWorldScaleMatrix(Matrix4x4f& out) {
   return type;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the order every renderer passes them in
 int Transform::GetRendererMatrices(Matrix4x4f& world, Matrix4x4f& scale, float& uniformScale) const {
   int flags = GetLocalMatrix(world);
   float xScales = m_LocalScale.x;

@@ -9,6 +9,7 @@
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Objects/TransformTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestScriptingBridge.h"
 
 namespace {
 
@@ -17,14 +18,14 @@ using testing::ElementsAre;
 // Destroys an instantiated game object tree (or a lone copy) at the end of the test.
 class ScopedCopy {
  public:
-  explicit ScopedCopy(Object* copy) : m_Copy(copy), m_InstanceID(copy != nullptr ? copy->GetInstanceID() : 0) {}
+  explicit ScopedCopy(Object* copy)
+      : m_Copy(copy), m_InstanceID(copy != nullptr ? copy->GetInstanceID() : 0) {}
   ~ScopedCopy() {
     Object* alive = Object::IDToPointer(m_InstanceID);
     if (alive == nullptr || alive != m_Copy) return;
     Orvex::Component* component = CastToComponent(alive);
-    DestroyObjectImmediate(component != nullptr && component->GetGameObject() != nullptr
-                               ? component->GetGameObject()
-                               : alive);
+    DestroyObjectImmediate(
+        component != nullptr && component->GetGameObject() != nullptr ? component->GetGameObject() : alive);
   }
   ScopedCopy(const ScopedCopy&) = delete;
   ScopedCopy& operator=(const ScopedCopy&) = delete;
@@ -170,6 +171,25 @@ TEST(InstantiationOfAssets, AGameObjectWithoutATransformKeepsItsComponents) {
   EXPECT_EQ(5, LinkedOf(*copy).value);
   gameObject.RemoveComponentAtIndex(0);
   DestroyObjectForTest(&component);
+}
+
+TEST(InstantiationOfScripts, TheCopyRunsTheSourcesScript) {
+  TestScriptingBridge bridge;
+  ScriptingClassPtr klass = MakeManagedClass("Game", "Spawner");
+  ScopedGameObject object("Scripted");
+  auto* behaviour = static_cast<Orvex::Component*>(
+      Object::Produce(ClassID::ScriptBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+  object->AddComponentInternal(behaviour);
+  ObjectHandle script = ProduceForTest(ClassID::ScriptAsset);
+  Scripting::SetScriptAssetInfo(*script, {klass, 0, false});
+  Scripting::SetScript(*behaviour, script.get());
+
+  ScopedCopy copy(Instantiate(*behaviour));
+  ASSERT_NE(nullptr, copy.get());
+  EXPECT_EQ(ClassID::ScriptBehaviour, copy.get()->GetClassID());
+  EXPECT_EQ(script.get(), Scripting::GetScriptBehaviourScript(*copy.get()));
+  EXPECT_EQ(klass, Scripting::GetScriptBehaviourClass(*copy.get()));
+  EXPECT_STREQ("Scripted(Clone)", copy.get()->GetName());
 }
 
 TEST(TempRemapTable, StaysSortedWithEachSourceOnce) {

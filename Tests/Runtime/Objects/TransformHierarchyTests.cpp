@@ -78,11 +78,13 @@ TEST_F(ChangeMasks, EachSetterAnnouncesItsMaskAndDescendantsHearItFromAnAncestor
       {"local position", [](Transform& t) { t.SetLocalPosition(Vector3f(1, 2, 3)); }, 1},
       {"local rotation", [](Transform& t) { t.SetLocalRotation(QuarterTurnAboutY()); }, 2},
       {"local scale", [](Transform& t) { t.SetLocalScale(Vector3f(2, 2, 2)); }, 11},
-      {"local TRS", [](Transform& t) { t.SetLocalTRS(Vector3f(1, 0, 0), Quaternionf::identity, Vector3f::one); }, 11},
+      {"local TRS",
+       [](Transform& t) { t.SetLocalTRS(Vector3f(1, 0, 0), Quaternionf::identity, Vector3f::one); }, 11},
       {"euler angles", [](Transform& t) { t.SetLocalEulerAngles(Vector3f(0, 45, 0)); }, 2},
       {"position", [](Transform& t) { t.SetPosition(Vector3f(4, 5, 6)); }, 1},
       {"rotation", [](Transform& t) { t.SetRotation(QuarterTurnAboutY()); }, 2},
-      {"position and rotation", [](Transform& t) { t.SetPositionAndRotation(Vector3f::one, QuarterTurnAboutY()); }, 3},
+      {"position and rotation",
+       [](Transform& t) { t.SetPositionAndRotation(Vector3f::one, QuarterTurnAboutY()); }, 3},
       {"rotate around", [](Transform& t) { t.RotateAroundInternal(Vector3f::yAxis, 0.5f); }, 2},
       {"reset", [](Transform& t) { t.Reset(); }, 11},
   };
@@ -244,7 +246,8 @@ TEST_F(Reparenting, RefusedWhileAGameObjectIsDestroyedOrAParentIsActivated) {
   kidLight.onDeactivate = [&](RecordingComponent&) { refused = !kid.transform().SetParent(nullptr); };
   moved->Deactivate(kNormalDeactivate);
   EXPECT_TRUE(refused);
-  EXPECT_TRUE(log.Contains("Cannot change GameObject hierarchy while activating or deactivating the parent."));
+  EXPECT_TRUE(
+      log.Contains("Cannot change GameObject hierarchy while activating or deactivating the parent."));
   EXPECT_EQ(&moved.transform(), kid.transform().GetParent());
 
   log.Clear();
@@ -290,6 +293,25 @@ TEST_F(Reparenting, AReceiverThatDestroysTheMovedTreeEndsTheAnnouncement) {
   EXPECT_FALSE(moved.Alive());
   EXPECT_FALSE(second.Alive());
   EXPECT_EQ(0, newParent.transform().GetChildrenCount());
+}
+
+TEST_F(Reparenting, DetachingChildrenKeepsTheirWorldValuesAndStopsAtARefusal) {
+  ScopedGameObject second("second");
+  second.transform().SetParent(&moved.transform(), kLocalPositionStays);
+  moved.transform().SetLocalTRS(Vector3f(1, 2, 3), QuarterTurnAboutY(), Vector3f::one);
+  second.transform().SetLocalPosition(Vector3f(0, 0, 4));
+  const Vector3f secondPosition = second.transform().GetPosition();
+  moved.transform().DetachChildren();
+  EXPECT_EQ(0, moved.transform().GetChildrenCount());
+  EXPECT_EQ(nullptr, kid.transform().GetParent());
+  EXPECT_EQ(nullptr, second.transform().GetParent());
+  EXPECT_TRUE(NearlyEqual(secondPosition, second.transform().GetPosition()));
+
+  kid.transform().SetParent(&moved.transform(), kLocalPositionStays);
+  kid->WillDestroyGameObject();
+  moved.transform().DetachChildren();  // the kid refuses: detaching ends instead of spinning
+  EXPECT_EQ(&moved.transform(), kid.transform().GetParent());
+  DestroyGameObjectHierarchy(*kid);
 }
 
 class Paths : public testing::Test {
@@ -391,7 +413,7 @@ TEST(TransformConsistency, RepairsValuesAndLinks) {
   TaggedPtr<Transform> unloadable;
   unloadable.SetInstanceID(-999998);
   children.push_back(unloadable);
-  children.push_back(&foreign.transform());  // its own parent link says it is a root
+  children.push_back(&foreign.transform());          // its own parent link says it is a root
   orphan.transform().SetParentInternal(&transform);  // not listed by the parent
   transform.SetLocalPositionWithoutNotification(Vector3f(kNaN, 1, std::numeric_limits<float>::infinity()));
   transform.SetLocalRotationWithoutNotification(Quaternionf(0, 0, 0, 0));
@@ -399,8 +421,9 @@ TEST(TransformConsistency, RepairsValuesAndLinks) {
   transform.CheckConsistency();
   EXPECT_EQ(Vector3f(0, 1, 0), transform.GetLocalPosition());
   EXPECT_EQ(Quaternionf::identity, transform.GetLocalRotation());
-  EXPECT_TRUE(log.Contains("CheckConsistency: Transform child is linked multiple times to parent; removed "
-                           "extraneous links from parent"));
+  EXPECT_TRUE(
+      log.Contains("CheckConsistency: Transform child is linked multiple times to parent; removed "
+                   "extraneous links from parent"));
   EXPECT_TRUE(log.Contains("CheckConsistency: Transform child can't be loaded"));
   EXPECT_TRUE(log.Contains("CheckConsistency: Transform child has another parent"));
   EXPECT_EQ(3u, log.Lines().size());
@@ -421,7 +444,8 @@ TEST(TransformConsistency, AParentLoopInLoadedDataIsCutWithAnError) {
   GameObject* gameObjects[3];
   const char* names[3] = {"a", "b", "c"};
   for (Transform*& transform : transforms)
-    transform = static_cast<Transform*>(Object::Produce(ClassID::Transform, 0, kMemBaseObject, kCreateObjectDefault));
+    transform =
+        static_cast<Transform*>(Object::Produce(ClassID::Transform, 0, kMemBaseObject, kCreateObjectDefault));
   for (int i = 0; i < 3; ++i) {
     GameObjectFields fields;
     fields.name = names[i];

@@ -35,7 +35,7 @@ TEST(TransformSerialization, WithoutComponentLinksOnlyTheTenValuesAreWritten) {
   object.transform().SetLocalTRS(Vector3f(1, 2, 3), Quaternionf::identity, Vector3f(1, 1, 1));
   // rotation x, y, z, w, position x, y, z, scale x, y, z as little-endian float32
   const std::vector<uint8_t> golden =
-      Bytes({0, 0, 0, 0,    0, 0, 0, 0,    0, 0, 0, 0,    0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F,
+      Bytes({0, 0, 0, 0,    0, 0, 0,    0,    0, 0, 0,    0,    0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F,
              0, 0, 0, 0x40, 0, 0, 0x40, 0x40, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F});
   EXPECT_EQ(golden, WriteObjectBytes(object.transform(), kSkipComponentLinks));
 }

@@ -124,8 +124,7 @@ TEST(TransformSpatial, WorldTypeCombinesScalesAndMirrors) {
   };
   const Case cases[] = {
       {{1, -1, 1}, {-1, 1, 1}, 2},  // two mirrors cancel
-      {{1, 1, 1}, {-1, 1, 1}, 6},
-      {{2, 2, 2}, {1, 1, 1}, 1},
+      {{1, 1, 1}, {-1, 1, 1}, 6},  {{2, 2, 2}, {1, 1, 1}, 1},
       {{2, 2, 2}, {1, 2, 1}, 2},  // uniform is dropped under non-uniform
       {{1, 1, 1}, {1, 1, 1}, 0},
   };

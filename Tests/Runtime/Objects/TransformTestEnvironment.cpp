@@ -49,7 +49,8 @@ class TransformEnvironment : public testing::Environment {
   }
 };
 
-testing::Environment* const g_TransformEnvironment = testing::AddGlobalTestEnvironment(new TransformEnvironment);
+testing::Environment* const g_TransformEnvironment =
+    testing::AddGlobalTestEnvironment(new TransformEnvironment);
 
 }  // namespace
 

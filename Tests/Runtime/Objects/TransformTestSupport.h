@@ -113,9 +113,9 @@ struct TransformFields {
 
 inline std::vector<uint8_t> TransformValueBytes(const TransformFields& fields) {
   std::vector<uint8_t> bytes;
-  for (float value : {fields.rotation.x, fields.rotation.y, fields.rotation.z, fields.rotation.w,
-                      fields.position.x, fields.position.y, fields.position.z, fields.scale.x, fields.scale.y,
-                      fields.scale.z})
+  for (float value :
+       {fields.rotation.x, fields.rotation.y, fields.rotation.z, fields.rotation.w, fields.position.x,
+        fields.position.y, fields.position.z, fields.scale.x, fields.scale.y, fields.scale.z})
     AppendFloat(bytes, value);
   return bytes;
 }
