@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/Runtime/String.h"
 #include "Runtime/Scripting/Runtime/SystemType.h"
+#include "Runtime/Scripting/Runtime/Unicode.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace Scripting {
@@ -297,49 +298,9 @@ void ThreadDetach(zemra::ManagedThread* thread) {
 
 }  // namespace Scripting
 
-namespace {
-
-bool IsHighSurrogate(char32_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(char32_t unit) {
-  return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
-}  // namespace
-
 std::string ConvertUtf16ToUtf8Lenient(const char16_t* text, size_t length) {
-  std::string out;
-  out.reserve(length);
-  for (size_t i = 0; i < length; ++i) {
-    const char32_t unit = text[i];
-    if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(text[i + 1])) {
-      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-      ++i;
-    } else {
-      // The engine's lenient rule: an unpaired surrogate keeps its own value, written as three bytes.
-      AppendUtf8(out, unit);
-    }
-  }
-  return out;
+  // The engine's lenient rule: an unpaired surrogate keeps its own value, written as three bytes.
+  return zemra::Utf16ToUtf8(std::u16string_view(text, length), zemra::UnpairedSurrogate::kEncodeAsIs);
 }
 
 std::string ScriptingStringToUTF8(const zemra::String* string) {

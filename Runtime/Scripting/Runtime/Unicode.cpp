@@ -63,7 +63,7 @@ LeadByte ClassifyLead(uint8_t byte) {
 
 }  // namespace
 
-std::string Utf16ToUtf8(std::u16string_view text) {
+std::string Utf16ToUtf8(std::u16string_view text, UnpairedSurrogate unpaired) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -71,7 +71,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
       ++i;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+    } else if ((IsHighSurrogate(unit) || IsLowSurrogate(unit)) && unpaired == UnpairedSurrogate::kReplace) {
       AppendUtf8(out, kReplacementCharacter);
     } else {
       AppendUtf8(out, unit);
