@@ -26,13 +26,20 @@ TEST(EngineObjectLoading, GameObjectTransformAndTagManagerLoadIntact) {
     Object* tags = Object::Produce(ClassID::TagManager, 0, kMemBaseObject, kCreateObjectDefault);
     Orvex::GameObject& player = CreateGameObject("Player", {"Transform"});
     player.SetLayer(8);
+    Orvex::GameObject& weapon = CreateGameObject("Weapon", {"Transform"});
+    Transform& weaponTransform = *weapon.GetTransform();
+    weaponTransform.SetParent(player.GetTransform());
+    weaponTransform.SetLocalTRS(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.6f, 0.0f, 0.8f),
+                                Vector3f(2.0f, 2.0f, 2.0f));
 
     SerializedFileBuilder builder;
     builder.AddObject(1, *tags);
     builder.AddObject(2, player);
     builder.AddObject(3, *player.GetTransform());
+    builder.AddObject(4, weapon);
+    builder.AddObject(5, weaponTransform);
     folder.Write("level.assets", builder.Build());
-    DestroyObjectImmediate(&player);
+    DestroyObjectImmediate(&player);  // and the weapon with it
     DestroyObjectImmediate(tags);
     RegisterDefaultTagsAndLayerMasks();
   }
@@ -58,6 +65,23 @@ TEST(EngineObjectLoading, GameObjectTransformAndTagManagerLoadIntact) {
   EXPECT_EQ(id(3), transform->GetInstanceID());
   EXPECT_EQ(player, transform->GetGameObject());
   EXPECT_TRUE(transform->IsPersistent());
+
+  // The child's transform: its values, and the links both ways between the loaded objects.
+  ASSERT_EQ(1, transform->GetChildrenCount());
+  Transform* weaponTransform = transform->GetChild(0);
+  ASSERT_NE(nullptr, weaponTransform);
+  EXPECT_EQ(id(5), weaponTransform->GetInstanceID());
+  EXPECT_EQ(transform, weaponTransform->GetParent());
+  EXPECT_EQ(id(4), weaponTransform->GetGameObject()->GetInstanceID());
+  EXPECT_STREQ("Weapon", weaponTransform->GetGameObject()->GetName());
+  const Vector3f& position = weaponTransform->GetLocalPosition();
+  EXPECT_EQ(1.0f, position.x);
+  EXPECT_EQ(2.0f, position.y);
+  EXPECT_EQ(3.0f, position.z);
+  const Quaternionf& rotation = weaponTransform->GetLocalRotation();
+  EXPECT_EQ(0.6f, rotation.y);
+  EXPECT_EQ(0.8f, rotation.w);
+  EXPECT_EQ(2.0f, weaponTransform->GetLocalScale().x);
 
   DestroyObjectImmediate(player);
   DestroyObjectImmediate(tags);
