@@ -16,6 +16,7 @@
 #include "Runtime/Misc/CachingManager.h"
 #include "Tests/Runtime/Core/Utilities/TempFolder.h"
 #include "Tests/Runtime/Misc/ScopedBundleCache.h"
+#include "Tests/Support/ScopedFileLock.h"
 
 namespace {
 
@@ -41,20 +42,6 @@ std::string MakeCachedFolder(const ScopedBundleCache& cache, const std::string& 
   EXPECT_NE(0, WriteCachedFolderInfo(folder, {"data"}, GetCacheTimeNow() - daysAgo * kDay));
   return folder;
 }
-
-// Holds an exclusive advisory lock on a file, as a reader of the cached bundle would.
-class ScopedFileLock {
- public:
-  explicit ScopedFileLock(const std::string& path) : m_Descriptor(open(path.c_str(), O_RDONLY)) {
-    EXPECT_EQ(0, flock(m_Descriptor, LOCK_EX | LOCK_NB));
-  }
-  ~ScopedFileLock() { close(m_Descriptor); }
-  ScopedFileLock(const ScopedFileLock&) = delete;
-  ScopedFileLock& operator=(const ScopedFileLock&) = delete;
-
- private:
-  int m_Descriptor;
-};
 
 TEST(CachedFolderName, HashesTheFileNameAndVersionOnly) {
   struct Case {

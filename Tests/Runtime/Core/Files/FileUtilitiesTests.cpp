@@ -11,6 +11,7 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Tests/Runtime/Core/Utilities/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedFileLock.h"
 
 namespace {
 
@@ -21,20 +22,6 @@ class ScopedCurrentDirectory {
   ~ScopedCurrentDirectory() { ClearCurrentDirectory(); }
   ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
   ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
-};
-
-// Holds an exclusive advisory lock on a file, as another process would.
-class ScopedFileLock {
- public:
-  explicit ScopedFileLock(const std::string& path) : m_Descriptor(open(path.c_str(), O_RDONLY)) {
-    EXPECT_EQ(0, flock(m_Descriptor, LOCK_EX | LOCK_NB));
-  }
-  ~ScopedFileLock() { close(m_Descriptor); }
-  ScopedFileLock(const ScopedFileLock&) = delete;
-  ScopedFileLock& operator=(const ScopedFileLock&) = delete;
-
- private:
-  int m_Descriptor;
 };
 
 TEST(FileUtilities, PathToAbsolutePath) {
