@@ -292,6 +292,8 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, ObjectCreati
     CachedReader& reader = transfer.GetCachedReader();
     const size_t start = size_t(m_ReadOffset) + size_t(info.byteStart);
     reader.InitRead(*m_Cacher, start, static_cast<size_t>(info.byteSize));
+    // Padding inside the object counts from the file's first byte, wherever the file lies in its source.
+    reader.SetAlignmentOrigin(m_ReadOffset);
     reader.SetResourceImageGroup(m_ResourceImageGroup);
     object->TransferRead(transfer);
     const int read = static_cast<int>(reader.End() - start);

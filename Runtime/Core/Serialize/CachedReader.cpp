@@ -16,6 +16,7 @@ void CachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_t siz
   m_BlockSize = cacher.GetCacheSize();
   m_RangeStart = position;
   m_RangeEnd = position + size;
+  m_AlignmentOrigin = 0;
   LockBlock(position / m_BlockSize);
   SetPosition(position);
 }

@@ -19,8 +19,12 @@ class CachedReader {
   CachedReader(const CachedReader&) = delete;
   CachedReader& operator=(const CachedReader&) = delete;
 
-  // Binds to a back-end and the byte range [position, position + size).
+  // Binds to a back-end and the byte range [position, position + size); alignment counts from 0 again.
   void InitRead(CacheReaderBase& cacher, size_t position, size_t size);
+  // Align4 pads to multiples of 4 counted from this position: the first byte of the serialized file being
+  // read, which need not be aligned within its back-end (a file inside a downloaded bundle starts wherever
+  // the bundle's directory put it).
+  void SetAlignmentOrigin(size_t origin) { m_AlignmentOrigin = origin; }
   // Releases the block and returns the absolute position reached, for the caller's layout check.
   size_t End();
 
@@ -44,8 +48,9 @@ class CachedReader {
     }
   }
   void Skip(size_t count);
-  // 4-byte alignment of the absolute position (block sizes are multiples of 4).
-  void Align4() { m_Offset = (m_Offset + 3) & ~size_t(3); }
+  // 4-byte alignment of the position counted from the alignment origin (block sizes are multiples of 4,
+  // so the block's own offset does not change the padding).
+  void Align4() { m_Offset += (m_AlignmentOrigin - m_Offset) & size_t(3); }
 
   // A count read from the data must be satisfiable by what is left of the range, at the smallest binary
   // size an element can have, before anything is allocated for it. A count that cannot be is reported as
@@ -80,6 +85,7 @@ class CachedReader {
   size_t m_BlockSize = 0;
   size_t m_RangeStart = 0;
   size_t m_RangeEnd = 0;
+  size_t m_AlignmentOrigin = 0;
   bool m_OutOfBounds = false;
   ResourceImage* m_ActiveResourceImage = nullptr;
   ResourceImageGroup m_ResourceImageGroup;
