@@ -57,6 +57,23 @@ TEST(CachedReader, TypedReadStraddlingABlockBoundaryTakesBytesFromBothBlocks) {
   EXPECT_EQ(10u, reader.End());
 }
 
+TEST(CachedReader, AlignmentCountsFromTheOrigin) {
+  // A serialized file may start at any byte of its source; its padding counts from its own first byte.
+  MemoryBlocks blocks(CountingBytes(32), 8);
+  for (size_t origin : {0u, 1u, 2u, 3u, 9u}) {
+    SCOPED_TRACE(origin);
+    CachedReader reader;
+    reader.InitRead(blocks.Cacher(), origin, 32 - origin);
+    reader.SetAlignmentOrigin(origin);
+    uint8_t first = 0;
+    reader.Read(first);
+    reader.Align4();
+    EXPECT_EQ(origin + 4, reader.GetPosition());
+    reader.Align4();  // already aligned: no padding
+    EXPECT_EQ(origin + 4, reader.GetPosition());
+  }
+}
+
 TEST(CachedReader, LargeReadCopiesWholeBlocksDirectly) {
   MemoryBlocks blocks(CountingBytes(64), 8);
   RecordingCacher cacher(blocks.Cacher());
