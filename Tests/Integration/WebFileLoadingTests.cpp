@@ -26,10 +26,10 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
-#include "Tests/Runtime/Core/Utilities/TempFolder.h"
 #include "Tests/Runtime/Core/WebFiles/WebFileTestHelpers.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SerializedFileBuilder.h"
+#include "Tests/Support/TempFolder.h"
 #include "Tests/Support/WebFileBuilder.h"
 
 namespace {

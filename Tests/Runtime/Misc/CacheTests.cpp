@@ -14,9 +14,9 @@
 #include "Runtime/Misc/CachePaths.h"
 #include "Runtime/Misc/CachedFolderInfo.h"
 #include "Runtime/Misc/CachingManager.h"
-#include "Tests/Runtime/Core/Utilities/TempFolder.h"
 #include "Tests/Runtime/Misc/ScopedBundleCache.h"
 #include "Tests/Support/ScopedFileLock.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "Runtime/Misc/Cache.h"
 #include "Runtime/Misc/CachingManager.h"
-#include "Tests/Runtime/Core/Utilities/TempFolder.h"
+#include "Tests/Support/TempFolder.h"
 
 // Points the bundle cache at a fresh folder for one test: the cache root follows the platform's cache
 // folder ($XDG_CACHE_HOME), and the shared cache is opened anew there with the given room.

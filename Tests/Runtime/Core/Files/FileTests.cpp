@@ -8,8 +8,8 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Platform/PlatformServices.h"
-#include "Tests/Runtime/Core/Utilities/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 

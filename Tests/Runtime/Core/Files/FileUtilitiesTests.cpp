@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Runtime/Core/Files/FileUtilities.h"
-#include "Tests/Runtime/Core/Utilities/TempFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScopedFileLock.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 

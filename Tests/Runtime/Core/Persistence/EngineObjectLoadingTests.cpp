@@ -18,7 +18,7 @@ namespace {
 
 // A scene file written from engine objects made in code, then loaded back object by object.
 TEST(EngineObjectLoading, GameObjectTransformAndTagManagerLoadIntact) {
-  ScratchFolder folder;
+  TempFolder folder;
   SetCurrentDirectory(folder.Path());
   {
     RegisterTag(20000, "Enemy");
@@ -38,7 +38,7 @@ TEST(EngineObjectLoading, GameObjectTransformAndTagManagerLoadIntact) {
     builder.AddObject(3, *player.GetTransform());
     builder.AddObject(4, weapon);
     builder.AddObject(5, weaponTransform);
-    folder.Write("level.assets", builder.Build());
+    folder.WriteFile("level.assets", builder.Build());
     DestroyObjectImmediate(&player);  // and the weapon with it
     DestroyObjectImmediate(tags);
     RegisterDefaultTagsAndLayerMasks();

@@ -61,10 +61,10 @@ class GlobalManagerLoading : public testing::Test {
     for (int classID : extraClassIDs)
       builder.AddObject(pathID++, classID, DefaultPayload(classID));
     builder.AddObject(pathID++, PersistenceTestObject::kClassID, std::vector<uint8_t>(16, 0));
-    m_Folder.Write("mainData", builder.Build());
+    m_Folder.WriteFile("mainData", builder.Build());
   }
 
-  ScratchFolder m_Folder;
+  TempFolder m_Folder;
   std::unique_ptr<PathNamePersistentManager> m_Manager = std::make_unique<PathNamePersistentManager>();
 };
 

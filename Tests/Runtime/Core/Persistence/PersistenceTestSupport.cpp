@@ -75,24 +75,6 @@ bool OpenInMemory(SerializedFile& file, MemoryFile& memory, uint32_t options, ui
   return file.InitializeMemoryBlocks("memory", memory.Blocks(), memory.Size(), readOffset, options);
 }
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orvex-persistence-XXXXXX").string();
-  m_Path = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(m_Path, ignored);
-}
-
-std::string ScratchFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-  std::string path = PathOf(name);
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return path;
-}
-
 namespace {
 
 // Starts the object core as the engine does, once per test binary, and adds the test class.

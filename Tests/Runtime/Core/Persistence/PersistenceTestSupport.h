@@ -14,6 +14,7 @@
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Tests/Support/SerializedFileBuilder.h"
+#include "Tests/Support/TempFolder.h"
 
 // A test-only class on class ID 16, which no engine class uses: a few fields, a reference, and a record
 // of how it was woken.
@@ -70,19 +71,3 @@ class MemoryFile {
 
 // Opens bytes as a memory-based serialized file.
 bool OpenInMemory(SerializedFile& file, MemoryFile& memory, uint32_t options = 0, uint32_t readOffset = 0);
-
-// A fresh folder under the system's temporary directory, removed with its files at the end of the test.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::string& Path() const { return m_Path; }
-  std::string PathOf(const std::string& name) const { return m_Path + "/" + name; }
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-
- private:
-  std::string m_Path;
-};

@@ -39,10 +39,10 @@ class PersistentManagerTest : public testing::Test {
       sources.push_back(NewTestObject(value, name));
       builder.AddObject(pathID, *sources.back());
     }
-    return m_Folder.Write(name, builder.Build());
+    return m_Folder.WriteFile(name, builder.Build());
   }
 
-  ScratchFolder m_Folder;
+  TempFolder m_Folder;
   std::unique_ptr<PathNamePersistentManager> m_Manager = std::make_unique<PathNamePersistentManager>();
 };
 
@@ -67,7 +67,7 @@ TEST_F(PersistentManagerTest, LoadsObjectsWithReferencesWithinAndAcrossFiles) {
   TestObjectHandle shared = NewTestObject(50, "shared");
   SerializedFileBuilder sharedFile;
   sharedFile.AddObject(5, *shared);
-  m_Folder.Write("shared.assets", sharedFile.Build());
+  m_Folder.WriteFile("shared.assets", sharedFile.Build());
 
   TestObjectHandle first = NewTestObject(10, "first");
   TestObjectHandle second = NewTestObject(20, "second");
@@ -78,7 +78,7 @@ TEST_F(PersistentManagerTest, LoadsObjectsWithReferencesWithinAndAcrossFiles) {
   mainFile.AddObject(2, *second);
   mainFile.AddExternal({"shared.assets", {}, 0, ""});
   mainFile.MapReference(shared->GetInstanceID(), 1, 5);
-  m_Folder.Write("main.assets", mainFile.Build());
+  m_Folder.WriteFile("main.assets", mainFile.Build());
 
   PersistenceTestObject* loaded = Load("main.assets", 1);
   ASSERT_NE(nullptr, loaded);
@@ -108,14 +108,14 @@ TEST_F(PersistentManagerTest, NullAndUnknownReferences) {
   SerializedFileBuilder builder;
   builder.AddObject(1, PersistenceTestObject::kClassID, payload);
   builder.AddObject(2, PersistenceTestObject::kClassID, nullPayload);
-  m_Folder.Write("refs.assets", builder.Build());
+  m_Folder.WriteFile("refs.assets", builder.Build());
   EXPECT_EQ(0, Load("refs.assets", 1)->m_Reference.GetInstanceID());
   EXPECT_EQ(0, Load("refs.assets", 2)->m_Reference.GetInstanceID());
 }
 
 TEST_F(PersistentManagerTest, WhatCannotBeLoadedGivesNull) {
   WriteObjects("one.assets", {{1, 1}});
-  m_Folder.Write("corrupt.assets", {1, 2, 3});
+  m_Folder.WriteFile("corrupt.assets", {1, 2, 3});
   LogCapture log;
   EXPECT_EQ(nullptr, Load("one.assets", 2));      // no such object
   EXPECT_EQ(nullptr, Load("missing.assets", 1));  // no such file
@@ -152,7 +152,7 @@ TEST_F(PersistentManagerTest, BuiltinResourcesAreRecognisedByName) {
   SerializedFileBuilder builder;
   builder.SetEngineVersion("built by another version")
       .AddObject(1, PersistenceTestObject::kClassID, std::vector<uint8_t>(16, 0));
-  const std::string path = m_Folder.Write("elsewhere/editor.res", builder.Build());
+  const std::string path = m_Folder.WriteFile("elsewhere/editor.res", builder.Build());
   m_Manager->SetPathRemap("LIBRARY/ORVEX EDITOR RESOURCES", path);
   SerializedFile* file = m_Manager->GetSerializedFileForPath("LIBRARY/ORVEX EDITOR RESOURCES");
   ASSERT_NE(nullptr, file);
@@ -164,7 +164,7 @@ TEST_F(PersistentManagerTest, BuiltinResourcesAreRecognisedByName) {
 
 TEST_F(PersistentManagerTest, ResourceImagesBesideTheFile) {
   WriteObjects("textures.assets", {{1, 1}});
-  m_Folder.Write("textures.assets.res", {1, 2, 3, 4, 5});
+  m_Folder.WriteFile("textures.assets.res", {1, 2, 3, 4, 5});
   const SerializedFile* file = m_Manager->GetSerializedFileForPath("textures.assets");
   ASSERT_NE(nullptr, file);
   const ResourceImageGroup& images = file->GetResourceImageGroup();
@@ -179,7 +179,7 @@ TEST_F(PersistentManagerTest, TranslationMapsOfAFileThatNamesItself) {
   builder.AddObject(1, PersistenceTestObject::kClassID, std::vector<uint8_t>(16, 0));
   builder.AddExternal({"other.assets", {}, 0, ""});
   builder.AddExternal({"SELF.assets", {}, 0, ""});
-  m_Folder.Write("self.assets", builder.Build());
+  m_Folder.WriteFile("self.assets", builder.Build());
   ASSERT_NE(nullptr, m_Manager->GetSerializedFileForPath("self.assets"));
   const int32_t self = m_Manager->InsertPathName("self.assets", false);
   const int32_t other = m_Manager->InsertPathName("other.assets", false);
@@ -197,7 +197,7 @@ TEST_F(PersistentManagerTest, ExternalNamesStayRelative) {
   builder.AddObject(1, PersistenceTestObject::kClassID, std::vector<uint8_t>(16, 0));
   builder.AddExternal({"/etc/passwd", {}, 0, ""});
   builder.AddExternal({"../../secret.assets", {}, 0, ""});
-  m_Folder.Write("bundle.assets", builder.Build());
+  m_Folder.WriteFile("bundle.assets", builder.Build());
   ASSERT_NE(nullptr, m_Manager->GetSerializedFileForPath("bundle.assets"));
   const int32_t self = m_Manager->InsertPathName("bundle.assets", false);
   EXPECT_EQ("etc/passwd", m_Manager->PathIDToPathName(m_Manager->LocalToGlobalFileIndex(self, 1)));
@@ -245,7 +245,7 @@ TEST_F(PersistentManagerTest, UnloadUnusedStreamsClosesFilesThatCanBeOpenedAgain
 
 TEST_F(PersistentManagerTest, ExternalStreams) {
   const std::string path = WriteObjects("on-disk.bin", {{1, 5}});
-  EXPECT_FALSE(m_Manager->LoadExternalStream("named", m_Folder.PathOf("absent.bin")));
+  EXPECT_FALSE(m_Manager->LoadExternalStream("named", (m_Folder / "absent.bin")));
   EXPECT_FALSE(m_Manager->IsStreamPathLoaded("named"));
   ASSERT_TRUE(m_Manager->LoadExternalStream("named", path));
   EXPECT_TRUE(m_Manager->IsStreamPathLoaded("named"));
@@ -256,8 +256,8 @@ TEST_F(PersistentManagerTest, ExternalStreams) {
     EXPECT_TRUE(m_Manager->LoadExternalStream("NAMED", path));
     EXPECT_TRUE(log.Contains("Tryng to load a stream which is already loaded."));
   }
-  m_Folder.Write("corrupt.bin", {0, 0, 0});
-  EXPECT_FALSE(m_Manager->LoadExternalStream("broken", m_Folder.PathOf("corrupt.bin")));
+  m_Folder.WriteFile("corrupt.bin", {0, 0, 0});
+  EXPECT_FALSE(m_Manager->LoadExternalStream("broken", (m_Folder / "corrupt.bin")));
   EXPECT_FALSE(m_Manager->IsStreamLoaded("broken"));
   EXPECT_FALSE(m_Manager->IsStreamPathLoaded("broken"));
 
@@ -338,7 +338,7 @@ TEST_F(PersistentManagerTest, IsObjectAvailable) {
   builder.AddObject(1, PersistenceTestObject::kClassID, std::vector<uint8_t>(16, 0));
   builder.AddObject(2, ClassID::GameManager, {});  // abstract
   builder.AddObject(3, 7, {});                     // not a class
-  m_Folder.Write("available.assets", builder.Build());
+  m_Folder.WriteFile("available.assets", builder.Build());
   auto id = [&](int32_t pathID) {
     return m_Manager->GetInstanceIDFromPathAndFileID("available.assets", pathID);
   };

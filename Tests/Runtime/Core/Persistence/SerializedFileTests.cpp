@@ -471,10 +471,10 @@ TEST(SerializedFile, ReadsAtAReadOffset) {
 }
 
 TEST(SerializedFile, OpensFromDiskAndReportsItsPath) {
-  ScratchFolder folder;
+  TempFolder folder;
   SerializedFileBuilder builder;
   builder.SetEngineVersion("bad").AddObject(1, ClassID::Mesh, {});
-  const std::string path = folder.Write("bad.assets", builder.Build());
+  const std::string path = folder.WriteFile("bad.assets", builder.Build());
   SerializedFile file;
   LogCapture log;
   EXPECT_FALSE(file.InitializeRead(path, ResourceImageGroup(), 7168, 2, 0));

@@ -84,7 +84,7 @@ class ThreadedLoading : public testing::Test {
       sources[i]->m_Reference = sources[i + 1].get();
     for (int i = 0; i < count; ++i)
       builder.AddObject(i + 1, *sources[i]);
-    m_Folder.Write(name, builder.Build());
+    m_Folder.WriteFile(name, builder.Build());
   }
 
   std::vector<int32_t> InstanceIDs(const std::string& name, int count) {
@@ -117,7 +117,7 @@ class ThreadedLoading : public testing::Test {
     return integratedPerCall;
   }
 
-  ScratchFolder m_Folder;
+  TempFolder m_Folder;
   std::unique_ptr<PathNamePersistentManager> m_Manager = std::make_unique<PathNamePersistentManager>();
   std::atomic<int> m_Reads{0};
 };
@@ -269,7 +269,7 @@ TEST_F(ThreadedLoading, PreallocationThatWouldOverflowFallsBackToOrdinaryIDs) {
   sources.push_back(NewTestObject(2, "high"));
   builder.AddObject(1, *sources[0]);
   builder.AddObject(INT32_MAX, *sources[1]);
-  m_Folder.Write("huge.assets", builder.Build());
+  m_Folder.WriteFile("huge.assets", builder.Build());
   std::vector<int32_t> pathIDs = {1, INT32_MAX};
   std::vector<int32_t> ids(2, 0);
   LoadingThread([&] {

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(FileCacherRead, LastBlockHoldsOnlyTheBytesOfTheFile) {
-  ScratchFolder folder;
+  TempFolder folder;
   FileCacherRead cacher(folder.WriteFile("data", CountingBytes(10000)), 7168, 2);
   EXPECT_EQ(10000u, cacher.GetFileLength());
   const uint8_t* begin = nullptr;
@@ -23,7 +23,7 @@ TEST(FileCacherRead, LastBlockHoldsOnlyTheBytesOfTheFile) {
 }
 
 TEST(FileCacherRead, LockedBlocksOutnumberTheMaximumUntilUnlocked) {
-  ScratchFolder folder;
+  TempFolder folder;
   FileCacherRead cacher(folder.WriteFile("data", CountingBytes(64)), 16, 1);
   const uint8_t* begin = nullptr;
   const uint8_t* end = nullptr;
@@ -43,7 +43,7 @@ TEST(FileCacherRead, LockedBlocksOutnumberTheMaximumUntilUnlocked) {
 }
 
 TEST(FileCacherRead, ReadFileCacheCopiesAcrossBlocksAndSkipsEmptyRequests) {
-  ScratchFolder folder;
+  TempFolder folder;
   FileCacherRead file(folder.WriteFile("data", CountingBytes(100)), 16, 2);
   RecordingCacher cacher(file);
   uint8_t out[40];
@@ -56,9 +56,9 @@ TEST(FileCacherRead, ReadFileCacheCopiesAcrossBlocksAndSkipsEmptyRequests) {
 }
 
 TEST(FileCacherRead, MissingFileIsReportedAndReadsNothing) {
-  ScratchFolder folder;
+  TempFolder folder;
   LogCapture log;
-  const std::string path = folder.PathOf("absent");
+  const std::string path = (folder / "absent");
   FileCacherRead cacher(path, 16, 2);
   EXPECT_TRUE(log.Contains("Could not open file " + path + " for read"));
   EXPECT_EQ(0u, cacher.GetFileLength());
@@ -72,7 +72,7 @@ TEST(FileCacherRead, MissingFileIsReportedAndReadsNothing) {
 }
 
 TEST(FileCacherRead, DirectReadPastTheEndIsReportedAndZeroFilled) {
-  ScratchFolder folder;
+  TempFolder folder;
   FileCacherRead cacher(folder.WriteFile("data", CountingBytes(8)), 16, 2);
   LogCapture log;
   uint8_t out[4] = {1, 1, 1, 1};
@@ -82,7 +82,7 @@ TEST(FileCacherRead, DirectReadPastTheEndIsReportedAndZeroFilled) {
 }
 
 TEST(FileCacherRead, ObjectRangeReadsThroughTheCursor) {
-  ScratchFolder folder;
+  TempFolder folder;
   FileCacherRead cacher(folder.WriteFile("data", CountingBytes(10000)), 7168, 2);
   CachedReader reader;
   reader.InitRead(cacher, 7000, 400);
@@ -94,7 +94,7 @@ TEST(FileCacherRead, ObjectRangeReadsThroughTheCursor) {
 }
 
 TEST(ResourceImage, WholeImagesAreReadAndStreamedOnesKeepTheirPath) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string path = folder.WriteFile("data.res", CountingBytes(32));
   ResourceImage image(path, false);
   ASSERT_EQ(32u, image.GetSize());
@@ -109,7 +109,7 @@ TEST(ResourceImage, WholeImagesAreReadAndStreamedOnesKeepTheirPath) {
 }
 
 TEST(ResourceImage, ArrayUnderTheActiveImageIsTakenFromTheImage) {
-  ScratchFolder folder;
+  TempFolder folder;
   ResourceImage image(folder.WriteFile("data.resS", CountingBytes(32)), false);
   ResourceImageGroup group;
   group.resourceImages[kResourceImageSlotStreamed] = &image;
@@ -139,7 +139,7 @@ TEST(ResourceImage, ArrayUnderTheActiveImageIsTakenFromTheImage) {
 }
 
 TEST(ResourceImage, ArrayBeyondTheImageStaysEmpty) {
-  ScratchFolder folder;
+  TempFolder folder;
   ResourceImage image(folder.WriteFile("data.res", CountingBytes(8)), false);
   ResourceImageGroup group;
   group.resourceImages[kResourceImageSlotDefault] = &image;

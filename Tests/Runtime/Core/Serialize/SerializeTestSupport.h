@@ -14,6 +14,7 @@
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/CacheReaderBase.h"
 #include "Runtime/Core/Serialize/MemoryCacherReadBlocks.h"
+#include "Tests/Support/TempFolder.h"
 
 // Bytes held as a list of equal blocks, read through MemoryCacherReadBlocks.
 class MemoryBlocks {
@@ -137,29 +138,3 @@ inline std::vector<uint8_t> CountingBytes(size_t count) {
     bytes[i] = static_cast<uint8_t>(i);
   return bytes;
 }
-
-// A fresh folder under the system's temporary directory, removed with its files at the end of the test.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-serialize-XXXXXX").string();
-    m_Path = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_Path, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::string path = m_Path + "/" + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-  std::string PathOf(const std::string& name) const { return m_Path + "/" + name; }
-
- private:
-  std::string m_Path;
-};

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Utilities/ApplicationFolders.h"
 #include "Runtime/Platform/PlatformServices.h"
-#include "Tests/Runtime/Core/Utilities/TempFolder.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 

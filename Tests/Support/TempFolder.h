@@ -2,9 +2,12 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // A fresh folder under the system's temporary directory, removed with everything in it at the end of the
 // test.
@@ -22,17 +25,23 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::string& Path() const { return m_Path; }
+  // The full path of a name below the folder.
   std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
 
-  // Writes a file below the folder and returns its full path.
-  std::string WriteFile(const std::string& name, const std::string& contents) const {
+  // Writes a file below the folder, making the folders on its way, and returns its full path.
+  std::string WriteFile(const std::string& name, std::string_view contents) const {
     const std::string path = *this / name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     WriteFileAt(path, contents);
     return path;
   }
+  std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    return WriteFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
 
-  static void WriteFileAt(const std::string& path, const std::string& contents) {
-    std::ofstream(path, std::ios::binary) << contents;
+  static void WriteFileAt(const std::string& path, std::string_view contents) {
+    std::ofstream(path, std::ios::binary)
+        .write(contents.data(), static_cast<std::streamsize>(contents.size()));
   }
 
  private:
