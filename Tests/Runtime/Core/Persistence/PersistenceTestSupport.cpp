@@ -59,18 +59,6 @@ TestObjectHandle NewTestObject(int32_t value, const std::string& name) {
   return TestObjectHandle(object);
 }
 
-MemoryFile::MemoryFile(const std::vector<uint8_t>& bytes) : m_Size(bytes.size()) {
-  const size_t blockSize = SerializedFile::kMemoryBlockSize;
-  for (size_t start = 0; start < bytes.size(); start += blockSize) {
-    const size_t end = std::min(bytes.size(), start + blockSize);
-    m_Storage.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(start),
-                           bytes.begin() + static_cast<ptrdiff_t>(end));
-    m_Storage.back().resize(blockSize);
-  }
-  for (auto& block : m_Storage)
-    m_Pointers.push_back(block.data());
-}
-
 bool OpenInMemory(SerializedFile& file, MemoryFile& memory, uint32_t options, uint32_t readOffset) {
   return file.InitializeMemoryBlocks("memory", memory.Blocks(), memory.Size(), readOffset, options);
 }

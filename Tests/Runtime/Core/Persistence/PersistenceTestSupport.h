@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Tests/Support/BlockedBytes.h"
 #include "Tests/Support/SerializedFileBuilder.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -57,16 +58,9 @@ using TestObjectHandle = std::unique_ptr<PersistenceTestObject, TestObjectDestro
 TestObjectHandle NewTestObject(int32_t value, const std::string& name);
 
 // A file's bytes held in the memory blocks a memory-based serialized file reads.
-class MemoryFile {
- public:
-  explicit MemoryFile(const std::vector<uint8_t>& bytes);
-  uint8_t** Blocks() { return m_Pointers.data(); }
-  size_t Size() const { return m_Size; }
-
- private:
-  std::vector<std::vector<uint8_t>> m_Storage;
-  std::vector<uint8_t*> m_Pointers;
-  size_t m_Size;
+struct MemoryFile : BlockedBytes {
+  explicit MemoryFile(const std::vector<uint8_t>& bytes)
+      : BlockedBytes(bytes, SerializedFile::kMemoryBlockSize) {}
 };
 
 // Opens bytes as a memory-based serialized file.

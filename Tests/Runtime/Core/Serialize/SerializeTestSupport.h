@@ -14,28 +14,19 @@
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/CacheReaderBase.h"
 #include "Runtime/Core/Serialize/MemoryCacherReadBlocks.h"
+#include "Tests/Support/BlockedBytes.h"
 #include "Tests/Support/TempFolder.h"
 
 // Bytes held as a list of equal blocks, read through MemoryCacherReadBlocks.
 class MemoryBlocks {
  public:
-  MemoryBlocks(const std::vector<uint8_t>& bytes, size_t blockSize) {
-    for (size_t start = 0; start < bytes.size(); start += blockSize) {
-      const size_t end = std::min(bytes.size(), start + blockSize);
-      m_Storage.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(start),
-                             bytes.begin() + static_cast<ptrdiff_t>(end));
-      m_Storage.back().resize(blockSize);
-    }
-    for (auto& block : m_Storage)
-      m_Pointers.push_back(block.data());
-    m_Cacher = std::make_unique<MemoryCacherReadBlocks>(m_Pointers.data(), bytes.size(), blockSize);
-  }
-  MemoryCacherReadBlocks& Cacher() { return *m_Cacher; }
+  MemoryBlocks(const std::vector<uint8_t>& bytes, size_t blockSize)
+      : m_Bytes(bytes, blockSize), m_Cacher(m_Bytes.Blocks(), m_Bytes.Size(), blockSize) {}
+  MemoryCacherReadBlocks& Cacher() { return m_Cacher; }
 
  private:
-  std::vector<std::vector<uint8_t>> m_Storage;
-  std::vector<uint8_t*> m_Pointers;
-  std::unique_ptr<MemoryCacherReadBlocks> m_Cacher;
+  BlockedBytes m_Bytes;
+  MemoryCacherReadBlocks m_Cacher;
 };
 
 // A writer back-end that grows a list of blocks in memory.
