@@ -26,10 +26,14 @@ function(orvex_test name)
   endif()
 endfunction()
 
-# orvex_benchmark(name SOURCES ... DEPS ...): Google Benchmark binaries, built with the tests, run by hand.
+# orvex_benchmark(name SOURCES ... DEPS ... [OWN_MAIN]): Google Benchmark binaries, built with the tests, run
+#   by hand. OWN_MAIN leaves out the shared main that starts the core runtime.
 function(orvex_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE orvex_benchmark_main)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 

@@ -58,5 +58,3 @@ BENCHMARK(InstanceIDMapLookup)->Arg(1000)->Arg(50000);
 BENCHMARK(UnorderedMapLookup)->Arg(1000)->Arg(50000);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -122,5 +122,3 @@ BENCHMARK(BM_Skin2BonesKernel)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Skin2BonesScalar)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Skin4BonesKernel)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Skin4BonesScalar)->Arg(10000)->Arg(100000);
-
-BENCHMARK_MAIN();

@@ -133,14 +133,3 @@ void TempStackThroughManager(benchmark::State& state) {
 BENCHMARK(TempStackThroughManager);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  CurrentThread::RecordMainThread();
-  MemoryManager::StaticInitialize();  // the main thread's temporary stack and the label heaps
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  GetMemoryManager().FrameMaintenance(true);
-  MemoryManager::StaticDestroy();
-  return 0;
-}

@@ -42,14 +42,3 @@ BENCHMARK(BM_EmptyJobs)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
 BENCHMARK(BM_EmptyJobsWithoutWorkers)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  CurrentThread::RecordMainThread();
-  MemoryManager::StaticInitialize();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  GetMemoryManager().FrameMaintenance(true);
-  MemoryManager::StaticDestroy();
-  return 0;
-}

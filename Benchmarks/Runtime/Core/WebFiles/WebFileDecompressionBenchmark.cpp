@@ -106,16 +106,3 @@ BENCHMARK(BM_DownloadStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_XzProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  CurrentThread::RecordMainThread();
-  MemoryManager::StaticInitialize();
-  RunRuntimeInitializeCallbacks();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  RunRuntimeCleanupCallbacks();
-  GetMemoryManager().FrameMaintenance(true);
-  MemoryManager::StaticDestroy();
-  return 0;
-}
