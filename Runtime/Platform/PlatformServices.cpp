@@ -53,8 +53,12 @@ const std::string& GetApplicationBundlePath() {
   return path;
 }
 
-std::string GetDocumentsFolderPath() { return UserFolder("XDG_DATA_HOME", ".local/share"); }
-std::string GetCachesFolderPath() { return UserFolder("XDG_CACHE_HOME", ".cache"); }
+std::string GetDocumentsFolderPath() {
+  return UserFolder("XDG_DATA_HOME", ".local/share");
+}
+std::string GetCachesFolderPath() {
+  return UserFolder("XDG_CACHE_HOME", ".cache");
+}
 
 int SetNoBackupFlag(const std::string& path) {
   const unsigned char excluded = 1;

@@ -32,6 +32,7 @@ int LogCapture::Hook(int level, const char* format, va_list args) {
 std::string LogCapture::Text() const {
   Mutex::AutoLock lock(g_CaptureMutex);
   std::string text;
-  for (const Line& line : m_Lines) text += line.text;
+  for (const Line& line : m_Lines)
+    text += line.text;
   return text;
 }

@@ -56,7 +56,9 @@ void PrintReportToConsole(const std::string& text, int errorNumber, const char* 
   }
 }
 
-bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+bool IsLineBreak(char c) {
+  return c == '\n' || c == '\r';
+}
 
 }  // namespace
 
@@ -152,25 +154,32 @@ std::string FormatString(const char* format, ...) {
 void PrintLongTextToConsole(const char* text, int maxPieceLength) {
   const size_t maxPiece = maxPieceLength == -1 ? kDefaultLongTextPiece : static_cast<size_t>(maxPieceLength);
   if (maxPiece == 0) return;  // a zero piece length could never advance
-  while (IsLineBreak(*text)) ++text;
+  while (IsLineBreak(*text))
+    ++text;
   while (*text != '\0') {
     size_t length = 0;
-    while (length < maxPiece && text[length] != '\0' && !IsLineBreak(text[length])) ++length;
+    while (length < maxPiece && text[length] != '\0' && !IsLineBreak(text[length]))
+      ++length;
     PrintfConsole("%.*s\n", static_cast<int>(length), text);
     text += length;
     if (IsLineBreak(*text))
-      while (IsLineBreak(*text)) ++text;
+      while (IsLineBreak(*text))
+        ++text;
   }
 }
 
-void SetPrintfConsoleHook(PrintfConsoleHook hook) { g_ConsoleHook = hook; }
+void SetPrintfConsoleHook(PrintfConsoleHook hook) {
+  g_ConsoleHook = hook;
+}
 
 void SetLogCallback(LogCallback callback, bool fromAnyThread) {
   g_LogCallback = callback;
   g_LogCallbackFromAnyThread = fromAnyThread;
 }
 
-void SetLogPreprocessHook(LogPreprocessHook hook) { g_PreprocessHook = hook; }
+void SetLogPreprocessHook(LogPreprocessHook hook) {
+  g_PreprocessHook = hook;
+}
 
 void AssertionFailed(const char* condition, const char* file, int line) {
   PrintfConsole("Assertion failed: %s (%s:%d)\n", condition, file, line);

@@ -31,12 +31,18 @@ enum LogModeBits : int {
 inline constexpr int kModeError = kLogError;
 inline constexpr int kModeLog = kLogLog;
 inline constexpr int kModeWarning = kLogScriptingWarning;
-inline constexpr int kModeAbortingError = kLogError | kLogFatal;               // 0x11
-inline constexpr int kModeConsistencyError = kLogError | kLogFatal | kLogReportBug;  // 0x8011
+inline constexpr int kModeAbortingError = kLogError | kLogFatal;                                    // 0x11
+inline constexpr int kModeConsistencyError = kLogError | kLogFatal | kLogReportBug;                 // 0x8011
 inline constexpr int kModeScriptException = kLogScriptingException | kLogScriptingError | kLogLog;  // 0x20104
 
 // Log types handed to the log callback.
-enum LogType : int { kLogTypeError = 0, kLogTypeAssert = 1, kLogTypeWarning = 2, kLogTypeLog = 3, kLogTypeException = 4 };
+enum LogType : int {
+  kLogTypeError = 0,
+  kLogTypeAssert = 1,
+  kLogTypeWarning = 2,
+  kLogTypeLog = 3,
+  kLogTypeException = 4
+};
 
 // Console level handed to the console hook; PrintfConsole prints at level 5.
 inline constexpr int kConsoleLevelPrintf = 5;
@@ -68,12 +74,17 @@ int LogTypeForMode(int mode);
 int ConsoleLevelForMode(int mode);
 
 // Report helpers: no file name and the call site's line, as the engine's reports carry them.
-inline const char* LogText(const char* text) { return text; }
-inline const char* LogText(const std::string& text) { return text.c_str(); }
+inline const char* LogText(const char* text) {
+  return text;
+}
+inline const char* LogText(const std::string& text) {
+  return text.c_str();
+}
 #define ORVEX_LOG_REPORT(message, mode, instanceID) \
   DebugLogMessage(LogText(message), 0, "", __LINE__, (mode), (instanceID), 0)
 #define ErrorString(message) ORVEX_LOG_REPORT(message, kModeError, 0)
-#define ErrorStringObject(message, object) ORVEX_LOG_REPORT(message, kModeError, (object) ? (object)->GetInstanceID() : 0)
+#define ErrorStringObject(message, object) \
+  ORVEX_LOG_REPORT(message, kModeError, (object) ? (object)->GetInstanceID() : 0)
 #define WarningString(message) ORVEX_LOG_REPORT(message, kModeWarning, 0)
 #define LogString(message) ORVEX_LOG_REPORT(message, kModeLog, 0)
 

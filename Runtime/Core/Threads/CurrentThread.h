@@ -16,9 +16,17 @@ namespace Internal {
 inline std::atomic<ThreadID> g_MainThreadID{pthread_self()};
 }  // namespace Internal
 
-inline ThreadID GetID() { return pthread_self(); }
-inline ThreadID GetMainThreadID() { return Internal::g_MainThreadID.load(std::memory_order_relaxed); }
-inline void RecordMainThread() { Internal::g_MainThreadID.store(pthread_self(), std::memory_order_relaxed); }
-inline bool IsMainThread() { return pthread_equal(GetID(), GetMainThreadID()) != 0; }
+inline ThreadID GetID() {
+  return pthread_self();
+}
+inline ThreadID GetMainThreadID() {
+  return Internal::g_MainThreadID.load(std::memory_order_relaxed);
+}
+inline void RecordMainThread() {
+  Internal::g_MainThreadID.store(pthread_self(), std::memory_order_relaxed);
+}
+inline bool IsMainThread() {
+  return pthread_equal(GetID(), GetMainThreadID()) != 0;
+}
 
 }  // namespace CurrentThread

@@ -12,7 +12,9 @@ Mutex::Mutex() {
   pthread_mutexattr_destroy(&attributes);
 }
 
-Mutex::~Mutex() { pthread_mutex_destroy(&m_Mutex); }
+Mutex::~Mutex() {
+  pthread_mutex_destroy(&m_Mutex);
+}
 
 bool Mutex::IsLocked() {
   if (!TryLock()) return true;

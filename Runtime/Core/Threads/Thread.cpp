@@ -32,7 +32,8 @@ bool Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int proc
 
   int policy;
   sched_param parameters;
-  if (pthread_getschedparam(m_Thread, &policy, &parameters) == 0) m_DefaultPriority = parameters.sched_priority;
+  if (pthread_getschedparam(m_Thread, &policy, &parameters) == 0)
+    m_DefaultPriority = parameters.sched_priority;
   if (m_Priority != kNormalPriority) UpdatePriority();
   return true;
 }
@@ -43,7 +44,8 @@ void* Thread::ThreadMain(void* argument) {
   const int result = thread->m_Entry(thread->m_UserData);
   thread->m_Running.store(false, std::memory_order_seq_cst);
   GetMemoryManager().ThreadCleanup();
-  return reinterpret_cast<void*>(static_cast<intptr_t>(result));
+  // The entry's result is the thread's exit value.
+  return reinterpret_cast<void*>(static_cast<intptr_t>(result));  // NOLINT(performance-no-int-to-ptr)
 }
 
 void Thread::WaitForExit(bool signal) {
@@ -54,7 +56,8 @@ void Thread::WaitForExit(bool signal) {
 
 void Thread::Join() {
   const bool joiningItself = m_HasThread && pthread_equal(m_Thread, pthread_self());
-  if (joiningItself) ErrorString(FormatString("***Thread '%s' tried to join itself!***", m_Name ? m_Name : ""));
+  if (joiningItself)
+    ErrorString(FormatString("***Thread '%s' tried to join itself!***", m_Name ? m_Name : ""));
   if (!m_HasThread) return;
   const int result = pthread_join(m_Thread, nullptr);
   if (result != 0) ErrorString(FormatString("Error joining threads: %d", result));
@@ -95,17 +98,14 @@ void Thread::UpdatePriority() {
     ErrorString("pthread_setschedparam(m_Thread, policy, &param)");
 }
 
-void Thread::SplitSleepTime(double seconds, long* wholeSeconds, long* nanoseconds) {
+timespec Thread::SleepDuration(double seconds) {
   const double adjusted = seconds < 0.0 ? seconds - 0.99999994 : seconds;
-  *wholeSeconds = static_cast<long>(static_cast<float>(adjusted));
-  const long microseconds = static_cast<long>((seconds - static_cast<double>(*wholeSeconds)) * 1000000.0);
-  *nanoseconds = microseconds * 1000;
+  const long wholeSeconds = static_cast<long>(static_cast<float>(adjusted));
+  const long microseconds = static_cast<long>((seconds - static_cast<double>(wholeSeconds)) * 1000000.0);
+  return timespec{wholeSeconds, microseconds * 1000};
 }
 
 void Thread::Sleep(double seconds) {
-  long wholeSeconds = 0;
-  long nanoseconds = 0;
-  SplitSleepTime(seconds, &wholeSeconds, &nanoseconds);
-  timespec duration{wholeSeconds, nanoseconds};
+  const timespec duration = SleepDuration(seconds);
   nanosleep(&duration, nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <pthread.h>
+#include <time.h>
 
 #include <atomic>
 #include <cstddef>
@@ -43,8 +44,8 @@ class Thread {
   // The scheduling priority that a priority value selects, given the policy's range and the thread's
   // default priority.
   static int ComputeSchedulingPriority(int priority, int minimum, int maximum, int defaultPriority);
-  // The whole seconds and nanoseconds Sleep hands to nanosleep.
-  static void SplitSleepTime(double seconds, long* wholeSeconds, long* nanoseconds);
+  // The whole seconds and nanoseconds Sleep hands to nanosleep (microsecond resolution).
+  static timespec SleepDuration(double seconds);
 
  private:
   static void* ThreadMain(void* thread);

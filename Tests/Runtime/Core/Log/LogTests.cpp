@@ -31,8 +31,8 @@ TEST(Log, ConsoleFormats) {
   for (const ConsoleFormatCase& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture log;
-    LogMessageToCallbacksAndConsole(c.message, "", c.consoleStackTrace, c.errorNumber, c.file, c.line, kModeError,
-                                    0, 0);
+    LogMessageToCallbacksAndConsole(c.message, "", c.consoleStackTrace, c.errorNumber, c.file, c.line,
+                                    kModeError, 0, 0);
     EXPECT_EQ(c.expected, log.Text());
   }
 }
@@ -51,10 +51,10 @@ struct ModeCase {
 
 TEST(Log, ModeSelectsLogTypeAndConsoleLevel) {
   const ModeCase cases[] = {
-      {0x1, kLogTypeError, 0},      {0x2, kLogTypeAssert, 1},      {0x4, kLogTypeLog, 3},
-      {0x80, kLogTypeWarning, 2},   {0x200, kLogTypeWarning, 2},   {0x400, kLogTypeLog, 3},
-      {0x804, kLogTypeError, 3},    {0x1000, kLogTypeWarning, 0},  {0x20104, kLogTypeException, 3},
-      {0x8011, kLogTypeError, 0},   {0x4400, kLogTypeLog, 3},      {0x4100, kLogTypeError, 0},
+      {0x1, kLogTypeError, 0},       {0x2, kLogTypeAssert, 1},     {0x4, kLogTypeLog, 3},
+      {0x80, kLogTypeWarning, 2},    {0x200, kLogTypeWarning, 2},  {0x400, kLogTypeLog, 3},
+      {0x804, kLogTypeError, 3},     {0x1000, kLogTypeWarning, 0}, {0x20104, kLogTypeException, 3},
+      {0x8011, kLogTypeError, 0},    {0x4400, kLogTypeLog, 3},     {0x4100, kLogTypeError, 0},
       {0x40200, kLogTypeWarning, 2}, {0x100000, kLogTypeError, 0}, {0x4000, kLogTypeLog, 0},
   };
   for (const ModeCase& c : cases) {
@@ -122,11 +122,12 @@ TEST_F(LogCallbackTest, ReportFromInsideTheCallbackIsDropped) {
   EXPECT_TRUE(log.Contains("outer"));
 }
 
-void StackTraceHook(const std::string& message, std::string& callbackStackTrace, std::string& consoleStackTrace,
-                    int, std::string& file, int* line, int mode, int) {
+void StackTraceHook(const std::string& message, std::string& callbackStackTrace,
+                    std::string& consoleStackTrace, int, std::string& file, int* line, int mode, int) {
   DebugLogMessage("logged by the hook", 0, "", 1, kModeError);  // must not recurse
   consoleStackTrace = "Trace.Method ()";
-  if (!(mode & kLogMayIgnoreLineNumber)) consoleStackTrace = FormatString("%s\n[%s line %d]", consoleStackTrace.c_str(), file.c_str(), *line);
+  if (!(mode & kLogMayIgnoreLineNumber))
+    consoleStackTrace = FormatString("%s\n[%s line %d]", consoleStackTrace.c_str(), file.c_str(), *line);
   callbackStackTrace = "cb:" + message;
   file = "Script.cs";
   *line = 42;
@@ -143,7 +144,9 @@ TEST_F(LogCallbackTest, PreprocessHookAddsStackTracesAndMayMoveFileAndLine) {
 }
 
 int g_HookResult = 0;
-int CountingHook(int, const char*, va_list) { return g_HookResult; }
+int CountingHook(int, const char*, va_list) {
+  return g_HookResult;
+}
 
 TEST(Log, ConsoleHookResultDecidesWhetherStandardOutputIsWritten) {
   for (int result : {0, 1}) {

@@ -14,7 +14,8 @@ namespace {
 
 int WaitForQuit(void* data) {
   Thread* self = static_cast<Thread*>(data);
-  while (!self->IsQuitSignaled()) Thread::Sleep(0.001);
+  while (!self->IsQuitSignaled())
+    Thread::Sleep(0.001);
   return 0;
 }
 
@@ -70,10 +71,9 @@ TEST(Thread, SleepSplitsSecondsAtMicrosecondResolution) {
   const Case cases[] = {{1.5, 1, 500000000}, {0.1, 0, 100000000}, {2.0000004, 2, 0}, {0.0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
-    long whole = -1, nanoseconds = -1;
-    Thread::SplitSleepTime(c.seconds, &whole, &nanoseconds);
-    EXPECT_EQ(c.whole, whole);
-    EXPECT_EQ(c.nanoseconds, nanoseconds);
+    const timespec duration = Thread::SleepDuration(c.seconds);
+    EXPECT_EQ(c.whole, duration.tv_sec);
+    EXPECT_EQ(c.nanoseconds, duration.tv_nsec);
   }
 }
 
@@ -84,7 +84,8 @@ struct SelfJoin {
 
 int JoinSelf(void* data) {
   SelfJoin* self = static_cast<SelfJoin*>(data);
-  while (!self->started.load()) Thread::Sleep(0.001);
+  while (!self->started.load())
+    Thread::Sleep(0.001);
   self->thread.WaitForExit(false);
   return 0;
 }
@@ -98,7 +99,8 @@ TEST(Thread, JoiningItselfReportsBothErrors) {
   self.thread.SetName("Joiner");
   ASSERT_TRUE(self.thread.Run(&JoinSelf, &self));
   self.started.store(true);
-  while (self.thread.IsRunning()) Thread::Sleep(0.001);
+  while (self.thread.IsRunning())
+    Thread::Sleep(0.001);
   EXPECT_TRUE(log.Contains("***Thread 'Joiner' tried to join itself!***"));
   EXPECT_TRUE(log.Contains(FormatString("Error joining threads: %d", EDEADLK)));
 }
@@ -164,8 +166,10 @@ int IncrementUnderSemaphoreLock(void* data) {
 TEST(SemaphoreLock, SerialisesThreads) {
   Counter counter;
   Thread threads[4];
-  for (Thread& thread : threads) ASSERT_TRUE(thread.Run(&IncrementUnderSemaphoreLock, &counter));
-  for (Thread& thread : threads) thread.WaitForExit(false);
+  for (Thread& thread : threads)
+    ASSERT_TRUE(thread.Run(&IncrementUnderSemaphoreLock, &counter));
+  for (Thread& thread : threads)
+    thread.WaitForExit(false);
   EXPECT_EQ(80000, counter.value);
 }
 
