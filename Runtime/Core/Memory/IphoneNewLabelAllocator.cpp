@@ -52,6 +52,12 @@ void IphoneNewLabelAllocator::Deallocate(void* pointer) {
   std::free(pointer);
 }
 
+bool IphoneNewLabelAllocator::TryDeallocate(void* pointer) {
+  if (!Forget(pointer)) return false;
+  std::free(pointer);
+  return true;
+}
+
 bool IphoneNewLabelAllocator::Contains(const void* pointer) {
   SpinLock::AutoLock lock(m_Lock);
   return m_Blocks.Contains(pointer);
@@ -71,7 +77,7 @@ bool IphoneNewLabelAllocator::Record(const void* pointer) {
   return m_Blocks.Insert(pointer);
 }
 
-void IphoneNewLabelAllocator::Forget(const void* pointer) {
+bool IphoneNewLabelAllocator::Forget(const void* pointer) {
   SpinLock::AutoLock lock(m_Lock);
-  m_Blocks.Erase(pointer);
+  return m_Blocks.Erase(pointer);
 }

@@ -16,6 +16,7 @@ class IphoneNewLabelAllocator final : public BaseAllocator {
   void* Reallocate(void* pointer, size_t size, int alignment) override;
   void Deallocate(void* pointer) override;
   bool Contains(const void* pointer) override;
+  bool TryDeallocate(void* pointer) override;
   // The usable size the system reports for one of this allocator's blocks; 0 for any other pointer.
   size_t GetPtrSize(const void* pointer) override;
   size_t GetUsableSize(const void* pointer);
@@ -23,7 +24,8 @@ class IphoneNewLabelAllocator final : public BaseAllocator {
  private:
   // False when the page table cannot record the block.
   bool Record(const void* pointer);
-  void Forget(const void* pointer);
+  // False when the block was not recorded.
+  bool Forget(const void* pointer);
 
   AllocationPageTable m_Blocks;
   SpinLock m_Lock;  // guards the page table; the system allocator locks itself

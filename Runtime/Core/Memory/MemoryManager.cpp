@@ -49,6 +49,21 @@ thread_local bool t_ReportingOutOfMemory = false;
 
 // Never destroyed: late static destructors may still free into it.
 alignas(MemoryManager) unsigned char g_ManagerStorage[sizeof(MemoryManager)];
+// Published once the manager is made, so that every later call costs one load.
+std::atomic<MemoryManager*> g_Manager{nullptr};
+
+// The process-wide manager, or null before the first request made it. The entry points' short routes
+// look here and leave the making to their general routes, so that they call nothing themselves.
+MemoryManager* ExistingMemoryManager() {
+  return g_Manager.load(std::memory_order_acquire);
+}
+
+// Out of line: the entry points' short routes then need no stack frame for it.
+__attribute__((noinline)) MemoryManager& MakeMemoryManager() {
+  static MemoryManager* const manager = new (g_ManagerStorage) MemoryManager(kProcessRouting);
+  g_Manager.store(manager, std::memory_order_release);
+  return *manager;
+}
 
 }  // namespace
 
@@ -61,8 +76,8 @@ void* AllocatorArena::Place(size_t size, size_t alignment) {
 }
 
 MemoryManager& GetMemoryManager() {
-  static MemoryManager* const manager = new (g_ManagerStorage) MemoryManager(kProcessRouting);
-  return *manager;
+  MemoryManager* manager = ExistingMemoryManager();
+  return manager != nullptr ? *manager : MakeMemoryManager();
 }
 
 MemoryManager::MemoryManager(Routing routing) : m_Routing(routing) {
@@ -113,8 +128,9 @@ BaseAllocator* MemoryManager::GetAllocator(MemLabel label) const {
 }
 
 BaseAllocator* MemoryManager::GetAllocatorOrDefault(MemLabel label) const {
-  BaseAllocator* allocator = GetAllocator(label);
-  return allocator != nullptr ? allocator : GetAllocator(kMemDefault);
+  // Every fixed label always has an allocator; the others take the default label's.
+  const MemLabel routed = label >= 0 && label < kMemLabelCount ? label : kMemDefault;
+  return m_LabelAllocators[routed].load(std::memory_order_relaxed);
 }
 
 void MemoryManager::InitializeDefaultAllocators() {
@@ -144,12 +160,32 @@ void MemoryManager::InitializeDefaultAllocators() {
 
   m_MainThreadAllocatorsMade = true;
   m_Active.store(true, std::memory_order_release);
+  m_ActiveTempSerial.store(temp->GetSerial(), std::memory_order_relaxed);
+}
+
+StackAllocator* MemoryManager::CachedThreadStack() const {
+  return ThreadTempAllocator::CachedThreadStack(m_ActiveTempSerial.load(std::memory_order_relaxed));
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the allocation signature's integers
+void* MemoryManager::TryAllocateOnThreadStack(size_t size, int alignment, MemLabel label) {
+  if (label != kMemTempAlloc) return nullptr;
+  StackAllocator* stack = CachedThreadStack();
+  return stack != nullptr ? stack->AllocateInBlock(size, RoundAlignment(alignment)) : nullptr;
+}
+
+bool MemoryManager::TryReleaseOnThreadStack(void* pointer, MemLabel label) {
+  if (label != kMemTempAlloc) return false;
+  StackAllocator* stack = CachedThreadStack();
+  if (stack == nullptr || !stack->IsLast(pointer)) return false;
+  stack->Deallocate(pointer);
+  return true;
 }
 
 // The engine-wide allocation signature: label, alignment and options are all plain integers.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-void* MemoryManager::Allocate(size_t size, int alignment, MemLabel label, int options, const char* file,
-                              int line) {
+void* MemoryManager::AllocateByLabel(size_t size, int alignment, MemLabel label, int options,
+                                     const char* file, int line) {
   alignment = RoundAlignment(alignment);
   if (!IsActive()) return m_Fallback->Allocate(size, alignment);
   if (label == kMemTempAlloc) {
@@ -164,7 +200,7 @@ void* MemoryManager::Allocate(size_t size, int alignment, MemLabel label, int op
   return nullptr;
 }
 
-void MemoryManager::Deallocate(void* pointer, MemLabel label) {
+void MemoryManager::DeallocateByLabel(void* pointer, MemLabel label) {
   if (pointer == nullptr) return;
   if (!IsActive()) {
     FreeFromOwningAllocator(pointer);
@@ -175,11 +211,18 @@ void MemoryManager::Deallocate(void* pointer, MemLabel label) {
     if (temp != nullptr && temp->TryDeallocate(pointer)) return;
     label = kMemDefault;
   }
-  BaseAllocator* allocator = GetAllocatorOrDefault(label);
-  if (allocator->Contains(pointer))
-    allocator->Deallocate(pointer);
-  else
-    FreeFromOwningAllocator(pointer);
+  if (!GetAllocatorOrDefault(label)->TryDeallocate(pointer)) FreeFromOwningAllocator(pointer);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the allocation signature, as above
+void* MemoryManager::Allocate(size_t size, int alignment, MemLabel label, int options, const char* file,
+                              int line) {
+  if (void* pointer = TryAllocateOnThreadStack(size, alignment, label)) return pointer;
+  return AllocateByLabel(size, alignment, label, options, file, line);
+}
+
+void MemoryManager::Deallocate(void* pointer, MemLabel label) {
+  if (!TryReleaseOnThreadStack(pointer, label)) DeallocateByLabel(pointer, label);
 }
 
 void* MemoryManager::Reallocate(void* pointer, size_t size, int alignment, MemLabel label, int options,
@@ -253,6 +296,7 @@ void MemoryManager::ThreadCleanup() {
 }
 
 void MemoryManager::ShutDown() {
+  m_ActiveTempSerial.store(0, std::memory_order_relaxed);
   ThreadTempAllocator* temp = m_TempAllocator.exchange(nullptr, std::memory_order_acq_rel);
   m_Active.store(false, std::memory_order_release);
   RouteAllLabels(m_Fallback);
@@ -320,13 +364,28 @@ void MemoryManager::AppendMemoryOverview(TempString& text) const {
   }
 }
 
-void* MallocInternal(size_t size, MemLabel label, int alignment, const char* file, int line) {
-  return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the allocation signature
+__attribute__((noinline)) void* MemoryManager::AllocateInProcess(size_t size, int alignment, MemLabel label,
+                                                                 int options, const char* file, int line) {
+  return GetMemoryManager().AllocateByLabel(size, alignment, label, options, file, line);
 }
 
+__attribute__((noinline)) void MemoryManager::DeallocateInProcess(void* pointer, MemLabel label) {
+  GetMemoryManager().DeallocateByLabel(pointer, label);
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the allocation signature
 void* MallocInternalWithOptions(size_t size, int alignment, MemLabel label, int options, const char* file,
                                 int line) {
-  return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+  MemoryManager* manager = ExistingMemoryManager();
+  if (manager != nullptr) {
+    if (void* pointer = manager->TryAllocateOnThreadStack(size, alignment, label)) return pointer;
+  }
+  return MemoryManager::AllocateInProcess(size, alignment, label, options, file, line);
+}
+
+void* MallocInternal(size_t size, MemLabel label, int alignment, const char* file, int line) {
+  return MallocInternalWithOptions(size, alignment, label, 0, file, line);
 }
 
 void* ReallocInternal(void* pointer, size_t size, int alignment, MemLabel label, int options,
@@ -335,9 +394,11 @@ void* ReallocInternal(void* pointer, size_t size, int alignment, MemLabel label,
 }
 
 void FreeAllocInternal(void* pointer, MemLabel label) {
-  GetMemoryManager().Deallocate(pointer, label);
+  MemoryManager* manager = ExistingMemoryManager();
+  if (manager == nullptr || !manager->TryReleaseOnThreadStack(pointer, label))
+    MemoryManager::DeallocateInProcess(pointer, label);
 }
 
 void FreeTempMemory(void* pointer) {
-  GetMemoryManager().Deallocate(pointer, kMemTempAlloc);
+  FreeAllocInternal(pointer, kMemTempAlloc);
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "Runtime/Core/Memory/MemoryLabels.h"
 
@@ -92,6 +93,31 @@ class MemoryManager {
  private:
   template <class Allocator, class... Arguments>
   Allocator* Place(Arguments&&... arguments);
+  // The engine's entry points take the short routes below themselves, so that a temporary block costs
+  // them a single call.
+  friend void* MallocInternal(size_t size, MemLabel label, int alignment, const char* file, int line);
+  friend void* MallocInternalWithOptions(size_t size, int alignment, MemLabel label, int options,
+                                         const char* file, int line);
+  friend void FreeAllocInternal(void* pointer, MemLabel label);
+  friend void FreeTempMemory(void* pointer);
+
+  // Defined inline in MemoryManager.cpp, the only place that calls them:
+  // Short routes for the commonest temporary requests: one that fits the calling thread's stack, the
+  // release of its top. Null or false leaves the request to the general routes, which decide afresh.
+  inline void* TryAllocateOnThreadStack(size_t size, int alignment, MemLabel label);
+  inline bool TryReleaseOnThreadStack(void* pointer, MemLabel label);
+  // The calling thread's stack while the manager is active, when the thread's cache names it; else null
+  // (the general route then finds the stack, if there is one).
+  inline StackAllocator* CachedThreadStack() const;
+  // The general routes of Allocate and Deallocate.
+  inline void* AllocateByLabel(size_t size, int alignment, MemLabel label, int options, const char* file,
+                               int line);
+  inline void DeallocateByLabel(void* pointer, MemLabel label);
+  // The same of the process-wide manager, for the entry points: every argument travels in a register, so
+  // they reach these by a jump and their short routes need no stack frame.
+  static void* AllocateInProcess(size_t size, int alignment, MemLabel label, int options, const char* file,
+                                 int line);
+  static void DeallocateInProcess(void* pointer, MemLabel label);
   void AppendAllocator(BaseAllocator* allocator);
   void RouteLabels(const MemLabel* labels, int count, BaseAllocator* allocator);
   void RouteAllLabels(BaseAllocator* allocator);
@@ -103,6 +129,9 @@ class MemoryManager {
   bool m_MainThreadAllocatorsMade = false;
   std::atomic<bool> m_Active{false};
   std::atomic<TLSAllocator<StackAllocator>*> m_TempAllocator{nullptr};
+  // The temporary allocator's serial while active, else 0: the temporary label's short route. It changes
+  // only on the main thread while no other engine thread runs, hence relaxed.
+  std::atomic<uint64_t> m_ActiveTempSerial{0};
   BaseAllocator* m_Fallback = nullptr;
   BaseAllocator* m_Allocators[kMaxAllocators] = {};
   std::atomic<BaseAllocator*> m_LabelAllocators[kMemLabelCount] = {};

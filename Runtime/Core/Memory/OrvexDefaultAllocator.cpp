@@ -13,20 +13,40 @@ void* OrvexDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment) {
   void* raw = LLAlloc::Malloc(rawSize);
   if (raw == nullptr) return nullptr;  // the memory manager reports
   void* pointer = AllocationHeader::Write(raw, size, alignment);
-  SpinLock::AutoLock lock(m_Lock);
-  if (RegisterLocked(pointer, size)) return pointer;
-  LLAlloc::Free(raw);
+  bool recorded;
+  {
+    SpinLock::AutoLock lock(m_Lock);
+    recorded = m_PageTable.Insert(pointer);
+    if (recorded) RegisterBlock(size);
+  }
+  if (recorded) return pointer;
+  LLAlloc::Free(raw);  // the page table could not grow: an unrecorded block could never be freed
   return nullptr;
 }
 
 template <class LLAlloc>
 void OrvexDefaultAllocator<LLAlloc>::Deallocate(void* pointer) {
   if (pointer == nullptr) return;
+  const size_t size = AllocationHeader::GetSize(pointer);
+  void* raw = AllocationHeader::GetRaw(pointer);
   {
     SpinLock::AutoLock lock(m_Lock);
-    UnregisterLocked(pointer, AllocationHeader::GetSize(pointer));
+    m_PageTable.Erase(pointer);
+    UnregisterBlock(size);
+  }
+  LLAlloc::Free(raw);
+}
+
+template <class LLAlloc>
+bool OrvexDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer) {
+  {
+    SpinLock::AutoLock lock(m_Lock);
+    if (!m_PageTable.Erase(pointer)) return false;
+    // The header is read only now that the page table has vouched for the block.
+    UnregisterBlock(AllocationHeader::GetSize(pointer));
   }
   LLAlloc::Free(AllocationHeader::GetRaw(pointer));
+  return true;
 }
 
 template <class LLAlloc>
@@ -38,23 +58,31 @@ void* OrvexDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int
   const size_t oldPad = AllocationHeader::GetPad(pointer);
   void* oldRaw = AllocationHeader::GetRaw(pointer);
 
+  // The lock is held across the system resize: once the system has released the old address, another
+  // thread may get it back, and it must not record its block there before the old record is gone.
   SpinLock::AutoLock lock(m_Lock);
-  UnregisterLocked(pointer, oldSize);
   char* raw = static_cast<char*>(
       LLAlloc::Realloc(oldRaw, AllocationHeader::ResizedRawBlockSize(rawSize, oldPad, oldSize, size)));
-  if (raw == nullptr) {
-    RegisterLocked(pointer, oldSize);  // the old block is untouched and was recorded a moment ago
-    return nullptr;
-  }
+  if (raw == nullptr) return nullptr;  // the old block is untouched and still recorded
   const size_t pad = AllocationHeader::PadFor(raw, alignment);
   if (pad != oldPad) {
     std::memmove(raw + pad + AllocationHeader::kWordBytes, raw + oldPad + AllocationHeader::kWordBytes,
                  std::min(oldSize, size));
   }
   void* moved = AllocationHeader::WriteWithPad(raw, pad, size);
-  if (RegisterLocked(moved, size)) return moved;
-  LLAlloc::Free(raw);  // cannot be recorded: give it back rather than hand out an unowned block
-  return nullptr;
+  if (moved != pointer) {
+    // Recorded before the old start is cleared, so that a leaf the two share is not released and made
+    // again.
+    if (!m_PageTable.Insert(moved)) {
+      m_PageTable.Erase(pointer);
+      UnregisterBlock(oldSize);
+      LLAlloc::Free(raw);  // cannot be recorded: give it back rather than hand out an unowned block
+      return nullptr;
+    }
+    m_PageTable.Erase(pointer);
+  }
+  ResizeBlock(oldSize, size);
+  return moved;
 }
 
 template <class LLAlloc>
@@ -66,32 +94,6 @@ bool OrvexDefaultAllocator<LLAlloc>::Contains(const void* pointer) {
 template <class LLAlloc>
 size_t OrvexDefaultAllocator<LLAlloc>::GetPtrSize(const void* pointer) {
   return AllocationHeader::GetSize(pointer);
-}
-
-template <class LLAlloc>
-bool OrvexDefaultAllocator<LLAlloc>::RegisterLocked(const void* pointer, size_t size) {
-  const bool recorded = m_PageTable.Insert(pointer);
-  SyncPageTableBytesLocked();
-  if (!recorded) return false;
-  RegisterBlock<kBookkeepingPerBlock>(size);
-  AddReservedBytes(size + kBookkeepingPerBlock);
-  return true;
-}
-
-template <class LLAlloc>
-void OrvexDefaultAllocator<LLAlloc>::UnregisterLocked(const void* pointer, size_t size) {
-  UnregisterBlock<kBookkeepingPerBlock>(size);
-  RemoveReservedBytes(size + kBookkeepingPerBlock);
-  m_PageTable.Erase(pointer);
-  SyncPageTableBytesLocked();
-}
-
-template <class LLAlloc>
-void OrvexDefaultAllocator<LLAlloc>::SyncPageTableBytesLocked() {
-  const size_t bytes = m_PageTable.GetBytes();
-  if (bytes == m_PageTableBytes) return;
-  AddBookkeepingBytes(bytes - m_PageTableBytes);
-  m_PageTableBytes = bytes;
 }
 
 template class OrvexDefaultAllocator<LowLevelAllocator>;

@@ -14,23 +14,25 @@ class OrvexDefaultAllocator final : public BaseAllocator {
   // The per-block cost the statistics count (an estimate of the header, not a measurement).
   static constexpr size_t kBookkeepingPerBlock = 19;
 
-  explicit OrvexDefaultAllocator(const char* name) : BaseAllocator(name) {}
+  explicit OrvexDefaultAllocator(const char* name) : BaseAllocator(name, kBookkeepingPerBlock) {}
 
   void* Allocate(size_t size, int alignment) override;
   void* Reallocate(void* pointer, size_t size, int alignment) override;
   void Deallocate(void* pointer) override;
   bool Contains(const void* pointer) override;
+  bool TryDeallocate(void* pointer) override;
   size_t GetPtrSize(const void* pointer) override;
   void* GetAllocationRoot(const void* pointer) override { return const_cast<void*>(pointer); }
+  // Every live block reserves its size plus the estimate, so the figure follows from the other two.
+  size_t GetReservedBytes() const override {
+    return GetUsedBytes() + GetLiveBlockCount() * kBookkeepingPerBlock;
+  }
+
+ protected:
+  size_t GetTableBytes() const override { return m_PageTable.GetBytes(); }
 
  private:
-  // Both under m_Lock. Register fails (and changes nothing) when the page table cannot record the block.
-  bool RegisterLocked(const void* pointer, size_t size);
-  void UnregisterLocked(const void* pointer, size_t size);
-  void SyncPageTableBytesLocked();
-
   AllocationPageTable m_PageTable;
-  size_t m_PageTableBytes = 0;
   SpinLock m_Lock;  // guards the statistics and the page table; the system allocator locks itself
 };
 

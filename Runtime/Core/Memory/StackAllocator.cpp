@@ -20,7 +20,7 @@ char* MakeBlock(size_t size) {
 }  // namespace
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name, MemoryManager* manager)
-    : BaseAllocator(name),
+    : BaseAllocator(name, kBookkeepingPerBlock),
       m_Block(MakeBlock(blockSize)),
       m_End(m_Block != nullptr ? m_Block + blockSize : nullptr),
       m_Top(m_Block),
@@ -59,7 +59,7 @@ void StackAllocator::DeallocateBelowTop(void* pointer) {
   }
   // Only live blocks below the top count: a stale or repeated release must not corrupt the stack.
   if (IsEmpty() || static_cast<char*>(pointer) > m_Last || IsReleased(pointer)) return;
-  UnregisterBlock<kBookkeepingPerBlock>(SizeOf(pointer));
+  UnregisterBlock(SizeOf(pointer));
   *SizeWord(pointer) |= kReleasedBit;
 }
 

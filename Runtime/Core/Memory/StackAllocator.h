@@ -23,25 +23,30 @@ class StackAllocator final : public BaseAllocator {
   ~StackAllocator() override;
 
   void* Allocate(size_t size, int alignment) override {
+    void* pointer = AllocateInBlock(size, alignment);
+    return pointer != nullptr ? pointer : AllocateOverflow(size, alignment);
+  }
+  // Allocate without the overflow: null, and nothing changes, when the request does not fit the block.
+  void* AllocateInBlock(size_t size, int alignment) {
     const uintptr_t align = static_cast<uintptr_t>(alignment);
     const uintptr_t header = align > kWordPair ? align : kWordPair;
     const uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(m_Top), align);
     const auto room = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(m_End) - start);
     if (size >= kMaxStackRequest || room < 0 || AlignUp(size + header, align) > static_cast<uintptr_t>(room))
-      return AllocateOverflow(size, alignment);
+      return nullptr;
     char* pointer = m_Top + (start - reinterpret_cast<uintptr_t>(m_Top)) + header;
     *SizeWord(pointer) = static_cast<uint32_t>(size << 1);
     *LinkWord(pointer) = m_Last != nullptr ? static_cast<uint32_t>(m_Last - m_Block) : 0;
     m_Last = pointer;
     m_Top = pointer + size;
-    RegisterBlock<kBookkeepingPerBlock>(size);
+    RegisterBlock(size);
     return pointer;
   }
 
   void Deallocate(void* pointer) override {
     if (pointer == nullptr || pointer != m_Last) return DeallocateBelowTop(pointer);
-    UnregisterBlock<kBookkeepingPerBlock>(SizeOf(pointer));
-    PopReleased();
+    UnregisterBlock(SizeOf(pointer));
+    PopFrom(static_cast<char*>(pointer));
   }
 
   bool Contains(const void* pointer) override {
@@ -84,13 +89,16 @@ class StackAllocator final : public BaseAllocator {
   static size_t SizeOf(const void* pointer) { return *SizeWord(pointer) >> 1; }
   static bool IsReleased(const void* pointer) { return (*SizeWord(pointer) & kReleasedBit) != 0; }
 
-  // Takes the top allocation off, and with it every allocation below that was released earlier.
-  void PopReleased() {
+  // Takes the top allocation (last) off, and with it every allocation below that was released earlier.
+  // The walk starts from the caller's pointer rather than from m_Last, so that a run of releases does
+  // not wait on each other's stores.
+  void PopFrom(char* last) {
     do {
-      const uint32_t link = *LinkWord(m_Last);
-      m_Last = link != 0 ? m_Block + link : nullptr;
-    } while (m_Last != nullptr && IsReleased(m_Last));
-    m_Top = m_Last != nullptr ? m_Last + SizeOf(m_Last) : m_Block;
+      const uint32_t link = *LinkWord(last);
+      last = link != 0 ? m_Block + link : nullptr;
+    } while (last != nullptr && IsReleased(last));
+    m_Last = last;
+    m_Top = last != nullptr ? last + SizeOf(last) : m_Block;
   }
 
   BaseAllocator* GetOverflowAllocator() const;

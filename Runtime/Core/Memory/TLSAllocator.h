@@ -11,7 +11,8 @@ class MemoryManager;
 
 namespace TLSAllocatorCache {
 // Each thread remembers the stack it last looked up and for which instance: a temporary allocation then
-// costs one thread-local read instead of a call into the thread library.
+// costs one thread-local read instead of a call into the thread library. Serial 0 names no instance: the
+// cache holds it only before its first use, with no stack.
 inline thread_local uint64_t t_Serial = 0;
 inline thread_local void* t_Stack = nullptr;
 }  // namespace TLSAllocatorCache
@@ -41,7 +42,7 @@ class TLSAllocator final : public BaseAllocator {
   void Deallocate(void* pointer) override;
   // Releases the block when the calling thread's stack owns it (its last allocation, inside its block
   // while it holds something, or one of its overflow blocks); false otherwise.
-  bool TryDeallocate(void* pointer) {
+  bool TryDeallocate(void* pointer) override {
     Stack* stack = GetThreadStack();
     if (stack == nullptr || !stack->Contains(pointer)) return false;
     stack->Deallocate(pointer);
@@ -62,6 +63,13 @@ class TLSAllocator final : public BaseAllocator {
   Stack* GetThreadStack() const {
     if (TLSAllocatorCache::t_Serial == m_Serial) return static_cast<Stack*>(TLSAllocatorCache::t_Stack);
     return LookUpThreadStack();
+  }
+  // Names this instance in the threads' caches; never 0.
+  uint64_t GetSerial() const { return m_Serial; }
+  // The calling thread's stack of the instance with this serial when the thread's cache holds that
+  // instance; null otherwise, also when the stack exists but another instance was looked up since.
+  static Stack* CachedThreadStack(uint64_t serial) {
+    return TLSAllocatorCache::t_Serial == serial ? static_cast<Stack*>(TLSAllocatorCache::t_Stack) : nullptr;
   }
 
  private:

@@ -26,7 +26,7 @@ AllocationPageTable::~AllocationPageTable() {
 template <class Table>
 Table* AllocationPageTable::MakeTable() {
   Table* table = static_cast<Table*>(LowLevelAllocator::Calloc(1, sizeof(Table)));
-  if (table != nullptr) m_Bytes += sizeof(Table);
+  if (table != nullptr) m_Bytes.store(GetBytes() + sizeof(Table), std::memory_order_relaxed);
   return table;
 }
 
@@ -34,7 +34,7 @@ template <class Table>
 void AllocationPageTable::ReleaseTable(Table* table) {
   if (table == nullptr) return;
   LowLevelAllocator::Free(table);
-  m_Bytes -= sizeof(Table);
+  m_Bytes.store(GetBytes() - sizeof(Table), std::memory_order_relaxed);
 }
 
 AllocationPageTable::Leaf* AllocationPageTable::FindLeaf(uintptr_t address) const {
@@ -45,10 +45,7 @@ AllocationPageTable::Leaf* AllocationPageTable::FindLeaf(uintptr_t address) cons
       level2->children[Index(address, kGranuleShift + kLeafBits + kLevel3Bits, kLevel2Bits)];
   if (level3 == nullptr) return nullptr;
   Leaf* leaf = level3->leaves[Index(address, kGranuleShift + kLeafBits, kLevel3Bits)];
-  if (leaf != nullptr) {
-    m_CachedLeafKey = LeafKey(address);
-    m_CachedLeaf = leaf;
-  }
+  if (leaf != nullptr) Remember(address, leaf);
   return leaf;
 }
 
@@ -61,16 +58,13 @@ AllocationPageTable::Leaf* AllocationPageTable::FindOrMakeLeaf(uintptr_t address
   if (level3 == nullptr && (level3 = MakeTable<Level3>()) == nullptr) return nullptr;
   Leaf*& leaf = level3->leaves[Index(address, kGranuleShift + kLeafBits, kLevel3Bits)];
   if (leaf == nullptr && (leaf = MakeTable<Leaf>()) == nullptr) return nullptr;
-  m_CachedLeafKey = LeafKey(address);
-  m_CachedLeaf = leaf;
+  Remember(address, leaf);
   return leaf;
 }
 
 void AllocationPageTable::ReleaseLeaf(uintptr_t address, Leaf* leaf) {
-  if (m_CachedLeaf == leaf) {
-    m_CachedLeafKey = UINTPTR_MAX;
-    m_CachedLeaf = nullptr;
-  }
+  CacheEntry& entry = CacheEntryFor(LeafKey(address));
+  if (entry.leaf == leaf) entry = CacheEntry{};
   Level3* level3 = m_Root->children[address >> (kAddressBits - kRootBits)]
                        ->children[Index(address, kGranuleShift + kLeafBits + kLevel3Bits, kLevel2Bits)];
   level3->leaves[Index(address, kGranuleShift + kLeafBits, kLevel3Bits)] = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -7,8 +8,9 @@
 // that "is this one of my blocks?" is four table look-ups and never touches the block itself. Four
 // levels cover 48-bit addresses: root (address bits 38..47), two middle levels (27..37, 16..26) and
 // leaves of 4096 bits (4..15, 64 KiB of address space each). Tables are made on first use; a leaf is
-// released when its last bit clears, the upper levels stay for the table's life. The leaf used last is
-// remembered: neighbouring blocks share leaves, so most calls skip the upper levels.
+// released when its last bit clears, the upper levels stay for the table's life. The leaves used last are
+// remembered in a small cache indexed by the low bits of their key: a heap's live blocks usually lie in a
+// few neighbouring leaves, which then never collide, so most calls skip the upper levels.
 // Not thread-safe: the owning allocator serialises every call.
 class AllocationPageTable {
  public:
@@ -22,7 +24,8 @@ class AllocationPageTable {
   // False when the address lies beyond the covered range or a table could not be made.
   bool Insert(const void* pointer) {
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    Leaf* leaf = LeafKey(address) == m_CachedLeafKey ? m_CachedLeaf : FindOrMakeLeaf(address);
+    Leaf* leaf = CachedLeaf(address);
+    if (leaf == nullptr) leaf = FindOrMakeLeaf(address);
     if (leaf == nullptr) return false;
     uint64_t& word = leaf->words[WordIndex(address)];
     const uint64_t bit = BitOf(address);
@@ -31,25 +34,29 @@ class AllocationPageTable {
     return true;
   }
 
-  void Erase(const void* pointer) {
+  // False (and nothing changes) when the address was not recorded.
+  bool Erase(const void* pointer) {
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    Leaf* leaf = LeafKey(address) == m_CachedLeafKey ? m_CachedLeaf : FindLeaf(address);
-    if (leaf == nullptr) return;
+    Leaf* leaf = CachedLeaf(address);
+    if (leaf == nullptr) leaf = FindLeaf(address);
+    if (leaf == nullptr) return false;
     uint64_t& word = leaf->words[WordIndex(address)];
     const uint64_t bit = BitOf(address);
-    if ((word & bit) == 0) return;
+    if ((word & bit) == 0) return false;
     word &= ~bit;
     if (--leaf->liveCount == 0) ReleaseLeaf(address, leaf);
+    return true;
   }
 
   bool Contains(const void* pointer) const {
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    const Leaf* leaf = LeafKey(address) == m_CachedLeafKey ? m_CachedLeaf : FindLeaf(address);
+    const Leaf* leaf = CachedLeaf(address);
+    if (leaf == nullptr) leaf = FindLeaf(address);
     return leaf != nullptr && (leaf->words[WordIndex(address)] & BitOf(address)) != 0;
   }
 
-  // Bytes held by the tables themselves.
-  size_t GetBytes() const { return m_Bytes; }
+  // Bytes held by the tables themselves; may be read from any thread while another changes the table.
+  size_t GetBytes() const { return m_Bytes.load(std::memory_order_relaxed); }
 
  private:
   static constexpr int kGranuleShift = 4;
@@ -73,8 +80,24 @@ class AllocationPageTable {
     Level2* children[size_t{1} << kRootBits];
   };
 
+  static constexpr size_t kCachedLeaves = 8;
+  struct CacheEntry {
+    uintptr_t key = UINTPTR_MAX;  // never matches an address in range
+    Leaf* leaf = nullptr;
+  };
+
   // The address with the bits a leaf resolves dropped: names one leaf.
   static uintptr_t LeafKey(uintptr_t address) { return address >> (kGranuleShift + kLeafBits); }
+  CacheEntry& CacheEntryFor(uintptr_t key) const { return m_Cache[key & (kCachedLeaves - 1)]; }
+  // The address's leaf when the cache remembers it, else null.
+  Leaf* CachedLeaf(uintptr_t address) const {
+    const uintptr_t key = LeafKey(address);
+    const CacheEntry& entry = CacheEntryFor(key);
+    return entry.key == key ? entry.leaf : nullptr;
+  }
+  void Remember(uintptr_t address, Leaf* leaf) const {
+    CacheEntryFor(LeafKey(address)) = {LeafKey(address), leaf};
+  }
   static size_t WordIndex(uintptr_t address) {
     return (address >> (kGranuleShift + 6)) & ((size_t{1} << (kLeafBits - 6)) - 1);
   }
@@ -90,8 +113,6 @@ class AllocationPageTable {
   void ReleaseLeaf(uintptr_t address, Leaf* leaf);
 
   Root* m_Root = nullptr;
-  size_t m_Bytes = 0;
-  // Never matches an address in range until a leaf is remembered.
-  mutable uintptr_t m_CachedLeafKey = UINTPTR_MAX;
-  mutable Leaf* m_CachedLeaf = nullptr;
+  std::atomic<size_t> m_Bytes{0};
+  mutable CacheEntry m_Cache[kCachedLeaves];
 };

@@ -32,7 +32,10 @@ template <class LLAlloc>
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the constructor the memory manager calls
 DynamicHeapAllocator<LLAlloc>::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking,
                                                     const char* name)
-    : BaseAllocator(name), m_SplitLimit(splitLimit), m_UseLocking(useLocking), m_PoolSize(poolSize) {}
+    : BaseAllocator(name, kBookkeepingPerBlock),
+      m_SplitLimit(splitLimit),
+      m_UseLocking(useLocking),
+      m_PoolSize(poolSize) {}
 
 template <class LLAlloc>
 DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator() {
@@ -78,7 +81,7 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment) {
     } else {
       pointer = AllocateLarge(request, size, alignment);
     }
-    if (pointer != nullptr) RegisterBlock<kBookkeepingPerBlock>(size);
+    if (pointer != nullptr) RegisterBlock(size);
   }
   // Printed outside the lock: the console hook may allocate.
   if (pointer == nullptr)
@@ -162,7 +165,7 @@ void DynamicHeapAllocator<LLAlloc>::Deallocate(void* pointer) {
     } else {
       found = ReleaseLarge(raw);
     }
-    if (found) UnregisterBlock<kBookkeepingPerBlock>(size);
+    if (found) UnregisterBlock(size);
   }
   if (!found) ErrorString("Could not find reallocpointer in LargeAllocationlist");
 }

@@ -22,13 +22,19 @@ class SpinLock {
   };
 
   void Lock() {
-    while (m_Locked.exchange(true, std::memory_order_acquire))
-      WaitUntilFree();
+    if (m_Locked.exchange(true, std::memory_order_acquire)) LockContended();
   }
   void Unlock() { m_Locked.store(false, std::memory_order_release); }
 
  private:
   static constexpr int kSpinsBeforeYield = 64;
+
+  // Out of line: the callers' uncontended path then keeps its registers for its own work.
+  __attribute__((noinline)) void LockContended() {
+    do {
+      WaitUntilFree();
+    } while (m_Locked.exchange(true, std::memory_order_acquire));
+  }
 
   void WaitUntilFree() const {
     for (int spins = 0; m_Locked.load(std::memory_order_relaxed); ++spins) {

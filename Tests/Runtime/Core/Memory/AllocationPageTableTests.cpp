@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,43 @@ TEST(AllocationPageTable, ReleasesALeafWhenItsLastBlockGoes) {
   EXPECT_EQ(oneLeaf, table.GetBytes());
   table.Erase(Address(0x200000));
   EXPECT_EQ(oneLeaf - leafBytes, table.GetBytes());  // the upper levels stay
+}
+
+TEST(AllocationPageTable, KeepsLeavesThatShareACacheSlotApart) {
+  AllocationPageTable table;
+  constexpr uintptr_t kLeafSpan = 0x10000;  // each leaf covers 64 KiB of address space
+  constexpr uintptr_t kBase = 0x40000000;
+  // Neighbouring leaves and leaves eight and sixty-four apart, visited in turn.
+  std::vector<uintptr_t> starts;
+  for (uintptr_t leaf : {0, 1, 2, 8, 16, 64, 65, 72, 128, 9})
+    starts.push_back(kBase + leaf * kLeafSpan + 0x30);
+  for (uintptr_t start : starts)
+    ASSERT_TRUE(table.Insert(Address(start)));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (uintptr_t start : starts) {
+      SCOPED_TRACE(start);
+      EXPECT_TRUE(table.Contains(Address(start)));
+      EXPECT_FALSE(table.Contains(Address(start + 16)));
+    }
+  }
+  for (size_t i = 0; i < starts.size(); i += 2)
+    EXPECT_TRUE(table.Erase(Address(starts[i])));
+  for (size_t i = 0; i < starts.size(); ++i)
+    EXPECT_EQ(i % 2 == 1, table.Contains(Address(starts[i]))) << i;
+  EXPECT_FALSE(table.Erase(Address(starts[0])));  // already gone
+}
+
+TEST(AllocationPageTable, ForgetsAReleasedLeaf) {
+  // The first leaf is released, then a leaf for another range is made (perhaps in the same memory) with
+  // the same bit set: it must not answer for the first range.
+  AllocationPageTable table;
+  const uintptr_t gone = 0x40000030;
+  const uintptr_t later = gone + uintptr_t{201} * 0x10000;
+  ASSERT_TRUE(table.Insert(Address(gone)));
+  ASSERT_TRUE(table.Erase(Address(gone)));
+  ASSERT_TRUE(table.Insert(Address(later)));
+  EXPECT_FALSE(table.Contains(Address(gone)));
+  EXPECT_TRUE(table.Contains(Address(later)));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/OrvexDefaultAllocator.h"
 #include "Tests/Runtime/Core/Memory/MemoryTestSupport.h"
@@ -26,6 +28,17 @@ TEST(IphoneNewLabelAllocator, ClaimsOnlyItsOwnBlocks) {
   allocator.Deallocate(own);
   EXPECT_FALSE(allocator.Contains(own));
   other.Deallocate(foreign);
+}
+
+TEST(IphoneNewLabelAllocator, TryDeallocateFreesOnlyItsOwnBlocks) {
+  IphoneNewLabelAllocator allocator("IOS new_delete");
+  void* own = allocator.Allocate(24, 16);
+  void* system = std::malloc(24);  // a system block this allocator never recorded
+  EXPECT_FALSE(allocator.TryDeallocate(system));
+  EXPECT_FALSE(allocator.TryDeallocate(static_cast<char*>(own) + 16));
+  EXPECT_TRUE(allocator.TryDeallocate(own));
+  EXPECT_FALSE(allocator.Contains(own));
+  std::free(system);
 }
 
 TEST(IphoneNewLabelAllocator, HonoursAlignmentsOnAllocateAndReallocate) {

@@ -265,6 +265,61 @@ TEST(MemoryManager, TemporaryMemoryComesFromTheCallingThreadsStack) {
             manager.GetTempAllocator()->GetReservedBytes());
 }
 
+TEST(MemoryManager, TemporaryRequestsBeyondTheStacksTopTakeTheGeneralRoute) {
+  StartedMemoryManager started;
+  MemoryManager& manager = started.manager;
+  StackAllocator* stack = ThreadStack(manager);
+  ASSERT_NE(nullptr, stack);
+  BaseAllocator* overflow = manager.GetAllocator(kMemTempOverflow);
+
+  void* below = manager.Allocate(100, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+  void* aligned = manager.Allocate(10, 64, kMemTempAlloc, 0, __FILE__, __LINE__);
+  EXPECT_TRUE(stack->IsInBlock(aligned));
+  EXPECT_TRUE(IsAligned(aligned, 64));
+  void* big = manager.Allocate(MemoryManager::kMainThreadStackSize, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+  EXPECT_TRUE(overflow->Contains(big));
+  EXPECT_EQ(aligned, stack->GetLastAllocation());
+  {
+    LogCapture log;
+    EXPECT_EQ(nullptr, manager.Allocate(kImpossibleSize, 16, kMemTempAlloc,
+                                        kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+    EXPECT_TRUE(log.Empty());
+  }
+
+  manager.Deallocate(big, kMemTempAlloc);  // not the top: freed from the overflow label
+  EXPECT_FALSE(overflow->Contains(big));
+  EXPECT_EQ(0u, stack->GetOverflowBytes());
+  manager.Deallocate(below, kMemTempAlloc);  // below the top: released once the top goes
+  EXPECT_EQ(aligned, stack->GetLastAllocation());
+  EXPECT_EQ(10u, stack->GetUsedBytes());
+  manager.Deallocate(aligned, kMemTempAlloc);
+  EXPECT_TRUE(stack->IsEmpty());
+  manager.Deallocate(nullptr, kMemTempAlloc);  // ignored
+}
+
+TEST(MemoryManager, EachManagerServesTemporaryMemoryFromItsOwnThreadStack) {
+  // The process-wide manager and this one each give the main thread a stack; a thread remembers only the
+  // stack it used last, so requests that alternate between the managers must each find their own.
+  StartedMemoryManager started;
+  MemoryManager& own = started.manager;
+  MemoryManager& process = GetMemoryManager();
+  BaseAllocator* processOwner =
+      process.IsActive() ? process.GetAllocator(kMemTempAlloc) : process.GetFallbackAllocator();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    void* first = own.Allocate(64, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    void* fromProcess = MallocInternal(64, kMemTempAlloc, 16, __FILE__, __LINE__);
+    void* second = own.Allocate(64, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    EXPECT_TRUE(ThreadStack(own)->IsInBlock(first));
+    EXPECT_EQ(second, ThreadStack(own)->GetLastAllocation());
+    EXPECT_EQ(processOwner, process.FindOwningAllocator(fromProcess));
+    FreeTempMemory(fromProcess);
+    own.Deallocate(second, kMemTempAlloc);
+    own.Deallocate(first, kMemTempAlloc);
+    EXPECT_TRUE(ThreadStack(own)->IsEmpty());
+  }
+}
+
 TEST(MemoryManager, AThreadWithoutAStackGetsTemporaryMemoryFromTheDefaultLabel) {
   StartedMemoryManager started;
   MemoryManager& manager = started.manager;

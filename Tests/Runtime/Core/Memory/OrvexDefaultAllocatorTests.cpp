@@ -66,6 +66,27 @@ TEST(OrvexDefaultAllocator, ContainsOnlyTheStartsOfLiveBlocks) {
   heap.Deallocate(nullptr);  // ignored
 }
 
+TEST(OrvexDefaultAllocator, TryDeallocateFreesOnlyItsOwnLiveBlocks) {
+  DefaultHeap heap("ALLOC_DEFAULT");
+  DefaultHeap other("ALLOC_GFX");
+  void* block = heap.Allocate(64, 16);
+  void* foreign = other.Allocate(64, 16);
+  int local = 0;
+  // Refused without a look at the memory: none of these is the start of one of the heap's blocks.
+  for (void* pointer : {foreign, static_cast<void*>(&local),
+                        static_cast<void*>(static_cast<char*>(block) + 16), static_cast<void*>(nullptr)})
+    EXPECT_FALSE(heap.TryDeallocate(pointer));
+  EXPECT_EQ(64u, heap.GetUsedBytes());
+  EXPECT_EQ(1u, heap.GetLiveBlockCount());
+
+  EXPECT_TRUE(heap.TryDeallocate(block));
+  EXPECT_FALSE(heap.Contains(block));
+  EXPECT_EQ(0u, heap.GetUsedBytes());
+  EXPECT_EQ(0u, heap.GetReservedBytes());
+  EXPECT_FALSE(heap.TryDeallocate(block));  // a repeated release is refused
+  EXPECT_TRUE(other.TryDeallocate(foreign));
+}
+
 TEST(OrvexDefaultAllocator, ReallocateKeepsContentsAcrossSizesAndAlignments) {
   DefaultHeap heap("ALLOC_DEFAULT");
   void* block = heap.Reallocate(nullptr, 48, 16);

@@ -119,6 +119,19 @@ TEST(StackAllocator, ReallocatingTheTopGrowsInPlaceAndALowerBlockMoves) {
   EXPECT_TRUE(stack.IsEmpty());
 }
 
+TEST(StackAllocator, AllocatingInTheBlockAloneLeavesARequestThatDoesNotFitUntouched) {
+  StackAllocator stack(4096, "ALLOC_TEMP_THREAD");
+  void* inside = stack.AllocateInBlock(100, 16);
+  EXPECT_TRUE(stack.IsInBlock(inside));
+  EXPECT_EQ(inside, stack.GetLastAllocation());
+  EXPECT_EQ(nullptr, stack.AllocateInBlock(5000, 16));
+  EXPECT_EQ(0u, stack.GetOverflowBytes());
+  EXPECT_EQ(100u, stack.GetUsedBytes());
+  EXPECT_EQ(inside, stack.GetLastAllocation());
+  stack.Deallocate(inside);
+  EXPECT_TRUE(stack.IsEmpty());
+}
+
 TEST(StackAllocator, ContainsTheTopAndTheBlockOnlyWhileItHoldsSomething) {
   StackAllocator stack(kBlockSize, "ALLOC_TEMP_THREAD");
   int local = 0;
