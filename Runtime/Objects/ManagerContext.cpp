@@ -27,7 +27,8 @@ bool IsValidSlot(int slot) {
   return static_cast<unsigned>(slot) < static_cast<unsigned>(ManagerContext::kManagerCount);
 }
 
-// A manager the data lacks, made with its defaults and named after its class.
+}  // namespace
+
 GameManager* CreateManagerFromCode(int classID) {
   if (!Object::IsDerivedFrom(classID, ClassID::GameManager)) return nullptr;
   Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
@@ -37,8 +38,6 @@ GameManager* CreateManagerFromCode(int classID) {
   manager->SetName(Object::ClassIDToString(classID));
   return static_cast<GameManager*>(manager);
 }
-
-}  // namespace
 
 const char* ManagerContext::GetSlotClassName(int slot) {
   return IsValidSlot(slot) ? kSlotClassNames[slot] : "";

@@ -66,6 +66,9 @@ bool IsWorldPlaying();
 // After the objects of a scene (or of the main data file) have been read: wakes the queue's managers,
 // then binds every slot to the live manager of exactly its class, creating any manager that is missing.
 void RebuildManagerContext(AwakeFromLoadQueue& queue);
+// A manager the data lacks, made with its defaults and named after its class; null when the class is not a
+// game manager or cannot be produced.
+GameManager* CreateManagerFromCode(int classID);
 
 // The instance IDs of the per-scene managers in the context, in slot order.
 void CollectLevelGameManagers(DynamicArray<int32_t>& instanceIDs);

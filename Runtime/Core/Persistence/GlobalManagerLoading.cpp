@@ -62,16 +62,6 @@ GameManager* AsManagerOf(Object* object, int slotClassID) {
   return static_cast<GameManager*>(object);
 }
 
-// A manager the data file lacks, made with its defaults and named after its class.
-Object* CreateManagerFromCode(int classID) {
-  Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
-  if (manager == nullptr) return nullptr;
-  manager->Reset();
-  manager->AwakeFromLoad(kAwakeDefault);
-  manager->SetName(Object::ClassIDToString(classID));
-  return manager;
-}
-
 }  // namespace
 
 void PreloadGlobalManagers(std::string& error, const std::string& dataFilePath) {
