@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "Tests/Runtime/Objects/BehaviourTestSupport.h"
 #include "Tests/Runtime/Objects/GameObjectTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Objects/TypeTreeRows.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -183,32 +183,11 @@ TEST(BehaviourSerialization, ReadingTakesTheByteAsATruthValue) {
   }
 }
 
-struct TypeTreeRow {
-  std::string name;
-  std::string type;
-  int byteSize;
-  uint32_t metaFlags;
-  bool operator==(const TypeTreeRow&) const = default;
-};
-
-std::vector<TypeTreeRow> Describe(Object& object) {
-  TypeTree tree;
-  GenerateTypeTree(object, tree, 0);
-  std::vector<TypeTreeRow> rows;
-  std::function<void(const TypeTree&)> flatten = [&](const TypeTree& node) {
-    rows.push_back({node.m_Name.c_str(), node.m_Type.c_str(), node.m_ByteSize, node.m_MetaFlag});
-    for (const TypeTree& child : node.m_Children)
-      flatten(child);
-  };
-  flatten(tree);
-  return rows;
-}
-
 // Classes that add no fields describe themselves through the behaviour's transfer, root name included.
 TEST(BehaviourSerialization, TypeTreeOfAClassWithoutFieldsOfItsOwn) {
   ObjectHandle layer = ProduceForTest(ClassID::GUILayer);
   ASSERT_NE(nullptr, layer);
-  const std::vector<TypeTreeRow> rows = Describe(*layer);
+  const std::vector<TypeTreeRow> rows = DescribeTypeTree(*layer);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ("Base", rows[0].name);
   EXPECT_EQ("Behaviour", rows[0].type);

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GenerateTypeTree.h"
 #include "Tests/Runtime/Objects/GameObjectTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Objects/TypeTreeRows.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace {
@@ -273,29 +274,6 @@ TEST(GameObjectSerialization, CountLargerThanTheDataReadsNoComponents) {
   EXPECT_EQ(0, static_cast<GameObject&>(*handle).GetComponentCount());
 }
 
-struct TypeTreeRow {
-  std::string name;
-  std::string type;
-  int byteSize;
-  uint32_t metaFlags;
-  bool operator==(const TypeTreeRow&) const = default;
-};
-
-void Flatten(const TypeTree& node, std::vector<TypeTreeRow>& rows) {
-  rows.push_back(
-      {std::string(node.m_Name.c_str()), std::string(node.m_Type.c_str()), node.m_ByteSize, node.m_MetaFlag});
-  for (const TypeTree& child : node.m_Children)
-    Flatten(child, rows);
-}
-
-std::vector<TypeTreeRow> Describe(Object& object, uint32_t options) {
-  TypeTree tree;
-  GenerateTypeTree(object, tree, options);
-  std::vector<TypeTreeRow> rows;
-  Flatten(tree, rows);
-  return rows;
-}
-
 TEST(GameObjectSerialization, TypeTreeIsPinned) {
   ScopedGameObject object("Tree");
   const std::vector<TypeTreeRow> expected = {
@@ -316,12 +294,12 @@ TEST(GameObjectSerialization, TypeTreeIsPinned) {
       {"m_Tag", "UInt16", 2, 0},
       {"m_IsActive", "bool", 1, 0},
   };
-  EXPECT_EQ(expected, Describe(*object, 0));
+  EXPECT_EQ(expected, DescribeTypeTree(*object, 0));
   TypeTree tree;
   GenerateTypeTree(*object, tree, 0);
   EXPECT_EQ(4, tree.m_Version);
 
-  std::vector<TypeTreeRow> withoutLinks = Describe(*object, kSkipComponentLinks);
+  std::vector<TypeTreeRow> withoutLinks = DescribeTypeTree(*object, kSkipComponentLinks);
   ASSERT_FALSE(withoutLinks.empty());
   EXPECT_EQ("m_Layer", withoutLinks[1].name);
 }
@@ -335,10 +313,10 @@ TEST(ComponentSerialization, GameObjectLinkIsPinned) {
   EXPECT_EQ(expected, WriteObjectBytes(filter));
   EXPECT_TRUE(WriteObjectBytes(filter, kSkipComponentLinks).empty());
 
-  const std::vector<TypeTreeRow> rows = Describe(filter, 0);
+  const std::vector<TypeTreeRow> rows = DescribeTypeTree(filter, 0);
   ASSERT_EQ(4u, rows.size());
   EXPECT_EQ((TypeTreeRow{"m_GameObject", "PPtr<GameObject>", 8, 0x10041}), rows[1]);
-  EXPECT_EQ(1u, Describe(filter, kSkipComponentLinks).size());
+  EXPECT_EQ(1u, DescribeTypeTree(filter, kSkipComponentLinks).size());
 
   ObjectHandle loose = ProduceForTest(ClassID::MeshFilter);
   ReadObjectBytes(*loose, expected);
