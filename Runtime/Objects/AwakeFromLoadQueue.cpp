@@ -10,6 +10,9 @@
 
 namespace {
 
+// The group being checked on this thread; objects read while its checks run join it.
+thread_local AwakeFromLoadQueue* t_CheckingGroup = nullptr;
+
 struct ScriptOrderKey {
   int executionOrder;
   AwakeFromLoadQueue::Item item;
@@ -70,6 +73,25 @@ void AwakeFromLoadQueue::AwakeItems(int bucket, int awakeMode) {
   }
 }
 
+// Passes over the buckets until one finds nothing new: a check may add objects to any bucket. An object a
+// check destroyed (a merged duplicate transform) is no longer registered and is skipped.
+void AwakeFromLoadQueue::CheckConsistency() {
+  AwakeFromLoadQueue* const outer = t_CheckingGroup;
+  t_CheckingGroup = this;
+  size_t checked[kBucketCount] = {};
+  for (bool found = true; found;) {
+    found = false;
+    for (int bucket = 0; bucket < kBucketCount; ++bucket) {
+      while (checked[bucket] < m_Buckets[bucket].size()) {
+        const Item item = m_Buckets[bucket][checked[bucket]++];
+        found = true;
+        if (Object::IDToPointer(item.instanceID) == item.object) item.object->CheckConsistency();
+      }
+    }
+  }
+  t_CheckingGroup = outer;
+}
+
 void AwakeFromLoadQueue::AwakeFromLoadBucket(int bucket, int awakeMode) {
   ORVEX_ASSERT(bucket >= 0 && bucket < kBucketCount);
   DynamicArray<Item>& items = m_Buckets[bucket];
@@ -117,5 +139,12 @@ void AwakeFromLoadQueue::Clear() {
 }
 
 void AwakeFromLoadObject(Object& object, int awakeMode) {
-  object.AwakeFromLoad(awakeMode);
+  if (t_CheckingGroup != nullptr) {
+    t_CheckingGroup->Add(object);
+    return;
+  }
+  AwakeFromLoadQueue group(kMemTempAlloc);
+  group.Add(object);
+  group.CheckConsistency();
+  group.AwakeFromLoadSortedByID(awakeMode);
 }

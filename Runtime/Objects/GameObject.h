@@ -83,12 +83,12 @@ class GameObject final : public EditorExtension {
   static void CleanupClass();
   static const ActiveGameObjectList& GetActiveGameObjects(ActiveList list);
 
-  // Component list. Entries resolve their tagged word on first access.
+  // Component list. Entries resolve their tagged word on first access, and only to a component of the
+  // class they list: callers pick handlers and cast by that class, and a loaded list may pair a class with
+  // a component of another (the load check drops such entries).
   int GetComponentCount() const { return static_cast<int>(m_Component.size()); }
   int GetComponentClassIDAtIndex(int index) const { return m_Component[static_cast<size_t>(index)].classID; }
-  Component* GetComponentAtIndex(int index) const {
-    return m_Component[static_cast<size_t>(index)].component.Get();
-  }
+  Component* GetComponentAtIndex(int index) const { return Resolve(m_Component[static_cast<size_t>(index)]); }
   int GetComponentIndex(const Component* component) const;
   Component* QueryComponentExactClassID(int classID) const;
   Component* QueryComponentImplementation(int classID) const;
@@ -168,10 +168,12 @@ class GameObject final : public EditorExtension {
   void TransferComponents(TransferFunction& transfer);
   template <class TransferFunction>
   void TransferName(TransferFunction& transfer);
+  static Component* Resolve(ComponentPair& pair);
   void ActivateAwakeRecursivelyInternal(int operation, AwakeFromLoadQueue& queue);
   void UpdateActiveGONode();
   void MergeTransformInto(Transform& source, Transform& destination, bool withPose);
   bool RepairComponentEntry(int index);
+  bool DropEntryOfOtherClass(int index, Component& component);
   void EraseComponentEntry(int index);
 
   mutable Container m_Component{kMemBaseObject};

@@ -33,8 +33,8 @@ void GameObject::CheckConsistency() {
     DebugLogMessage(message.c_str(), 0, "", 843, kModeError, instanceID);
     EraseComponentEntry(i);
   }
-  for (int i = 0; i < GetComponentCount(); ++i)
-    GetComponentAtIndex(i);
+  for (ComponentPair& pair : m_Component)
+    pair.component.Get();
   for (int i = 0; i < GetComponentCount();) {
     if (RepairComponentEntry(i)) ++i;
   }
@@ -44,7 +44,9 @@ void GameObject::CheckConsistency() {
 // False when the entry was removed (the next entry now has its index).
 bool GameObject::RepairComponentEntry(int index) {
   const int instanceID = GetInstanceID();
-  Component* component = GetComponentAtIndex(index);
+  Component* component = m_Component[static_cast<size_t>(index)].component.Get();
+  if (component != nullptr && component->GetClassID() != GetComponentClassIDAtIndex(index))
+    return DropEntryOfOtherClass(index, *component);
   if (component == nullptr) {
     const std::string message = std::string("Failed to load component (") +
                                 Object::ClassIDToString(GetComponentClassIDAtIndex(index)) +
@@ -68,6 +70,18 @@ bool GameObject::RepairComponentEntry(int index) {
       std::string("Component (") + component->GetClassName() + ") has a broken GameObject reference. Fixing!";
   DebugLogMessage(message.c_str(), 0, "", 877, kModeError, instanceID);
   return true;
+}
+
+// Messages are picked and components cast by the class an entry lists, so an entry whose component is of
+// another class cannot stay. A component that names this game object loses that link with the entry.
+bool GameObject::DropEntryOfOtherClass(int index, Component& component) {
+  const std::string message = std::string("Failed to load component (") + component.GetClassName() +
+                              " listed as " + Object::ClassIDToString(GetComponentClassIDAtIndex(index)) +
+                              ")! Removing it!";
+  ORVEX_LOG_REPORT(message, kModeError, GetInstanceID());
+  EraseComponentEntry(index);
+  if (component.GetGameObject() == this) component.SetGameObjectInternal(nullptr);
+  return false;
 }
 
 void GameObject::EnsureUniqueTransformFirst(bool preferPlainTransform, bool force) {

@@ -83,6 +83,7 @@ void PersistentManager::AddStream() {
   m_Files.push_back(nullptr);
   m_GlobalToLocal.emplace_back();
   m_LocalToGlobal.emplace_back();
+  m_DestroyedWhileOpen.emplace_back();
 }
 
 SerializedFile* PersistentManager::GetStream(int32_t fileIndex) {
@@ -114,6 +115,8 @@ SerializedFile* PersistentManager::OpenStream(int32_t fileIndex) {
     CleanupStream(fileIndex);
     return nullptr;
   }
+  for (int32_t pathID : m_DestroyedWhileOpen[fileIndex])
+    file->DestroyObject(pathID);
   PostLoadStream(fileIndex);
   return m_Files[fileIndex];  // PostLoadStream may have grown the table
 }
@@ -136,6 +139,18 @@ void PersistentManager::CleanupStream(int32_t fileIndex) {
 void PersistentManager::DestroyStream(int32_t fileIndex) {
   CleanupStream(fileIndex);
   ClearTranslationMaps(fileIndex);
+}
+
+void PersistentManager::CloseStream(int32_t fileIndex) {
+  const SerializedFile* file = m_Files[fileIndex];
+  if (file != nullptr && file->HasDestroyedChanged()) {
+    std::vector<int32_t>& destroyed = m_DestroyedWhileOpen[fileIndex];
+    destroyed.clear();
+    for (const ObjectInfo& info : file->GetObjects()) {
+      if (info.isDestroyed != 0) destroyed.push_back(info.pathID);
+    }
+  }
+  DestroyStream(fileIndex);
 }
 
 void PersistentManager::ClearTranslationMaps(int32_t fileIndex) {
@@ -240,6 +255,7 @@ bool PersistentManager::LoadExternalStream(const std::string& pathName, const st
   if (!IsFileCreated(absolutePath)) return false;
 
   DestroyStream(fileIndex);  // the file loaded before is replaced, not leaked
+  m_DestroyedWhileOpen[fileIndex].clear();
   SerializedFile* file = ORVEX_NEW(SerializedFile, kMemSerialization);
   m_Files[fileIndex] = file;
   if (file == nullptr ||
@@ -262,6 +278,7 @@ bool PersistentManager::LoadStreamFromMemory(const std::string& pathName, uint8_
   if (fileIndex == -1) return false;
 
   DestroyStream(fileIndex);  // the file loaded before is replaced, not leaked
+  m_DestroyedWhileOpen[fileIndex].clear();
   SerializedFile* file = ORVEX_NEW(SerializedFile, kMemSerialization);
   m_Files[fileIndex] = file;
   const uint32_t options =
@@ -281,7 +298,7 @@ void PersistentManager::UnloadStream(const std::string& pathName) {
   Mutex::AutoLock lock(m_LoadingMutex);
   const int32_t fileIndex = FindPathIndex(pathName);
   if (fileIndex == -1 || m_Files[fileIndex] == nullptr) return;
-  DestroyStream(fileIndex);
+  CloseStream(fileIndex);
   Mutex::AutoLock pathsLock(m_StreamPathsMutex);
   m_LoadedStreamPaths.erase(pathName);
 }
@@ -298,7 +315,7 @@ void PersistentManager::UnloadUnusedStreams() {
       ++kept;
       continue;
     }
-    DestroyStream(static_cast<int32_t>(fileIndex));
+    CloseStream(static_cast<int32_t>(fileIndex));
     ++closed;
   }
   PrintfConsole(
