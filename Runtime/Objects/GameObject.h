@@ -139,8 +139,11 @@ class GameObject final : public EditorExtension {
   void Reset() override;
   // Updates the message mask, then the active-list membership.
   void AwakeFromLoad(int awakeMode) override;
-  // The repair of a loaded game object: unloadable, foreign and broken components, then the transform.
+  // The repair of a loaded game object: its component list, then its transform.
   void CheckConsistency() override;
+  // Drops entries whose component cannot be loaded, is of another class than listed or belongs to another
+  // game object, and relinks components that lost their link back. Destroys nothing.
+  void RepairComponentList();
   // Makes exactly one transform and puts it first; duplicates are merged into the kept one and destroyed.
   void EnsureUniqueTransformFirst(bool preferPlainTransform, bool force);
   // Sets the being-destroyed flag, then tells every component.

@@ -19,8 +19,15 @@ bool IsTransformClass(int classID) {
 
 }  // namespace
 
+// The transform repair is forced even on a persistent game object: a second transform left in the list is
+// deleted with the game object, while its parent and children keep their links to it.
 void GameObject::CheckConsistency() {
   Super::CheckConsistency();
+  RepairComponentList();
+  EnsureUniqueTransformFirst(false, true);
+}
+
+void GameObject::RepairComponentList() {
   const int instanceID = GetInstanceID();
   for (int i = 0; i < GetComponentCount();) {
     if (IsObjectAvailable(m_Component[static_cast<size_t>(i)].component.GetInstanceID())) {
@@ -38,7 +45,6 @@ void GameObject::CheckConsistency() {
   for (int i = 0; i < GetComponentCount();) {
     if (RepairComponentEntry(i)) ++i;
   }
-  EnsureUniqueTransformFirst(false, false);
 }
 
 // False when the entry was removed (the next entry now has its index).
@@ -133,16 +139,23 @@ void GameObject::EnsureUniqueTransformFirst(bool preferPlainTransform, bool forc
 }
 
 // The destination takes the source's place under its parent (unless it has a parent of its own), its
-// children and, with the pose, its local position, rotation and scale.
+// children and, with the pose, its local position, rotation and scale. Loaded data may put one of the two
+// below the other: a destination below the source first leaves its parent, and a source below the
+// destination only leaves its own, so that neither becomes its own ancestor.
 void GameObject::MergeTransformInto(Transform& source, Transform& destination, bool withPose) {
   destination.SetWantsChangeMessage(source.GetWantsChangeMessage());
 
+  if (destination.IsChildOf(source)) {
+    destination.GetParent()->RemoveChild(&destination);
+    destination.SetParentInternal(nullptr);
+  }
+  const bool keepsOwnPlace = destination.GetParent() != nullptr || source.IsChildOf(destination);
   if (Transform* parent = source.GetParent()) {
     source.SetParentInternal(nullptr);
     Transform::ChildList& siblings = parent->GetChildrenInternal();
     for (TaggedPtr<Transform>& sibling : siblings) {
       if (sibling.Get() != &source) continue;
-      if (destination.GetParent() != nullptr) {
+      if (keepsOwnPlace) {
         parent->RemoveChild(&source);
       } else {
         sibling = &destination;

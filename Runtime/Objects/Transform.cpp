@@ -432,6 +432,19 @@ void Transform::CheckConsistency() {
   Super::CheckConsistency();
 }
 
+void Transform::DetachIfWithoutGameObject() {
+  if (GetGameObject() != nullptr || (GetParent() == nullptr && m_Children.empty())) return;
+  const std::string message = FormatString(
+      "Transform %d belongs to no game object; it was taken out of its hierarchy.", GetInstanceID());
+  TRANSFORM_ERROR(message, GetInstanceID());
+  if (Transform* parent = GetParent()) parent->RemoveChild(this);
+  m_Father = nullptr;
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    if (Transform* child = LinkedChild(*this, i)) child->m_Father = nullptr;
+  }
+  m_Children.clear();
+}
+
 void Transform::RepairChildLinks() {
   for (size_t i = 0; i < m_Children.size();) {
     Transform* child = m_Children[i].Get();

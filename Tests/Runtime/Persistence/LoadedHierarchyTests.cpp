@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "Runtime/Core/Files/FileUtilities.h"
-#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Tests/Runtime/Persistence/PersistenceTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScenePayloads.h"
@@ -79,6 +79,25 @@ std::vector<HostileFileCase> HostileFiles() {
       {"a child listed three times", TwoTransforms({4, 4, 4}, 0, {}, 2),
        "CheckConsistency: Transform child is linked multiple times to parent"},
       {"a child its parent does not list", TwoTransforms({}, 0, {}, 2), nullptr},
+      {"a game object listing two transforms",
+       {GameObjectAt(1, {{ClassID::Transform, 2}, {ClassID::Transform, 4}}), TransformAt(2, 1, {}, 0),
+        GameObjectAt(3, {}), TransformAt(4, 1, {6}, 0), GameObjectAt(5, {{ClassID::Transform, 6}}),
+        TransformAt(6, 5, {}, 4)},
+       nullptr},
+      {"a transform its game object does not list, which then gets another",
+       {GameObjectAt(1, {}), TransformAt(2, 1, {4}, 0), GameObjectAt(3, {{ClassID::Transform, 4}}),
+        TransformAt(4, 3, {}, 2)},
+       "CheckConsistency: GameObject does not reference component Transform. Fixing."},
+      {"a game object listing a transform, then that transform's parent",
+       {GameObjectAt(1, {{ClassID::Transform, 4}, {ClassID::Transform, 2}}), TransformAt(2, 1, {4}, 0),
+        TransformAt(4, 1, {}, 2)},
+       nullptr},
+      {"a transform that belongs to no game object, below a parent",
+       {GameObjectAt(1, {{ClassID::Transform, 2}}), TransformAt(2, 1, {4}, 0), TransformAt(4, 0, {}, 2)},
+       "belongs to no game object"},
+      {"one path ID listed twice",
+       {GameObjectAt(1, {{ClassID::Transform, 2}}), GameObjectAt(1, {}), TransformAt(2, 1, {}, 0)},
+       nullptr},
   };
 }
 
@@ -106,25 +125,33 @@ class LoadedHierarchy : public testing::Test {
     return m_Manager->GetInstanceIDFromPathAndFileID(file, pathID);
   }
 
-  // Every loaded game object lists components of the classes it names; every transform is listed once by
-  // its parent, lists only children that name it, and has finitely many ancestors.
+  // Every loaded game object lists components of the classes it names, and one transform at most; every
+  // transform is listed once by its parent, lists only children that name it, has finitely many ancestors,
+  // and belongs to a game object if it has a parent or children.
   static void ExpectConsistent(const std::set<Object*>& before) {
     size_t transforms = 0;
     for (Object* object : AllObjects()) {
       if (before.count(object) != 0) continue;
       if (object->GetClassID() == ClassID::GameObject) {
         auto& gameObject = static_cast<Orvex::GameObject&>(*object);
+        int transformEntries = 0;
         for (int i = 0; i < gameObject.GetComponentCount(); ++i) {
           Object* component = gameObject.GetComponentAtIndex(i);
           ASSERT_NE(nullptr, component);
           EXPECT_EQ(gameObject.GetComponentClassIDAtIndex(i), component->GetClassID());
+          transformEntries += component->GetClassID() == ClassID::Transform ? 1 : 0;
         }
+        EXPECT_LE(transformEntries, 1);
       }
       if (object->GetClassID() == ClassID::Transform) ++transforms;
     }
     for (Object* object : AllObjects()) {
       if (before.count(object) != 0 || object->GetClassID() != ClassID::Transform) continue;
       auto& transform = static_cast<Transform&>(*object);
+      if (transform.GetGameObject() == nullptr) {
+        EXPECT_EQ(nullptr, transform.GetParent());
+        EXPECT_EQ(0, transform.GetChildrenCount());
+      }
       std::set<Transform*> children;
       for (int i = 0; i < transform.GetChildrenCount(); ++i) {
         Transform* child = transform.GetChild(i);
