@@ -20,7 +20,6 @@ struct ScriptOrderKey {
   AwakeFromLoadQueue::Item item;
 };
 
-// The execution order of a behaviour's script; 0 for anything that is not a live script behaviour.
 bool IsGameObject(const AwakeFromLoadQueue::Item& item) {
   return Object::IsDerivedFrom(item.classID, ClassID::GameObject);
 }
@@ -33,6 +32,7 @@ AwakeFromLoadQueue::Item ItemFor(Object& object) {
   return {&object, object.GetInstanceID(), object.GetClassID()};
 }
 
+// The execution order of a behaviour's script; 0 for anything that is not a live script behaviour.
 int ExecutionOrderOf(const AwakeFromLoadQueue::Item& item) {
   Object* object = InstanceIDToObject(item.instanceID);
   if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), ClassID::ScriptBehaviour)) return 0;

@@ -153,6 +153,12 @@ void PersistentManager::CloseStream(int32_t fileIndex) {
   DestroyStream(fileIndex);
 }
 
+// The file loaded before is closed, not leaked, and what was destroyed in it is forgotten.
+void PersistentManager::ReplaceStream(int32_t fileIndex) {
+  DestroyStream(fileIndex);
+  m_DestroyedWhileOpen[fileIndex].clear();
+}
+
 void PersistentManager::ClearTranslationMaps(int32_t fileIndex) {
   m_GlobalToLocal[fileIndex].clear();
   m_LocalToGlobal[fileIndex].clear();
@@ -254,8 +260,7 @@ bool PersistentManager::LoadExternalStream(const std::string& pathName, const st
   if (m_Files[fileIndex] != nullptr) ErrorString("Tryng to load a stream which is already loaded.");
   if (!IsFileCreated(absolutePath)) return false;
 
-  DestroyStream(fileIndex);  // the file loaded before is replaced, not leaked
-  m_DestroyedWhileOpen[fileIndex].clear();
+  ReplaceStream(fileIndex);
   SerializedFile* file = ORVEX_NEW(SerializedFile, kMemSerialization);
   m_Files[fileIndex] = file;
   if (file == nullptr ||
@@ -277,8 +282,7 @@ bool PersistentManager::LoadStreamFromMemory(const std::string& pathName, uint8_
   const int32_t fileIndex = InsertPathName(pathName, true);
   if (fileIndex == -1) return false;
 
-  DestroyStream(fileIndex);  // the file loaded before is replaced, not leaked
-  m_DestroyedWhileOpen[fileIndex].clear();
+  ReplaceStream(fileIndex);
   SerializedFile* file = ORVEX_NEW(SerializedFile, kMemSerialization);
   m_Files[fileIndex] = file;
   const uint32_t options =

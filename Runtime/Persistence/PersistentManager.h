@@ -153,6 +153,8 @@ class PersistentManager : public PersistentManagerInterface {
   void DestroyStream(int32_t fileIndex);
   // Closes a file that may be opened again on demand, keeping what was destroyed in it.
   void CloseStream(int32_t fileIndex);
+  // Before a stream is loaded anew into the slot.
+  void ReplaceStream(int32_t fileIndex);
   void ClearTranslationMaps(int32_t fileIndex);
   int32_t FindPathIndex(const std::string& pathName);
   void ReleaseResourceImages(SerializedFile& file);

@@ -30,7 +30,7 @@
 // Compound value types and classes: a static GetTypeString(), a Transfer routine and a static constexpr
 // kMinimumBinarySize, the fewest bytes its binary form can take. A count read from data is checked against
 // the bytes left at that size before anything is allocated, so the size must be stated, and not below 1:
-// a guess of 1 would let 4 bytes of data reserve a whole element of memory each.
+// a default of 1 would let each byte of data reserve a whole element of memory.
 template <class T>
 struct SerializeTraits {
   static_assert(
