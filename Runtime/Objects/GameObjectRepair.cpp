@@ -53,6 +53,14 @@ bool GameObject::RepairComponentEntry(int index) {
   Component* component = m_Component[static_cast<size_t>(index)].component.Get();
   if (component != nullptr && component->GetClassID() != GetComponentClassIDAtIndex(index))
     return DropEntryOfOtherClass(index, *component);
+  // A component listed twice would be destroyed twice, or merged into itself as a second transform.
+  if (component != nullptr && GetComponentIndex(component) < index) {
+    const std::string message = std::string("Component (") + component->GetClassName() +
+                                ") is listed more than once on its game object. Removing the extra entry!";
+    ORVEX_LOG_REPORT(message, kModeError, instanceID);
+    EraseComponentEntry(index);
+    return false;
+  }
   if (component == nullptr) {
     const std::string message = std::string("Failed to load component (") +
                                 Object::ClassIDToString(GetComponentClassIDAtIndex(index)) +
@@ -79,14 +87,15 @@ bool GameObject::RepairComponentEntry(int index) {
 }
 
 // Messages are picked and components cast by the class an entry lists, so an entry whose component is of
-// another class cannot stay. A component that names this game object loses that link with the entry.
+// another class cannot stay. A component that names this game object loses that link with its last entry.
 bool GameObject::DropEntryOfOtherClass(int index, Component& component) {
   const std::string message = std::string("Failed to load component (") + component.GetClassName() +
                               " listed as " + Object::ClassIDToString(GetComponentClassIDAtIndex(index)) +
                               ")! Removing it!";
   ORVEX_LOG_REPORT(message, kModeError, GetInstanceID());
   EraseComponentEntry(index);
-  if (component.GetGameObject() == this) component.SetGameObjectInternal(nullptr);
+  if (component.GetGameObject() == this && GetComponentIndex(&component) == -1)
+    component.SetGameObjectInternal(nullptr);
   return false;
 }
 
