@@ -386,7 +386,3 @@ void ShutdownInput() {
   ResetTouches();
   ClearAccelerationEvents();
 }
-
-uint32_t GetInputFrameCounter() {
-  return g_FrameCounter.load(std::memory_order_relaxed);
-}
