@@ -47,7 +47,8 @@ struct JobScheduler::JobGroup {
       if (jobs != nullptr) ORVEX_FREE(kMemDynamicArray, jobs);
       jobsCapacity = 0;
       jobsSize = 0;
-      const size_t capacity = (needed + kJobArrayGranularity - 1) / kJobArrayGranularity * kJobArrayGranularity;
+      const size_t capacity =
+          (needed + kJobArrayGranularity - 1) / kJobArrayGranularity * kJobArrayGranularity;
       jobs = static_cast<JobInfo*>(ORVEX_MALLOC(kMemDynamicArray, capacity * sizeof(JobInfo)));
       if (jobs == nullptr) return false;
       jobsCapacity = capacity;
