@@ -37,7 +37,7 @@ int64_t FolderBytes(const std::string& path) {
 
 // Moves a cached folder out of the way into a new temporary folder; the path it is now at, or empty.
 std::string MoveAside(const std::string& target) {
-  const std::string aside = GetCacheTempFolder();
+  std::string aside = GetCacheTempFolder();
   if (aside.empty() || MoveFileOrDirectory(target, aside)) return aside;
   DeleteFileOrDirectory(aside);
   return std::string();

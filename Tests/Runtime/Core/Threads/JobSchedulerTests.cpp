@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Platform/PlatformServices.h"
 #include "Runtime/Platform/SystemInfo.h"
@@ -137,7 +138,10 @@ TEST(JobScheduler, AGroupWhoseJobsCannotBeAllocatedIsRefusedAndStaysFree) {
   LogCapture log;
   JobScheduler scheduler(2, 1, -1);
   EXPECT_EQ(-1, scheduler.BeginGroup(INT_MAX));
-  EXPECT_TRUE(log.Contains("Could not allocate memory"));
+  // The memory manager reports it, unless it routes everything to the system (sanitizer builds).
+  if (GetMemoryManager().IsActive()) {
+    EXPECT_TRUE(log.Contains("Could not allocate memory"));
+  }
   EXPECT_FALSE(log.Contains("too many job groups"));
   JobSlot stray;
   EXPECT_FALSE(scheduler.SubmitJob(0, &RecordRun, &stray, nullptr));

@@ -318,8 +318,8 @@ TEST(DiskCacheFileStream, ARunningDownloadKeepsItsTemporaryFolderWhenTempFolders
 TEST(DiskCacheFileStream, AFullDiskFailsTheDownloadAndKeepsTheCachedCopy) {
   ScopedBundleCache cache;
   ChildProcess child([&cache]() -> std::string {
+    // The cache's folders are made again, on the small file system, as the writers need them.
     const std::function<size_t()> room = LimitWritableBytes(cache.Root(), 256 * 1024);
-    cache.Reopen(CachingManager::kSharedCacheMaximumBytes);
     WebFileBuilder old;
     old.AddFile("old", "old bytes");
     std::unique_ptr<FileStream> first = MakeDiskCacheStream(false, old.BodySize());
