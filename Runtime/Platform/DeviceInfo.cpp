@@ -211,8 +211,7 @@ const char* OrvexGetSystemVersion() {
   return SystemNames().release;
 }
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the order of QueryTargetResolution's inputs and
-// outputs
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): QueryTargetResolution's order
 void TargetResolutionFor(int setting, int generation, float screenWidth, float screenHeight, int* width,
                          int* height) {
   switch (setting) {
