@@ -317,6 +317,7 @@ TEST(DiskCacheFileStream, ARunningDownloadKeepsItsTemporaryFolderWhenTempFolders
 // download fails, and the copy already cached stays as it was.
 TEST(DiskCacheFileStream, AFullDiskFailsTheDownloadAndKeepsTheCachedCopy) {
   ScopedBundleCache cache;
+  cache.GetCache().StopScan();  // joined, so the child inherits no thread left running or unjoined
   ChildProcess child([&cache]() -> std::string {
     // The cache's folders are made again, on the small file system, as the writers need them.
     const std::function<size_t()> room = LimitWritableBytes(cache.Root(), 256 * 1024);
@@ -378,6 +379,7 @@ TEST(DiskCacheFileStream, TwoProcessesWritingTheSameEntryAlwaysLeaveAWholeEntry)
     }
     return failures;
   };
+  cache.GetCache().StopScan();  // joined, so the children inherit no thread left running or unjoined
   ChildProcess first(downloadRepeatedly);
   ChildProcess second(downloadRepeatedly);
   EXPECT_EQ("", first.Wait(120));
