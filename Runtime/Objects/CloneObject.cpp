@@ -88,7 +88,8 @@ TempRemapTable::TempRemapTable() : m_Pairs(kMemTempAlloc), m_Sources(kReservedPa
 
 const DynamicArray<ClonePair>& TempRemapTable::Sorted() const {
   if (!m_Sorted) {
-    std::sort(m_Pairs.begin(), m_Pairs.end(), [](const ClonePair& a, const ClonePair& b) { return a.source < b.source; });
+    std::sort(m_Pairs.begin(), m_Pairs.end(),
+              [](const ClonePair& a, const ClonePair& b) { return a.source < b.source; });
     m_Sorted = true;
   }
   return m_Pairs;

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Memory/DynamicArray.h"
+#include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Utilities/TempHashSet.h"
 
 class Object;

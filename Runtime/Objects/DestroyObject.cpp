@@ -4,9 +4,9 @@
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/DynamicArray.h"
+#include "Runtime/Core/Utilities/TempHashSet.h"
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Core/Utilities/TempHashSet.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Objects/Transform.h"
 

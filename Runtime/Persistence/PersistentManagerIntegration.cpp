@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Objects/AwakeFromLoadQueue.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Persistence/Internal/ActiveFile.h"
 #include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Persistence/Remapper.h"
 #include "Runtime/Persistence/SerializedFile.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Objects/AwakeFromLoadQueue.h"
-#include "Runtime/Objects/Object.h"
 #include "Runtime/Platform/PlatformServices.h"
 
 namespace {

@@ -124,7 +124,9 @@ void InstantiateAndDestroyFlatScene(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
   GameObject& root = CreateGameObject("scene", {"Transform"});
   for (int i = 1; i < count; ++i)
-    CreateGameObject("node", {"Transform"}).GetTransform()->SetParent(root.GetTransform(), kLocalPositionStays);
+    CreateGameObject("node", {"Transform"})
+        .GetTransform()
+        ->SetParent(root.GetTransform(), kLocalPositionStays);
   for (auto _ : state)
     DestroyObjectImmediate(Instantiate(root));
   state.SetItemsProcessed(state.iterations() * count);
@@ -158,7 +160,12 @@ BENCHMARK(LeafMatrixAfterRootMove);
 BENCHMARK(LeafPositionUnchanged);
 BENCHMARK(LeafMatrixUnchanged);
 BENCHMARK(InstantiateHierarchy)->Unit(benchmark::kMicrosecond);
-BENCHMARK(InstantiateAndDestroyFlatScene)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(InstantiateAndDestroyFlatScene)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

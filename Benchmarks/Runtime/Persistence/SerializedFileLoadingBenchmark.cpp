@@ -16,7 +16,6 @@
 
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Core/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
@@ -26,6 +25,7 @@
 #include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/ObjectDefines.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Tests/Support/SerializedFileBuilder.h"
 
 namespace {

@@ -13,7 +13,7 @@ constexpr int kMallocAlignment = 4;
 void* IphoneNewLabelAllocator::Allocate(size_t size, int alignment) {
   const SystemHeap& heap = GetSystemHeap();
   void* pointer = alignment > kMallocAlignment ? heap.allocateAligned(size, static_cast<size_t>(alignment))
-                                                : heap.allocate(size);
+                                               : heap.allocate(size);
   if (pointer == nullptr || Record(pointer)) return pointer;
   heap.free(pointer);
   return nullptr;

@@ -6,9 +6,9 @@
 
 #include "Runtime/Core/Memory/SystemHeap.h"
 
-// The system-allocator layer under the label heaps (over GetSystemHeap). Every block is a system block 16 bytes longer than
-// asked: its first word records the requested size and the caller gets the address 16 bytes in, so the
-// system's 16-byte alignment holds. Requests whose size overflows give null.
+// The system-allocator layer under the label heaps (over GetSystemHeap). Every block is a system block 16
+// bytes longer than asked: its first word records the requested size and the caller gets the address 16 bytes
+// in, so the system's 16-byte alignment holds. Requests whose size overflows give null.
 //
 // Inline: the heaps call it on every allocation, and it adds only a word and an offset to the system call.
 struct LowLevelAllocator {

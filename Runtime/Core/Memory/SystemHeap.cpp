@@ -51,8 +51,8 @@ bool LoadMimalloc(SystemHeap& heap) {
 
 }  // namespace
 
-SystemHeap MemoryInternal::g_SystemHeap{std::malloc, CAllocateAligned, std::realloc, std::free, CUsableSize,
-                                         "libc"};
+SystemHeap MemoryInternal::g_SystemHeap{std::malloc, CAllocateAligned, std::realloc,
+                                        std::free,   CUsableSize,      "libc"};
 
 void UseBestSystemHeap() {
   if (g_Chosen) return;

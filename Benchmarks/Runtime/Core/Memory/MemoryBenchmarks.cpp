@@ -102,8 +102,8 @@ void LabelHeapThroughManager(benchmark::State& state, Pattern run) {
 }
 
 // Both patterns for one allocator.
-#define ORVEX_HEAP_BENCHMARKS(Function)                                                      \
-  BENCHMARK_CAPTURE(Function, batch, [](auto&&... a) { RunBatches(a...); });             \
+#define ORVEX_HEAP_BENCHMARKS(Function)                                      \
+  BENCHMARK_CAPTURE(Function, batch, [](auto&&... a) { RunBatches(a...); }); \
   BENCHMARK_CAPTURE(Function, immediate, [](auto&&... a) { RunImmediate(a...); })
 
 ORVEX_HEAP_BENCHMARKS(SystemMalloc);
