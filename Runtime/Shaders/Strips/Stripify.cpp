@@ -19,14 +19,20 @@ constexpr int kEdgeShift = 30;
 // the current ranks by key(element), so successive passes sort by the last key, then the one before.
 class RadixSorter {
  public:
-  explicit RadixSorter(size_t count) : m_Ranks(count), m_Scratch(count) {
-    for (size_t i = 0; i < count; ++i) m_Ranks[i] = static_cast<uint32_t>(i);
+  // ranks and scratch are the caller's storage, reused between calls.
+  RadixSorter(size_t count, std::vector<uint32_t>& ranks, std::vector<uint32_t>& scratch)
+      : m_Ranks(ranks), m_Scratch(scratch) {
+    m_Ranks.resize(count);
+    m_Scratch.resize(count);
+    for (size_t i = 0; i < count; ++i)
+      m_Ranks[i] = static_cast<uint32_t>(i);
   }
 
   template <class Key>
   void Sort(const Key& key) {
     if (IsSorted(key)) return;
-    for (int shift = 0; shift < 32; shift += 8) SortByte(key, shift);
+    for (int shift = 0; shift < 32; shift += 8)
+      SortByte(key, shift);
   }
   const std::vector<uint32_t>& Ranks() const { return m_Ranks; }
 
@@ -44,22 +50,50 @@ class RadixSorter {
   template <class Key>
   void SortByte(const Key& key, int shift) {
     std::array<size_t, 257> offsets{};
-    for (uint32_t rank : m_Ranks) ++offsets[((Signed(key(rank)) >> shift) & 0xFF) + 1];
+    for (uint32_t rank : m_Ranks)
+      ++offsets[((Signed(key(rank)) >> shift) & 0xFF) + 1];
     for (size_t count : offsets)
       if (count == m_Ranks.size()) return;  // every key shares this byte
-    for (size_t i = 1; i < offsets.size(); ++i) offsets[i] += offsets[i - 1];
-    for (uint32_t rank : m_Ranks) m_Scratch[offsets[(Signed(key(rank)) >> shift) & 0xFF]++] = rank;
+    for (size_t i = 1; i < offsets.size(); ++i)
+      offsets[i] += offsets[i - 1];
+    for (uint32_t rank : m_Ranks)
+      m_Scratch[offsets[(Signed(key(rank)) >> shift) & 0xFF]++] = rank;
     m_Ranks.swap(m_Scratch);
   }
 
-  std::vector<uint32_t> m_Ranks;
-  std::vector<uint32_t> m_Scratch;
+  std::vector<uint32_t>& m_Ranks;
+  std::vector<uint32_t>& m_Scratch;
 };
+
+// One way to grow a strip from a triangle: its vertices and triangles, and the length of its forward walk.
+struct Candidate {
+  std::vector<uint32_t> vertices;
+  std::vector<uint32_t> triangles;
+  int forwardCount = 0;
+  int vertexCount = 0;
+};
+
+// Working memory of one thread's strip building, kept between calls: fresh pages cost more than the work.
+struct Workspace {
+  std::vector<uint32_t> keys;
+  std::array<Candidate, 3> candidates;
+  std::vector<uint32_t> piece;
+  std::vector<uint32_t> ranks, rankScratch;
+  std::vector<std::array<uint32_t, 3>> links;
+  std::vector<uint8_t> used, scratchUsed;
+};
+
+Workspace& ThreadWorkspace() {
+  thread_local Workspace workspace;
+  return workspace;
+}
 
 class TriangleAdjacency {
  public:
-  TriangleAdjacency(const uint32_t* indices, uint32_t triangleCount)
-      : m_Indices(indices), m_Links(triangleCount, {kOpenLink, kOpenLink, kOpenLink}) {}
+  TriangleAdjacency(const uint32_t* indices, uint32_t triangleCount, Workspace& workspace)
+      : m_Indices(indices), m_Links(workspace.links), m_Workspace(workspace) {
+    m_Links.assign(triangleCount, {kOpenLink, kOpenLink, kOpenLink});
+  }
 
   // False when an edge belongs to more than two triangles.
   bool Build();
@@ -108,21 +142,30 @@ class TriangleAdjacency {
   }
 
   const uint32_t* m_Indices;
-  std::vector<std::array<uint32_t, 3>> m_Links;
+  std::vector<std::array<uint32_t, 3>>& m_Links;
+  Workspace& m_Workspace;
 };
 
 bool TriangleAdjacency::Build() {
   const size_t edgeCount = size_t{3} * TriangleCount();
   // Records start in triangle order, so two passes give the order (larger, smaller, triangle).
-  RadixSorter sorter(edgeCount);
-  sorter.Sort([this](uint32_t record) { return Endpoints(record).first; });
-  sorter.Sort([this](uint32_t record) { return Endpoints(record).second; });
+  RadixSorter sorter(edgeCount, m_Workspace.ranks, m_Workspace.rankScratch);
+  std::vector<uint32_t>& keys = m_Workspace.keys;
+  keys.resize(edgeCount);
+  auto key = [&keys](uint32_t record) { return keys[record]; };
+  for (uint32_t record = 0; record < edgeCount; ++record)
+    keys[record] = Endpoints(record).first;
+  sorter.Sort(key);
+  for (uint32_t record = 0; record < edgeCount; ++record)
+    keys[record] = Endpoints(record).second;
+  sorter.Sort(key);
   const std::vector<uint32_t>& order = sorter.Ranks();
 
   for (size_t start = 0; start < edgeCount;) {
     const std::pair<uint32_t, uint32_t> pair = Endpoints(order[start]);
     size_t end = start + 1;
-    while (end < edgeCount && Endpoints(order[end]) == pair) ++end;
+    while (end < edgeCount && Endpoints(order[end]) == pair)
+      ++end;
     if (end - start > 2) return false;
     if (end - start == 2) {
       const uint32_t first = order[start] / 3;
@@ -140,31 +183,29 @@ bool TriangleAdjacency::Build() {
 
 class TriangleStripBuilder {
  public:
-  explicit TriangleStripBuilder(const TriangleAdjacency& adjacency)
-      : m_Adjacency(adjacency), m_Used(adjacency.TriangleCount(), 0), m_ScratchUsed(adjacency.TriangleCount(), 0) {}
+  TriangleStripBuilder(const TriangleAdjacency& adjacency, Workspace& workspace)
+      : m_Adjacency(adjacency),
+        m_Workspace(workspace),
+        m_Used(workspace.used),
+        m_ScratchUsed(workspace.scratchUsed) {
+    m_Used.assign(adjacency.TriangleCount(), 0);
+    m_ScratchUsed.assign(adjacency.TriangleCount(), 0);
+  }
 
   // Strips until every triangle is covered, started from the triangles with the fewest neighbours, joined
   // into one strip as they come.
   void Build(std::vector<uint32_t>& strip);
 
  private:
-  struct Candidate {
-    std::vector<uint32_t> vertices;
-    std::vector<uint32_t> triangles;
-    int forwardCount = 0;
-    int vertexCount = 0;
-  };
-
   void TrackStrip(uint32_t t, uint32_t a, uint32_t b, int parity, Candidate& candidate);
   void GrowCandidate(uint32_t t, uint32_t a, uint32_t b, Candidate& candidate);
   const Candidate& BestStrip(uint32_t t);
   void Append(const Candidate& best, std::vector<uint32_t>& strip);
 
   const TriangleAdjacency& m_Adjacency;
-  std::vector<uint8_t> m_Used;
-  std::vector<uint8_t> m_ScratchUsed;
-  std::array<Candidate, 3> m_Candidates;
-  std::vector<uint32_t> m_Piece;
+  Workspace& m_Workspace;
+  std::vector<uint8_t>& m_Used;
+  std::vector<uint8_t>& m_ScratchUsed;
 };
 
 // Walks from t across shared edges while the next triangle is unused and keeps the strip's winding,
@@ -184,7 +225,8 @@ void TriangleStripBuilder::TrackStrip(uint32_t t, uint32_t a, uint32_t b, int pa
     if (link == kOpenLink) break;
     const uint32_t next = link & kTriangleBits;
     if (m_Used[next] != 0 || m_ScratchUsed[next] != 0) break;
-    if (!(parity != 0 ? m_Adjacency.HasDirectedEdge(next, c, b) : m_Adjacency.HasDirectedEdge(next, b, c))) break;
+    if (!(parity != 0 ? m_Adjacency.HasDirectedEdge(next, c, b) : m_Adjacency.HasDirectedEdge(next, b, c)))
+      break;
     t = next;
     a = b;
     b = c;
@@ -209,50 +251,55 @@ void TriangleStripBuilder::GrowCandidate(uint32_t t, uint32_t a, uint32_t b, Can
   TrackStrip(t, first, second, 1, candidate);
   candidate.forwardCount = forward;
   candidate.vertexCount = static_cast<int>(candidate.vertices.size());
-  for (uint32_t triangle : candidate.triangles) m_ScratchUsed[triangle] = 0;
+  for (uint32_t triangle : candidate.triangles)
+    m_ScratchUsed[triangle] = 0;
 }
 
-const TriangleStripBuilder::Candidate& TriangleStripBuilder::BestStrip(uint32_t t) {
+const Candidate& TriangleStripBuilder::BestStrip(uint32_t t) {
   const uint32_t* r = m_Adjacency.Ref(t);
   const uint32_t starts[3][2] = {{r[0], r[1]}, {r[2], r[0]}, {r[1], r[2]}};
   int best = 0;
   for (int i = 0; i < 3; ++i) {
-    GrowCandidate(t, starts[i][0], starts[i][1], m_Candidates[i]);
-    if (m_Candidates[i].vertexCount > m_Candidates[best].vertexCount) best = i;
+    GrowCandidate(t, starts[i][0], starts[i][1], m_Workspace.candidates[i]);
+    if (m_Workspace.candidates[i].vertexCount > m_Workspace.candidates[best].vertexCount) best = i;
   }
-  return m_Candidates[best];
+  return m_Workspace.candidates[best];
 }
 
 void TriangleStripBuilder::Append(const Candidate& best, std::vector<uint32_t>& strip) {
-  for (uint32_t triangle : best.triangles) m_Used[triangle] = 1;
+  for (uint32_t triangle : best.triangles)
+    m_Used[triangle] = 1;
   const int count = best.vertexCount;
-  m_Piece.assign(best.vertices.begin(), best.vertices.end());
+  m_Workspace.piece.assign(best.vertices.begin(), best.vertices.end());
   // An odd forward walk leaves the first triangle wound backwards.
   if ((best.forwardCount & 1) != 0) {
     if (count == 3 || count == 4) {
-      std::swap(m_Piece[1], m_Piece[2]);
+      std::swap(m_Workspace.piece[1], m_Workspace.piece[2]);
     } else {
-      std::reverse(m_Piece.begin(), m_Piece.end());
-      if (((count - best.forwardCount) & 1) != 0) m_Piece.insert(m_Piece.begin(), m_Piece.front());
+      std::reverse(m_Workspace.piece.begin(), m_Workspace.piece.end());
+      if (((count - best.forwardCount) & 1) != 0)
+        m_Workspace.piece.insert(m_Workspace.piece.begin(), m_Workspace.piece.front());
     }
   }
   size_t first = 0;
   if (!strip.empty()) {
     strip.push_back(strip.back());
-    strip.push_back(m_Piece.front());
+    strip.push_back(m_Workspace.piece.front());
     // Keep the piece's first triangle at an even position so its winding survives.
     if ((strip.size() & 1) != 0) {
-      if (m_Piece.size() > 1 && m_Piece[0] == m_Piece[1])
+      if (m_Workspace.piece.size() > 1 && m_Workspace.piece[0] == m_Workspace.piece[1])
         first = 1;
       else
-        strip.push_back(m_Piece.front());
+        strip.push_back(m_Workspace.piece.front());
     }
   }
-  strip.insert(strip.end(), m_Piece.begin() + static_cast<std::ptrdiff_t>(first), m_Piece.end());
+  strip.insert(strip.end(), m_Workspace.piece.begin() + static_cast<std::ptrdiff_t>(first),
+               m_Workspace.piece.end());
 }
 
 void TriangleStripBuilder::Build(std::vector<uint32_t>& strip) {
-  RadixSorter sorter(m_Adjacency.TriangleCount());
+  // The adjacency's edge sort is done with the rank storage by now.
+  RadixSorter sorter(m_Adjacency.TriangleCount(), m_Workspace.ranks, m_Workspace.rankScratch);
   sorter.Sort([this](uint32_t t) { return static_cast<uint32_t>(m_Adjacency.LinkCount(t)); });
   for (uint32_t t : sorter.Ranks())
     if (m_Used[t] == 0) Append(BestStrip(t), strip);
@@ -263,10 +310,10 @@ void TriangleStripBuilder::Build(std::vector<uint32_t>& strip) {
 bool Stripify(const uint32_t* indices, int indexCount, std::vector<uint32_t>& strip) {
   strip.clear();
   if (indices == nullptr || indexCount < 3) return false;
-  TriangleAdjacency adjacency(indices, static_cast<uint32_t>(indexCount / 3));
+  Workspace& workspace = ThreadWorkspace();
+  TriangleAdjacency adjacency(indices, static_cast<uint32_t>(indexCount / 3), workspace);
   if (!adjacency.Build()) return false;
-  TriangleStripBuilder builder(adjacency);
+  TriangleStripBuilder builder(adjacency, workspace);
   builder.Build(strip);
-  strip.shrink_to_fit();
   return true;
 }
