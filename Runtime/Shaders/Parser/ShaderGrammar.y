@@ -48,12 +48,10 @@ static_assert(sizeof(GrammarValue) == sizeof(void*), "one word per stack entry")
 }
 
 %code {
-#include <climits>
-#include <cmath>
-
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Parser/ShaderErrors.h"
+#include "Runtime/Shaders/Parser/NumberConversion.h"
 #include "Runtime/Shaders/Parser/ParseShaderSource.h"
 #include "Runtime/Shaders/Parser/ShaderLexer.h"
 #include "Runtime/Shaders/Parser/TagRegistry.h"
@@ -78,13 +76,6 @@ int PropertyID(GrammarContext& ctx, char* text) {
   const int id = FastPropertyName().Init(text);
   ctx.strings->Release(text);
   return id;
-}
-
-// Numbers used as indices, counts and levels: toward zero, saturated, NaN to the lowest value.
-int Truncate(float number) {
-  if (std::isnan(number) || number <= static_cast<float>(INT_MIN)) return INT_MIN;
-  if (number >= static_cast<float>(INT_MAX)) return INT_MAX;
-  return static_cast<int>(number);
 }
 
 ParserState& Top(GrammarContext& ctx) {
@@ -122,12 +113,12 @@ void AddProgram(GrammarContext& ctx, const std::string& kind, ParserProgram* pro
 // none is given).
 void AddValueParam(GrammarContext& ctx, ParserSubProgram* record, int type, float index, char* name, int count) {
   const std::string text = Take(ctx, name);
-  if (record != nullptr) record->AddVectorParam(type, Truncate(index), count, text);
+  if (record != nullptr) record->AddVectorParam(type, TruncateToInt(index), count, text);
 }
 
 void AddMatrixParam(GrammarContext& ctx, ParserSubProgram* record, int type, float index, char* name, int rows) {
   const std::string text = Take(ctx, name);
-  if (record != nullptr) record->AddMatrixParam(type, Truncate(index), text, rows);
+  if (record != nullptr) record->AddMatrixParam(type, TruncateToInt(index), text, rows);
 }
 
 ValueRef Literal(float value) {
@@ -365,7 +356,7 @@ vectorLiteral
 
 stateCommands
   : %empty
-  | stateCommands LOD NUMBER { Top(ctx).lod = Truncate($3); }
+  | stateCommands LOD NUMBER { Top(ctx).lod = TruncateToInt($3); }
   | stateCommands NAME STRING { Top(ctx).name = Upper(Take(ctx, $3)); }
   | stateCommands TAGS '{' tagList '}' { Top(ctx).tags.insert($4->begin(), $4->end()); delete $4; }
   | stateCommands BINDCHANNELS '{' bindList '}' { Top(ctx).channels.Merge(*$4); delete $4; }
@@ -431,7 +422,7 @@ stateCommands
   | stateCommands BLENDOP blendOperation ',' blendOperation { Top(ctx).blendOp = $3; Top(ctx).blendOpAlpha = $5; }
   | stateCommands BLENDOP blendOperation { Top(ctx).blendOp = Top(ctx).blendOpAlpha = $3; }
   | stateCommands OFFSET value ',' value { Top(ctx).offsetFactor = $3; Top(ctx).offsetUnits = $5; }
-  | stateCommands GPUPROGRAMID NUMBER { Top(ctx).gpuProgramID = Truncate($3); }
+  | stateCommands GPUPROGRAMID NUMBER { Top(ctx).gpuProgramID = TruncateToInt($3); }
   | stateCommands PROGRAM STRING '{' programList '}' { AddProgram(ctx, Take(ctx, $3), $5); }
   ;
 
@@ -649,38 +640,38 @@ subProgramBody
   | subProgramBody FLOAT NUMBER BRACKETNAME { $$ = $1; AddValueParam(ctx, $$, 0, $3, $4, 1); }
   | subProgramBody FLOAT NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 0, $3, $4, 1); }
   | subProgramBody VECTOR NUMBER BRACKETNAME { $$ = $1; AddValueParam(ctx, $$, 0, $3, $4, 4); }
-  | subProgramBody VECTOR NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 0, $3, $4, Truncate($5)); }
+  | subProgramBody VECTOR NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 0, $3, $4, TruncateToInt($5)); }
   | subProgramBody SCALARINT NUMBER BRACKETNAME { $$ = $1; AddValueParam(ctx, $$, 1, $3, $4, 1); }
   | subProgramBody SCALARINT NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 1, $3, $4, 1); }
   | subProgramBody VECTORINT NUMBER BRACKETNAME { $$ = $1; AddValueParam(ctx, $$, 1, $3, $4, 4); }
-  | subProgramBody VECTORINT NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 1, $3, $4, Truncate($5)); }
+  | subProgramBody VECTORINT NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 1, $3, $4, TruncateToInt($5)); }
   | subProgramBody SCALARBOOL NUMBER BRACKETNAME { $$ = $1; AddValueParam(ctx, $$, 2, $3, $4, 1); }
   | subProgramBody SCALARBOOL NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 2, $3, $4, 1); }
   | subProgramBody VECTORBOOL NUMBER BRACKETNAME { $$ = $1; AddValueParam(ctx, $$, 2, $3, $4, 4); }
-  | subProgramBody VECTORBOOL NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 2, $3, $4, Truncate($5)); }
+  | subProgramBody VECTORBOOL NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 2, $3, $4, TruncateToInt($5)); }
   | subProgramBody SCALARHALF NUMBER BRACKETNAME { $$ = $1; AddValueParam(ctx, $$, 3, $3, $4, 1); }
   | subProgramBody SCALARHALF NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 3, $3, $4, 1); }
   | subProgramBody VECTORHALF NUMBER BRACKETNAME { $$ = $1; AddValueParam(ctx, $$, 3, $3, $4, 4); }
-  | subProgramBody VECTORHALF NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 3, $3, $4, Truncate($5)); }
+  | subProgramBody VECTORHALF NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 3, $3, $4, TruncateToInt($5)); }
   | subProgramBody SCALARSHORT NUMBER BRACKETNAME { $$ = $1; AddValueParam(ctx, $$, 4, $3, $4, 1); }
   | subProgramBody SCALARSHORT NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 4, $3, $4, 1); }
   | subProgramBody VECTORSHORT NUMBER BRACKETNAME { $$ = $1; AddValueParam(ctx, $$, 4, $3, $4, 4); }
-  | subProgramBody VECTORSHORT NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 4, $3, $4, Truncate($5)); }
+  | subProgramBody VECTORSHORT NUMBER BRACKETNAME NUMBER { $$ = $1; AddValueParam(ctx, $$, 4, $3, $4, TruncateToInt($5)); }
   | subProgramBody MATRIX NUMBER BRACKETNAME { $$ = $1; AddMatrixParam(ctx, $$, 0, $3, $4, 4); }
-  | subProgramBody MATRIX NUMBER BRACKETNAME NUMBER { $$ = $1; AddMatrixParam(ctx, $$, 0, $3, $4, Truncate($5)); }
+  | subProgramBody MATRIX NUMBER BRACKETNAME NUMBER { $$ = $1; AddMatrixParam(ctx, $$, 0, $3, $4, TruncateToInt($5)); }
   | subProgramBody MATRIXHALF NUMBER BRACKETNAME { $$ = $1; AddMatrixParam(ctx, $$, 3, $3, $4, 4); }
-  | subProgramBody MATRIXHALF NUMBER BRACKETNAME NUMBER { $$ = $1; AddMatrixParam(ctx, $$, 3, $3, $4, Truncate($5)); }
+  | subProgramBody MATRIXHALF NUMBER BRACKETNAME NUMBER { $$ = $1; AddMatrixParam(ctx, $$, 3, $3, $4, TruncateToInt($5)); }
   | subProgramBody SETTEXTURE NUMBER BRACKETNAME TEXDIM
       {
         $$ = $1;
         std::string name = Take(ctx, $4);
-        if ($$ != nullptr) $$->AddTextureParam(Truncate($3), name, $5, Truncate($3));
+        if ($$ != nullptr) $$->AddTextureParam(TruncateToInt($3), name, $5, TruncateToInt($3));
       }
   | subProgramBody SETTEXTURE NUMBER BRACKETNAME TEXDIM NUMBER
       {
         $$ = $1;
         std::string name = Take(ctx, $4);
-        if ($$ != nullptr) $$->AddTextureParam(Truncate($3), name, $5, Truncate($6));
+        if ($$ != nullptr) $$->AddTextureParam(TruncateToInt($3), name, $5, TruncateToInt($6));
       }
   | subProgramBody SETTEXTURE BRACKETNAME TEXDIM
       {
@@ -701,19 +692,19 @@ subProgramBody
       {
         $$ = $1;
         std::string name = Take(ctx, $3);
-        if ($$ != nullptr) $$->AddConstantBuffer(name, Truncate($4));
+        if ($$ != nullptr) $$->AddConstantBuffer(name, TruncateToInt($4));
       }
   | subProgramBody BINDCB STRING NUMBER
       {
         $$ = $1;
         std::string name = Take(ctx, $3);
-        if ($$ != nullptr) $$->AddConstantBufferBinding(name, Truncate($4));
+        if ($$ != nullptr) $$->AddConstantBufferBinding(name, TruncateToInt($4));
       }
   | subProgramBody SETBUFFER NUMBER BRACKETNAME
       {
         $$ = $1;
         std::string name = Take(ctx, $4);
-        if ($$ != nullptr) $$->AddBufferParam(Truncate($3), name.c_str());
+        if ($$ != nullptr) $$->AddBufferParam(TruncateToInt($3), name.c_str());
       }
   ;
 

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKit/Pass.h"
+#include "Runtime/Shaders/ShaderKit/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKit/SubShader.h"
+#include "Tests/Runtime/Shaders/ShaderKit/ShaderKitTestSupport.h"
+#include "Tests/Support/GLTestDevice.h"
+
+namespace ShaderKit {
+namespace {
+
+using Pixel = std::array<uint8_t, 4>;
+
+// A compiled OpenGL ES program (both stages in the vertex slot) that paints the _Color property.
+const char* const kColorShader = R"(Shader "Test/Color" {
+  Properties { _Color ("Color", Color) = (1, 0, 0, 1) }
+  SubShader { Pass {
+    Cull Off ZTest Always ZWrite Off
+    Program "vp" { SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+void main() { gl_Position = _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+" } }
+    Program "fp" { SubProgram "gles " { "!!GLES" } }
+  } }
+})";
+
+// A fixed-function pass: the constant colour of the pass, from a property.
+const char* const kFixedFunctionShader = R"(Shader "Test/Tint" {
+  SubShader { Pass { Cull Off ZTest Always ZWrite Off Color [_Tint] } }
+})";
+
+class ShaderKitGLTest : public GLES20DeviceTest {
+ protected:
+  // Applies the shader's first pass with the sheet and fills the target with a quad.
+  Pixel DrawWith(const RuntimeShader& shader, const PropertySheet& properties) {
+    ClearBackBuffer(0, 0, 0, 1);
+    Pass* pass = shader.GetSubShader(0).GetPass(0);
+    EXPECT_NE(pass->ApplyPass(0, &properties, nullptr), nullptr);
+    Device().ImmediateBegin(kPrimitiveQuads);
+    Device().ImmediateVertex(-1, -1, 0);
+    Device().ImmediateVertex(1, -1, 0);
+    Device().ImmediateVertex(1, 1, 0);
+    Device().ImmediateVertex(-1, 1, 0);
+    Device().ImmediateEnd();
+    return ReadPixel(kTestDisplaySize / 2, kTestDisplaySize / 2);
+  }
+};
+
+std::string Messages(const BuiltShader& built) {
+  std::string text;
+  for (const ShaderError& e : built.errors.GetErrors())
+    text += e.message + "\n";
+  return text;
+}
+
+TEST_F(ShaderKitGLTest, ACompiledProgramDrawsWithTheSheetsValues) {
+  TableLookup lookup;
+  const BuiltShader built = BuildShader(kColorShader, lookup, kRendererGLES20);
+  ASSERT_NE(built.shader, nullptr) << Messages(built);
+  std::unique_ptr<PropertySheet> properties(built.shader->MakeProperties());
+  EXPECT_EQ(DrawWith(*built.shader, *properties), (Pixel{255, 0, 0, 255}));  // the declared default
+  const float green[4] = {0, 1, 0, 1};
+  properties->SetVector(FastPropertyName().Init("_Color"), green);
+  EXPECT_EQ(DrawWith(*built.shader, *properties), (Pixel{0, 255, 0, 255}));
+}
+
+TEST_F(ShaderKitGLTest, AFixedFunctionPassDrawsItsColour) {
+  TableLookup lookup;
+  const BuiltShader built = BuildShader(kFixedFunctionShader, lookup, kRendererGLES20);
+  ASSERT_NE(built.shader, nullptr) << Messages(built);
+  PropertySheet properties;
+  const float blue[4] = {0, 0, 1, 1};
+  properties.SetVector(FastPropertyName().Init("_Tint"), blue);
+  EXPECT_EQ(DrawWith(*built.shader, properties), (Pixel{0, 0, 255, 255}));
+}
+
+}  // namespace
+}  // namespace ShaderKit
