@@ -20,7 +20,7 @@ namespace ShaderKit {
 namespace {
 
 constexpr uint32_t kValueHashSeed = 0x9747B28C;
-constexpr int kSourceVertex = 0, kSourceNormal = 1, kSourceColor = 2, kSourceTexCoord0 = 3;
+constexpr int kSourceVertex = 0, kSourceNormal = 1, kSourceColor = 2;
 constexpr int kTargetPosition = 1, kTargetColor = 2, kTargetNormal = 3, kTargetAllTexCoords = 4,
               kTargetTexCoord0 = 5;
 
@@ -32,25 +32,11 @@ void WarnUnsupported(const std::string& reason) {
   PrintfConsole("WARNING: Shader %s", reason.c_str());
 }
 
-// The texture generation a stage's texture needs: sphere and cube maps read the normal, object-linear
-// nothing, everything else (none, eye-linear, not found) the mesh's first texture coordinates.
-void BindTexGenChannel(VertexChannelBindings& bindings, int texGen, int target) {
-  if (texGen == 1 || texGen == 4 || texGen == 5)
-    bindings.Bind(kSourceNormal, kTargetNormal);
-  else if (texGen != 2)
-    bindings.Bind(kSourceTexCoord0, target);
-}
-
 int StageTexGen(int textureProperty, const PropertySheet* properties) {
   int status = kNotFound;
   const TexEnv& texEnv = PropertySheet::LookupTexEnvWithGlobalFallback(
       properties, textureProperty, static_cast<int>(TextureDimension::Any), status);
   return status == kNotFound || status == kNoProperty ? -1 : texEnv.GetTexGen();
-}
-
-KeywordMask CurrentKeywordMask() {
-  const ShaderKeywordSet& set = GetGlobalShaderKeywords();
-  return static_cast<KeywordMask>(set.words[1]) << 32 | set.words[0];
 }
 
 }  // namespace
@@ -177,7 +163,7 @@ uint32_t Pass::ComputeValueHash(KeywordMask keywords, const PropertySheet* prope
   for (int kind = 0; kind < kProgramKindCount; ++kind) {
     Program* program = m_State.GetProgram(kind);
     if (program == nullptr) continue;
-    selected[kind] = program->GetMatchingSubProgram(CurrentKeywordMask());
+    selected[kind] = program->GetMatchingSubProgram(GetGlobalKeywordMask());
     if (selected[kind] != nullptr && selected[kind]->GetParams(0) != nullptr)
       valueBytes += static_cast<size_t>(std::max(selected[kind]->GetParams(0)->GetValueBufferSize(), 0));
   }

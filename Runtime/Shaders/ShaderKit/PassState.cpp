@@ -49,11 +49,6 @@ Selection SelectSubPrograms(const std::array<Program*, kProgramKindCount>& progr
   return selection;
 }
 
-KeywordMask GlobalKeywordMask() {
-  const ShaderKeywordSet& set = GetGlobalShaderKeywords();
-  return static_cast<KeywordMask>(set.words[1]) << 32 | set.words[0];
-}
-
 bool IsGLSLProgram(const SubProgram* subProgram) {
   return subProgram != nullptr && subProgram->GetGpuProgram() != nullptr &&
          subProgram->GetGpuProgram()->GetKind() == GpuProgram::kKindGLSL;
@@ -345,7 +340,7 @@ const VertexChannelBindings* PassState::Apply(int key, const PropertySheet* prop
     device.DisableFog();
   }
 
-  Selection selection = SelectSubPrograms(programs, GlobalKeywordMask());
+  Selection selection = SelectSubPrograms(programs, GetGlobalKeywordMask());
   // The OpenGL ES stages are compiled together from the vertex slot: a fragment program with no vertex
   // variant for these keywords cannot draw, so the pass draws with the error shader until demoted.
   if (selection[kProgramVertex] == nullptr && IsGLSLProgram(selection[kProgramFragment])) {

@@ -35,16 +35,6 @@ bool CanRunProgramText(const std::string& text) {
   return GetGfxDevice().GetRenderer() == kRendererNull || CanUseGpuProgramString(text);
 }
 
-// What a texture's coordinate generation needs bound to its texcoord target: sphere and cube maps read the
-// normal, object-linear nothing, the others the mesh's first texture coordinates.
-void BindTexGenChannel(VertexChannelBindings& bindings, int texGen, int target) {
-  constexpr int kSourceNormal = 1, kSourceTexCoord0 = 3, kTargetNormal = 3;
-  if (texGen == 1 || texGen == 4 || texGen == 5)
-    bindings.Bind(kSourceNormal, kTargetNormal);
-  else if (texGen != 2)
-    bindings.Bind(kSourceTexCoord0, target);
-}
-
 // Variants are destroyed by the device that owns their programs (on its thread); the null device owns no
 // thread and no programs, so its variants are destroyed here.
 void DestroyVariant(SubProgram* variant) {
@@ -56,6 +46,19 @@ void DestroyVariant(SubProgram* variant) {
 }
 
 }  // namespace
+
+KeywordMask GetGlobalKeywordMask() {
+  const ShaderKeywordSet& set = GetGlobalShaderKeywords();
+  return static_cast<KeywordMask>(set.words[1]) << 32 | set.words[0];
+}
+
+void BindTexGenChannel(VertexChannelBindings& bindings, int texGen, int target) {
+  constexpr int kSourceNormal = 1, kSourceTexCoord0 = 3, kTargetNormal = 3;
+  if (texGen == 1 || texGen == 4 || texGen == 5)
+    bindings.Bind(kSourceNormal, kTargetNormal);
+  else if (texGen != 2)
+    bindings.Bind(kSourceTexCoord0, target);
+}
 
 size_t Program::KeywordHash::operator()(KeywordMask keywords) const {
   const uint64_t a = keywords + (keywords << 12) + 0x7ED55D16u;

@@ -19,6 +19,13 @@ struct ParserSubProgram;
 
 // Keyword sets are 64 bits: bit k for keyword index k.
 using KeywordMask = uint64_t;
+// The keywords enabled for all drawing, as one mask.
+KeywordMask GetGlobalKeywordMask();
+
+// Binds what a texture's coordinate generation reads: sphere and cube maps the normal, object-linear nothing,
+// everything else (none, eye-linear, -1 for a texture found nowhere) the mesh's first texture coordinates to
+// the given texcoord target.
+void BindTexGenChannel(VertexChannelBindings& bindings, int texGen, int target);
 
 // The compiled variants of one GPU program kind of a pass, one per keyword combination it was compiled
 // for. Drawing asks for the variant that best fits the enabled keywords; the answer is cached per keyword

@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/Parser/TagRegistry.h"
 #include "Runtime/Shaders/ShaderKit/Pass.h"
 #include "Runtime/Shaders/ShaderKit/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKit/ShaderNameAliases.h"
 #include "Runtime/Shaders/ShaderKit/SubShader.h"
 #include "Tests/Runtime/Shaders/ShaderKit/ShaderKitTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -296,6 +297,22 @@ TEST(ProgramTests, VariantsAreChosenByScoreOncePerKeywordSet) {
   // The cache's marker set is answered without caching.
   EXPECT_EQ(program.GetMatchingSubProgram(~KeywordMask{0}), variants[3]);
   EXPECT_EQ(program.GetSelectionCount(), 5);
+}
+
+}  // namespace
+}  // namespace ShaderKit
+
+namespace ShaderKit {
+namespace {
+
+TEST(ShaderNameAliasTests, OldNamesMapToTheirNewOnesExactly) {
+  EXPECT_STREQ(LookupShaderNameAlias(" Diffuse"), "Diffuse");
+  EXPECT_STREQ(LookupShaderNameAlias(" Diffuse (fast)"), "Legacy Shaders/Diffuse Fast");
+  EXPECT_STREQ(LookupShaderNameAlias("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass"),
+               "Nature/Terrain/Diffuse");
+  EXPECT_EQ(LookupShaderNameAlias("Diffuse"), nullptr);
+  EXPECT_EQ(LookupShaderNameAlias(" diffuse"), nullptr);
+  EXPECT_EQ(LookupShaderNameAlias(nullptr), nullptr);
 }
 
 }  // namespace
