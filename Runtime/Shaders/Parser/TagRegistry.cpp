@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Core/ShaderKeywords.h"
@@ -19,6 +20,11 @@ std::map<std::string, int, CaseInsensitiveLess>& Registry() {
   static auto* registry = new std::map<std::string, int, CaseInsensitiveLess>();
   return *registry;
 }
+
+// Tag ids, property names and keywords live until engine shutdown.
+const struct RegisterTagRegistryCleanup {
+  RegisterTagRegistryCleanup() { RegisterRuntimeInitializeAndCleanup(nullptr, &ResetTagRegistry, 0); }
+} g_RegisterTagRegistryCleanup;
 
 }  // namespace
 
