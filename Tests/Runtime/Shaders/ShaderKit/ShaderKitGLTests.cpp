@@ -6,7 +6,10 @@
 
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Parser/ParseShaderSource.h"
+#include "Runtime/Shaders/ShaderKit/BuiltinShaderSources.h"
 #include "Runtime/Shaders/ShaderKit/Pass.h"
+#include "Runtime/Shaders/ShaderKit/Program.h"
 #include "Runtime/Shaders/ShaderKit/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKit/SubShader.h"
 #include "Tests/Runtime/Shaders/ShaderKit/ShaderKitTestSupport.h"
@@ -84,6 +87,31 @@ TEST_F(ShaderKitGLTest, AFixedFunctionPassDrawsItsColour) {
   const float blue[4] = {0, 0, 1, 1};
   properties.SetVector(FastPropertyName().Init("_Tint"), blue);
   EXPECT_EQ(DrawWith(*built.shader, properties), (Pixel{0, 0, 255, 255}));
+}
+
+}  // namespace
+}  // namespace ShaderKit
+
+namespace ShaderKit {
+namespace {
+
+TEST_F(ShaderKitGLTest, TheErrorShaderDrawsMagentaAndTheClearShaderHasEightPasses) {
+  TableLookup lookup;
+  const BuiltShader error = BuildShader(GetErrorShaderSource(), lookup, kRendererGLES20);
+  ASSERT_NE(error.shader, nullptr) << Messages(error);
+  EXPECT_EQ(CurrentShaderName(), "Hidden/InternalErrorShader");
+  PropertySheet properties;
+  EXPECT_EQ(DrawWith(*error.shader, properties), (Pixel{255, 0, 255, 255}));
+  const Program* vertex = error.shader->GetSubShader(0).GetPass(0)->GetState().GetProgram(kProgramVertex);
+  ASSERT_NE(vertex, nullptr);
+  EXPECT_EQ(vertex->GetSubPrograms().size(), 1u);
+
+  const BuiltShader clear = BuildShader(GetClearShaderSource(), lookup, kRendererGLES20);
+  ASSERT_NE(clear.shader, nullptr) << Messages(clear);
+  EXPECT_EQ(clear.shader->GetSubShader(0).GetPassCount(), 8);
+  const float red[4] = {1, 0, 0, 1};
+  properties.SetVector(FastPropertyName().Init("_Color"), red);
+  EXPECT_EQ(DrawWith(*clear.shader, properties), (Pixel{0, 0, 0, 255}));  // pass 0 writes no colour
 }
 
 }  // namespace
