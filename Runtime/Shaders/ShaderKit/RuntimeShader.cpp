@@ -102,6 +102,7 @@ void RuntimeShader::ResolveFallback(ShaderLookup& lookup) {
 }
 
 void RuntimeShader::FinishLoading(ShaderLookup& lookup, ShaderErrors&) {
+  if (m_DefaultProperties == nullptr) m_DefaultProperties = new PropertySheet;
   for (const auto& [name, shaderName] : dependencies) {
     RuntimeShader* found = nullptr;
     if (!lookup.FindShader(shaderName.c_str(), found))
