@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKit/PropertySheet.h"
 
@@ -120,6 +121,39 @@ TEST(PropertySheetTests, CopiesAreIndependent) {
   sheet->Release();
   sheet->Release();
   copy->Release();
+}
+
+}  // namespace
+}  // namespace ShaderKit
+
+namespace ShaderKit {
+namespace {
+
+TEST(PropertyLookupTests, TextureDimensionAndGenerationOfANamedTexture) {
+  PropertySheet sheet;
+  const int id = Id("_LookupDimension");
+  TexEnv& texEnv = sheet.GetOrCreateTexEnv(id);
+  texEnv.SetTexture(3, 4);
+  texEnv.SetTexGen(2);
+  int dimension = 0, texGen = 0;
+  EXPECT_TRUE(GetTextureDimensionAndTexGen(&sheet, id, dimension, texGen));
+  EXPECT_EQ(dimension, 4);
+  EXPECT_EQ(texGen, 2);
+  EXPECT_FALSE(GetTextureDimensionAndTexGen(&sheet, Id("_LookupNoTexture"), dimension, texGen));
+  EXPECT_EQ(dimension, -1);
+  EXPECT_EQ(texGen, -1);
+  EXPECT_FALSE(GetTextureDimensionAndTexGen(&sheet, Id("_Time"), dimension, texGen));
+}
+
+TEST(PropertyLookupTests, OnlyVolumeTexturesDependOnTheDevice) {
+  const bool saved = GetDeviceCaps().supports3DTextures;
+  GetDeviceCaps().supports3DTextures = false;
+  EXPECT_TRUE(IsTextureDimensionSupported(2));
+  EXPECT_TRUE(IsTextureDimensionSupported(4));
+  EXPECT_FALSE(IsTextureDimensionSupported(3));
+  GetDeviceCaps().supports3DTextures = true;
+  EXPECT_TRUE(IsTextureDimensionSupported(3));
+  GetDeviceCaps().supports3DTextures = saved;
 }
 
 }  // namespace
