@@ -7,6 +7,11 @@
 
 namespace ShaderKit {
 
+std::string& CurrentShaderName() {
+  static std::string name;
+  return name;
+}
+
 SubProgram::SubProgram(GpuProgram* program, GpuProgramCreationRecord& record)
     : m_Program(program), m_Bindings(record.GetChannelBindings()), m_ParamsPerFogMode(record.perFogModeParams) {
   m_Params[0] = record.TakeParams();

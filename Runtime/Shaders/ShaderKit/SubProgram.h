@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
 class GpuProgram;
@@ -7,6 +9,9 @@ class GpuParamTable;
 class GpuProgramCreationRecord;
 
 namespace ShaderKit {
+
+// The name the shader being loaded declares, for messages about its programs (main thread).
+std::string& CurrentShaderName();
 
 // One compiled program variant of a pass: its GPU program, its parameters for each fog mode (made on first
 // use by the device) and its vertex channel bindings. (Least form until the shader kit is written.)
