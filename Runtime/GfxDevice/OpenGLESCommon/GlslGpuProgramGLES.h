@@ -33,6 +33,7 @@ class GlslGpuProgramGLES final : public GpuProgramGL {
   int Apply(const GpuParamTable& params, const uint8_t* valueStream);
 
   GLuint GetGLProgram(int variant) const { return m_Variants[variant].program; }
+  UniformCache& GetUniformCache(int variant) { return m_Variants[variant].uniforms; }
   bool HasVariant(int variant) const { return m_Variants[variant].program != 0; }
 
  private:
