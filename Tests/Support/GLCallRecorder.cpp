@@ -1,6 +1,8 @@
 #include "Tests/Support/GLCallRecorder.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <type_traits>
 
@@ -9,7 +11,7 @@
 namespace {
 
 GLCallRecorder* g_Current = nullptr;
-std::string g_FakeExtensions;
+std::map<GLenum, std::optional<std::string>> g_FakeStrings;
 PFNGLGETSTRINGPROC g_RealGetString = nullptr;
 
 template <class T>
@@ -37,8 +39,9 @@ template <class R, class... A, R (*GLFunctions::*Member)(A...)>
 const char* Trampoline<Member>::name = nullptr;
 
 const GLubyte* FakeGetString(GLenum name) {
-  if (name == GL_EXTENSIONS) return reinterpret_cast<const GLubyte*>(g_FakeExtensions.c_str());
-  return g_RealGetString(name);
+  const auto fake = g_FakeStrings.find(name);
+  if (fake == g_FakeStrings.end()) return g_RealGetString(name);
+  return fake->second ? reinterpret_cast<const GLubyte*>(fake->second->c_str()) : nullptr;
 }
 
 }  // namespace
@@ -74,23 +77,32 @@ int GLCallRecorder::Count(const std::string& name, int64_t first) const {
   }));
 }
 
-ScopedFakeExtensions::ScopedFakeExtensions(GLCallRecorder& recorder, const std::vector<std::string>& add,
-                                           const std::vector<std::string>& remove)
-    : m_Recorder(recorder), m_RealGetString(recorder.Forward().GetString) {
-  g_RealGetString = m_RealGetString;
-  std::istringstream words(reinterpret_cast<const char*>(g_RealGetString(GL_EXTENSIONS)));
-  std::string word;
-  g_FakeExtensions.clear();
-  while (words >> word)
-    if (std::find(remove.begin(), remove.end(), word) == remove.end()) g_FakeExtensions += word + " ";
-  for (const std::string& extension : add)
-    g_FakeExtensions += extension + " ";
-  if (!g_FakeExtensions.empty()) g_FakeExtensions.pop_back();
+ScopedFakeGLStrings::ScopedFakeGLStrings(GLCallRecorder& recorder) {
+  g_RealGetString = recorder.Forward().GetString;
+  g_FakeStrings.clear();
   recorder.Forward().GetString = &FakeGetString;
   ResetGLExtensionCache();
 }
 
-ScopedFakeExtensions::~ScopedFakeExtensions() {
-  m_Recorder.Forward().GetString = m_RealGetString;
+ScopedFakeGLStrings::~ScopedFakeGLStrings() {
+  if (GLCallRecorder* recorder = GLCallRecorder::Current()) recorder->Forward().GetString = g_RealGetString;
+  g_FakeStrings.clear();
+  ResetGLExtensionCache();
+}
+
+void ScopedFakeGLStrings::EditExtensions(const std::vector<std::string>& add, const std::vector<std::string>& remove) {
+  std::istringstream words(reinterpret_cast<const char*>(g_RealGetString(GL_EXTENSIONS)));
+  std::string text, word;
+  while (words >> word)
+    if (std::find(remove.begin(), remove.end(), word) == remove.end()) text += word + " ";
+  for (const std::string& extension : add)
+    text += extension + " ";
+  if (!text.empty()) text.pop_back();
+  g_FakeStrings[GL_EXTENSIONS] = text;
+  ResetGLExtensionCache();
+}
+
+void ScopedFakeGLStrings::Set(GLenum name, const char* text) {
+  g_FakeStrings[name] = text != nullptr ? std::optional<std::string>(text) : std::nullopt;
   ResetGLExtensionCache();
 }

@@ -38,17 +38,16 @@ class GLCallRecorder {
   GLCallRecorder* m_Previous;
 };
 
-// Replaces the driver's extension string (and clears the engine's cached copy) while it lives: extensions
-// can be added and removed by name.
-class ScopedFakeExtensions {
+// Replaces strings the driver reports (and clears the engine's cached extension string) while it lives.
+class ScopedFakeGLStrings {
  public:
-  ScopedFakeExtensions(GLCallRecorder& recorder, const std::vector<std::string>& add,
-                       const std::vector<std::string>& remove);
-  ~ScopedFakeExtensions();
-  ScopedFakeExtensions(const ScopedFakeExtensions&) = delete;
-  ScopedFakeExtensions& operator=(const ScopedFakeExtensions&) = delete;
+  explicit ScopedFakeGLStrings(GLCallRecorder& recorder);
+  ~ScopedFakeGLStrings();
+  ScopedFakeGLStrings(const ScopedFakeGLStrings&) = delete;
+  ScopedFakeGLStrings& operator=(const ScopedFakeGLStrings&) = delete;
 
- private:
-  GLCallRecorder& m_Recorder;
-  PFNGLGETSTRINGPROC m_RealGetString;
+  // The driver's extensions with some added and some removed, by name.
+  void EditExtensions(const std::vector<std::string>& add, const std::vector<std::string>& remove);
+  // A null text makes the driver answer null.
+  void Set(GLenum name, const char* text);
 };

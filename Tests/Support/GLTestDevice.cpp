@@ -39,6 +39,7 @@ void GLES20DeviceTest::SetUp() {
   m_SavedCaps = GetDeviceCaps();
   SetGfxDevice(m_Device);
   m_Device->InvalidateState();
+  m_Device->ResetFrameStats();
   RenderSurfaceHandle color = m_Device->GetBackBufferColorSurface();
   m_Device->SetRenderTargets(1, &color, m_Device->GetBackBufferDepthSurface(), 0, -1);
   m_Device->SetViewport(0, 0, kTestDisplaySize, kTestDisplaySize);

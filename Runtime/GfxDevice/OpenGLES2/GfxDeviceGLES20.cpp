@@ -99,6 +99,9 @@ void GfxDeviceGLES20::InvalidateState() {
   std::fill(std::begin(m_FogParams.color), std::end(m_FogParams.color), -1.0f);
   m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
 
+  m_CurrentBlend = nullptr;
+  m_CurrentStencil = nullptr;
+  m_CurrentRaster = nullptr;
   m_BlendEnabled = -1;
   std::fill(std::begin(m_BlendFactors), std::end(m_BlendFactors), -1);
   std::fill(std::begin(m_BlendEquations), std::end(m_BlendEquations), -1);

@@ -149,6 +149,8 @@ class GfxDeviceGLES20 final : public GfxThreadableDevice {
 
   // --- Context handling ---
   void RecreateResourcesAfterContextLoss() override;
+  // Reads the depth bits of the bound framebuffer: 0 none, 16 → 1, any other → 2.
+  void UpdateBackBufferDepthFormat();
 
   // --- GPU skinning: none on this device ---
   GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }

@@ -266,8 +266,8 @@ void GfxDeviceGLES20::BeginFrame() {
   GLES2RenderTargets& targets = GLES2RenderTargets::Get();
   targets.GetBackBufferColor()->clearRequested = true;
   targets.GetBackBufferDepth()->clearRequested = true;
-  RenderSurfaceHandle color = targets.GetBackBufferColor();
-  if (targets.SetRenderTargets(1, &color, targets.GetBackBufferDepth(), 0, -1)) m_CurrentBlend = nullptr;
+  targets.MakeBackBufferPending();
+  m_CurrentBlend = nullptr;
 }
 
 void GfxDeviceGLES20::EndFrame() {
@@ -305,6 +305,12 @@ void GfxDeviceGLES20::ReleaseThreadOwnership() {
 }
 
 // --- Context loss ---
+
+void GfxDeviceGLES20::UpdateBackBufferDepthFormat() {
+  GLint depthBits = 0;
+  gGL.GetIntegerv(GL_DEPTH_BITS, &depthBits);
+  SetBackBufferDepthFormat(depthBits == 0 ? 0 : depthBits == 16 ? 1 : 2);
+}
 
 void GfxDeviceGLES20::RecreateResourcesAfterContextLoss() {
   ForEachVBO([](VBO& vbo) { vbo.UnloadBuffers(); });

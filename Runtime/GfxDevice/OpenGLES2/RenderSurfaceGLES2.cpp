@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxTextureIdMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 
 namespace {
@@ -157,9 +158,7 @@ void GLES2RenderTargets::MakeSureBackBufferIsKnown() {
     gGL.GetIntegerv(names[i], &bits[i]);
   m_BackBufferFormat = BackBufferFormatFor(bits[0], bits[1], bits[2], bits[3]);
   m_Framebuffers[BackBufferSetup()] = m_DefaultFramebuffer;
-  GLint depthBits = 0;
-  gGL.GetIntegerv(GL_DEPTH_BITS, &depthBits);
-  GetRealGfxDevice().SetBackBufferDepthFormat(depthBits == 0 ? 0 : depthBits == 16 ? 1 : 2);
+  static_cast<GfxDeviceGLES20&>(GetRealGfxDevice()).UpdateBackBufferDepthFormat();
 }
 
 int GLES2RenderTargets::BackBufferFormatFor(int red, int green, int blue, int alpha) {
@@ -308,6 +307,14 @@ void GLES2RenderTargets::ApplyRenderTargets() {
     BindOnUnit0(previousColor->textureID, previousColor->dimension);
     gGL.GenerateMipmap(previousColor->dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
   }
+}
+
+void GLES2RenderTargets::MakeBackBufferPending() {
+  MakeSureBackBufferIsKnown();
+  const RenderTargetSetup backBuffer = BackBufferSetup();
+  if (!(m_Pending == backBuffer)) TakeDiscardRequests(m_Pending);
+  m_Pending = backBuffer;
+  m_IsApplied = false;
 }
 
 RenderSurfaceGLES2* GLES2RenderTargets::GetActiveColor(int index) const {

@@ -57,6 +57,9 @@ class GLES2RenderTargets {
   bool SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
                         int cubeFace);
   void ApplyRenderTargets();
+  // At frame start: the back buffer becomes the pending target and is bound (with its clear requests
+  // carried out) by the next apply, even when it already was the target.
+  void MakeBackBufferPending();
   RenderSurfaceGLES2* GetActiveColor(int index) const;
   RenderSurfaceGLES2* GetActiveDepth() const { return m_Pending.depth; }
   // Whether the pending target has colour (no colour surface counts as colour: the back buffer).
