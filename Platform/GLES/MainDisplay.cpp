@@ -1,6 +1,8 @@
 #include "Platform/GLES/MainDisplay.h"
 
 #include "Platform/GLES/EGLContext.h"
+#include "Platform/GLES/RenderingBridge.h"
+#include "Runtime/Platform/ShellServices.h"
 
 namespace {
 
@@ -56,4 +58,25 @@ GLESContext* OrvexGetMainDisplayContextGLES() {
 
 bool SetCurrentEAGLContext(GLESContext* context) {
   return MakeCurrentGLESContext(context);
+}
+
+namespace {
+
+class HeadlessRenderingShell final : public RenderingShell {
+ public:
+  void* MainGLContext() const override { return OrvexGetMainEAGLContext(); }
+  void InitMainDisplayRendering(int* width, int* height) override { OrvexInitMainDisplayRendering(*width, *height); }
+  void* MainDisplayGLContext() const override { return OrvexGetMainDisplayContextGLES(); }
+  void SetCurrentGLContext(void* context) override { SetCurrentEAGLContext(static_cast<GLESContext*>(context)); }
+  bool SetWindowRect(float x, float y, float width, float height) override {
+    GetRenderManager().SetWindowRect({x, y, width, height});
+    return true;
+  }
+};
+
+}  // namespace
+
+void InstallHeadlessRenderingShell() {
+  static HeadlessRenderingShell shell;
+  SetRenderingShell(&shell);
 }

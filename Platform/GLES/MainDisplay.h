@@ -19,3 +19,8 @@ void OrvexInitMainDisplayRendering(int& width, int& height);
 // The context of the main display's surface.
 GLESContext* OrvexGetMainDisplayContextGLES();
 bool SetCurrentEAGLContext(GLESContext* context);
+
+// Installs the headless display as the platform layer's rendering shell (its main and display contexts,
+// context binding and the render manager's window rectangle). The shell does this before the graphics
+// device starts.
+void InstallHeadlessRenderingShell();

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Objects/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 namespace {
 

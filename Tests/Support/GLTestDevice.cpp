@@ -27,6 +27,7 @@ GfxDeviceGLES20& GetTestGLES20Device() {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     SelectHeadlessRenderingAPI(2);
     SetHeadlessDisplaySize(kTestDisplaySize, kTestDisplaySize);
+    InstallHeadlessRenderingShell();
     g_Device = CreateGLES20GfxDevice();
     if (g_Device != nullptr) testing::AddGlobalTestEnvironment(new SharedDeviceEnvironment());
   }

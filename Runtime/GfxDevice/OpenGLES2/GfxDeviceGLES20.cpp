@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "Platform/GLES/GLESContextServices.h"
+#include "Runtime/Platform/DeviceServices.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/GfxDevice/GpuProgramFactory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Platform/GLES/GLESContextServices.h"
+#include "Platform/GLES/RenderingBridge.h"
+#include "Runtime/Platform/DeviceServices.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/AllocationRegistry.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -286,7 +287,7 @@ bool GfxDeviceGLES20::IsValidState() {
 
 bool GfxDeviceGLES20::HandleInvalidState() {
   bool recreated = false;
-  if (!CheckGLESContextLost(recreated)) return false;
+  if (!CheckGLESContextLost(&recreated)) return false;
   if (recreated) RecreateResourcesAfterContextLoss();
   InvalidateState();
   return true;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/GLES/GLESContextServices.h"
+#include "Runtime/Platform/SystemInfo.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"

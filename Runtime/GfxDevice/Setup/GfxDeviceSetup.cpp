@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "Platform/GLES/GLESContextServices.h"
+#include "Platform/GLES/RenderingBridge.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Platform/GLES/GLESContextServices.h"
+#include "Platform/GLES/RenderingBridge.h"
+#include "Runtime/Platform/SystemInfo.h"
 #include "Platform/GLES/MainDisplay.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
