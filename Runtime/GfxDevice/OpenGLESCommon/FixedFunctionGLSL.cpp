@@ -483,8 +483,8 @@ void EmitCombinerSource(std::string& out, int unit, int channel, int operand, in
   if (operand >= 0 && operand <= 3) out += (operand == 1 || operand == 3) ? kAlphaSwizzles[channel] : kColorSwizzles[channel];
 }
 
-FFProgram* FFProgram::Create(GLuint vertexShader, GLuint fragmentShader) {
-  FFProgram* program = new FFProgram();
+std::unique_ptr<FFProgram> FFProgram::Create(GLuint vertexShader, GLuint fragmentShader) {
+  std::unique_ptr<FFProgram> program(new FFProgram());
   program->m_VertexShader = vertexShader;
   program->m_FragmentShader = fragmentShader;
   program->m_Program = gGL.CreateProgram();
@@ -516,13 +516,11 @@ FFProgram* FFProgram::Create(GLuint vertexShader, GLuint fragmentShader) {
   return program;
 }
 
-void FFProgram::Destroy(FFProgram* program) {
-  if (program == nullptr) return;
-  if (program->m_Program != 0) {
-    if (GetCurrentProgram() == program->m_Program) InvalidateCurrentProgram();
-    gGL.DeleteProgram(program->m_Program);
-  }
-  delete program;
+void FFProgram::Destroy() {
+  if (m_Program == 0) return;
+  if (GetCurrentProgram() == m_Program) InvalidateCurrentProgram();
+  gGL.DeleteProgram(m_Program);
+  m_Program = 0;
 }
 
 void FFProgram::Apply(const BuiltinShaderParamValues& builtins, UniformBufferSet* uniformBuffers) {
@@ -540,9 +538,7 @@ FFProgram& FFProgramCaches::FindOrCreate(const FFProgramKey& key, int version) {
   if (fragment == fragmentShaders.end())
     fragment = fragmentShaders.emplace(key, CreateCompiledShader(GL_FRAGMENT_SHADER, GenerateFFFragmentShader(key, version)))
                    .first;
-  FFProgram* program = FFProgram::Create(vertex->second, fragment->second);
-  programs.emplace(key, program);
-  return *program;
+  return *programs.emplace(key, FFProgram::Create(vertex->second, fragment->second)).first->second;
 }
 
 void FFProgramCaches::Clear() {
@@ -551,7 +547,7 @@ void FFProgramCaches::Clear() {
   for (const auto& [key, shader] : fragmentShaders)
     gGL.DeleteShader(shader);
   for (const auto& [key, program] : programs)
-    FFProgram::Destroy(program);
+    program->Destroy();
   programs.clear();
   vertexShaders.clear();
   fragmentShaders.clear();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Runtime/GfxDevice/GpuParamTable.h"
@@ -101,11 +102,14 @@ void EmitCombiner(std::string& out, int unit, uint32_t combiner, int channel);
 void EmitCombinerSource(std::string& out, int unit, int channel, int operand, int source);
 
 // A linked fixed-function program with its uniforms. It does not own its shaders (the caches do).
+// Destroying the object frees its memory only: its GL program lives as long as the context does, unless
+// Destroy deletes it first.
 class FFProgram {
  public:
   // Links the two shaders (program 0, logged, when linking fails) and records its uniforms.
-  static FFProgram* Create(GLuint vertexShader, GLuint fragmentShader);
-  static void Destroy(FFProgram* program);
+  static std::unique_ptr<FFProgram> Create(GLuint vertexShader, GLuint fragmentShader);
+  // Deletes the GL program.
+  void Destroy();
 
   // Binds the program and uploads its parameters from the device's built-in values.
   void Apply(const BuiltinShaderParamValues& builtins, UniformBufferSet* uniformBuffers);
@@ -125,7 +129,7 @@ class FFProgram {
 
 // The three process-wide caches of one device kind. Entries stay until the GL context is reset.
 struct FFProgramCaches {
-  std::map<FFProgramKey, FFProgram*, FFProgramKeyLess> programs;
+  std::map<FFProgramKey, std::unique_ptr<FFProgram>, FFProgramKeyLess> programs;
   std::map<FFProgramKey, GLuint, FFVertexKeyLess> vertexShaders;
   std::map<FFProgramKey, GLuint, FFFragmentKeyLess> fragmentShaders;
 
