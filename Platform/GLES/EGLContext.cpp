@@ -67,7 +67,8 @@ GLESContext* CreateGLESContext(int apiVersion, int width, int height) {
   EGLDisplay display = GetDisplay(apiVersion);
   EGLConfig config = display != EGL_NO_DISPLAY ? ChooseConfig(display, apiVersion) : nullptr;
   if (config == nullptr) {
-    ErrorString(FormatString("EGL: no OpenGL ES %d display configuration (error 0x%x)", apiVersion, eglGetError()));
+    ErrorString(
+        FormatString("EGL: no OpenGL ES %d display configuration (error 0x%x)", apiVersion, eglGetError()));
     return nullptr;
   }
   const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, apiVersion, EGL_NONE};
@@ -76,8 +77,8 @@ GLESContext* CreateGLESContext(int apiVersion, int width, int height) {
   EGLSurface surface = context != EGL_NO_CONTEXT ? eglCreatePbufferSurface(display, config, surfaceAttributes)
                                                  : EGL_NO_SURFACE;
   if (surface == EGL_NO_SURFACE) {
-    ErrorString(FormatString("EGL: cannot create an OpenGL ES %d context of %dx%d (error 0x%x)", apiVersion, width,
-                             height, eglGetError()));
+    ErrorString(FormatString("EGL: cannot create an OpenGL ES %d context of %dx%d (error 0x%x)", apiVersion,
+                             width, height, eglGetError()));
     if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
     return nullptr;
   }
@@ -87,9 +88,10 @@ GLESContext* CreateGLESContext(int apiVersion, int width, int height) {
 bool MakeCurrentGLESContext(GLESContext* context) {
   EGLDisplay display = GetDisplay(context != nullptr ? context->apiVersion : 2);
   if (display == EGL_NO_DISPLAY) return false;
-  const bool made = context != nullptr
-                        ? eglMakeCurrent(display, context->surface, context->surface, context->context) == EGL_TRUE
-                        : eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
+  const bool made =
+      context != nullptr
+          ? eglMakeCurrent(display, context->surface, context->surface, context->context) == EGL_TRUE
+          : eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
   if (made) t_CurrentContext = context;
   return made;
 }

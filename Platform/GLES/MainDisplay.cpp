@@ -65,9 +65,13 @@ namespace {
 class HeadlessRenderingShell final : public RenderingShell {
  public:
   void* MainGLContext() const override { return OrvexGetMainEAGLContext(); }
-  void InitMainDisplayRendering(int* width, int* height) override { OrvexInitMainDisplayRendering(*width, *height); }
+  void InitMainDisplayRendering(int* width, int* height) override {
+    OrvexInitMainDisplayRendering(*width, *height);
+  }
   void* MainDisplayGLContext() const override { return OrvexGetMainDisplayContextGLES(); }
-  void SetCurrentGLContext(void* context) override { SetCurrentEAGLContext(static_cast<GLESContext*>(context)); }
+  void SetCurrentGLContext(void* context) override {
+    SetCurrentEAGLContext(static_cast<GLESContext*>(context));
+  }
   bool SetWindowRect(float x, float y, float width, float height) override {
     GetRenderManager().SetWindowRect({x, y, width, height});
     return true;

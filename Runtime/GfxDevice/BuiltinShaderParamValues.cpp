@@ -15,7 +15,8 @@ bool SetBuiltinMatrixParam(BuiltinShaderParamIndices& indices, const char* name,
                            int columns, int bufferIndex) {
   const int index = GetBuiltinInstanceMatrixParamIndex(name);
   if (index < 0) return false;
-  indices.matrices[index] = {location, static_cast<int16_t>(rows), static_cast<int16_t>(columns), bufferIndex};
+  indices.matrices[index] = {location, static_cast<int16_t>(rows), static_cast<int16_t>(columns),
+                             bufferIndex};
   return true;
 }
 

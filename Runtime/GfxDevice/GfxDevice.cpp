@@ -9,9 +9,9 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/GfxDevice/GfxTextureIdMap.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramFactory.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Internal/BatchGeometry.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 
@@ -58,11 +58,16 @@ Vector4f TransformPoint(const Matrix4x4f& m, const float* p) {
 // Render modes of the dynamic buffer by batching topology (line strips are not batched).
 int DynamicRenderModeFor(PrimitiveKind topology) {
   switch (topology) {
-    case kPrimitiveTriangleStrip: return kDrawIndexedTriangleStrip;
-    case kPrimitiveQuads: return kDrawIndexedQuads;
-    case kPrimitiveLines: return kDrawIndexedLines;
-    case kPrimitivePoints: return kDrawIndexedPoints;
-    default: return kDrawIndexedTriangles;
+    case kPrimitiveTriangleStrip:
+      return kDrawIndexedTriangleStrip;
+    case kPrimitiveQuads:
+      return kDrawIndexedQuads;
+    case kPrimitiveLines:
+      return kDrawIndexedLines;
+    case kPrimitivePoints:
+      return kDrawIndexedPoints;
+    default:
+      return kDrawIndexedTriangles;
   }
 }
 
@@ -142,8 +147,8 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program) {
   delete program;
 }
 
-void GfxDevice::SetRenderTarget(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
-                                int cubeFace, int) {
+void GfxDevice::SetRenderTarget(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                int mipLevel, int cubeFace, int) {
   SetRenderTargets(count, colors, depth, mipLevel, cubeFace);
 }
 
@@ -286,10 +291,11 @@ void GfxDevice::EndSkinning() {
 
 // --- Batching ---
 
-void GfxDevice::AppendBatchIndices(uint16_t* destination, uint32_t capacity, const uint16_t* source, int count,
-                                   int rebase) {
-  m_Batch.indexCount += CopyBatchIndicesWithOffset(destination, m_Batch.indexCount, capacity, source, count, rebase,
-                                             m_Batch.topology == kPrimitiveTriangleStrip, m_Batch.meshCount > 0);
+void GfxDevice::AppendBatchIndices(uint16_t* destination, uint32_t capacity, const uint16_t* source,
+                                   int count, int rebase) {
+  m_Batch.indexCount +=
+      CopyBatchIndicesWithOffset(destination, m_Batch.indexCount, capacity, source, count, rebase,
+                                 m_Batch.topology == kPrimitiveTriangleStrip, m_Batch.meshCount > 0);
 }
 
 void GfxDevice::BeginStaticBatching(const VertexChannelBindings& channels, PrimitiveKind topology) {
@@ -319,7 +325,8 @@ void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, uint32_t t
   SetWorldMatrixAndType(matrix.m_Data, transformType);
   vbo.DrawCustomIndexed(m_Batch.channels, m_StaticBatchIndices, m_Batch.indexCount, m_Batch.topology,
                         m_Batch.lowestVertex, m_Batch.highestVertexEnd, m_Batch.vertexCount);
-  m_Stats.AddBatch(m_Batch.meshCount, GetPrimitiveCount(static_cast<int>(m_Batch.indexCount), m_Batch.topology),
+  m_Stats.AddBatch(m_Batch.meshCount,
+                   GetPrimitiveCount(static_cast<int>(m_Batch.indexCount), m_Batch.topology),
                    static_cast<int>(m_Batch.vertexCount), m_Batch.startTicks);
   m_Batch.active = false;
 }
@@ -336,15 +343,16 @@ void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& channels, uint
   m_Batch.stride = static_cast<uint32_t>(GetDefaultVertexStride(m_Batch.availableChannels));
   void* vertices = nullptr;
   uint16_t* indices = nullptr;
-  m_Batch.active = GetDynamicVBO().GetChunk(m_Batch.availableChannels, m_Batch.maxVertices, m_Batch.maxIndices,
-                                            DynamicRenderModeFor(topology), &vertices, &indices);
+  m_Batch.active =
+      GetDynamicVBO().GetChunk(m_Batch.availableChannels, m_Batch.maxVertices, m_Batch.maxIndices,
+                               DynamicRenderModeFor(topology), &vertices, &indices);
   m_Batch.vertexWrite = static_cast<uint8_t*>(vertices);
   m_Batch.indexWrite = indices;
 }
 
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexUploadData& vertices, uint32_t firstVertex,
-                                 uint32_t vertexCount, const IndexBufferData& indices, int firstIndexByte,
-                                 int indexCount) {
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexUploadData& vertices,
+                                 uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
+                                 int firstIndexByte, int indexCount) {
   if (!m_Batch.active || m_Batch.vertexWrite == nullptr) return;
   const uint16_t* source = SourceIndexRange(indices, firstIndexByte, indexCount);
   if (source == nullptr || vertexCount > m_Batch.maxVertices - m_Batch.vertexCount) return;
@@ -364,8 +372,8 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexUploadDat
                      static_cast<int>(m_Batch.vertexCount) - static_cast<int>(firstVertex));
   m_Batch.topology = savedTopology;
   if (m_Batch.indexCount == before && indexCount > 0) return;
-  TransformBatchMeshVertices(m_Batch.vertexWrite + size_t{m_Batch.vertexCount} * m_Batch.stride, matrix, vertices,
-                             firstVertex, vertexCount, m_Batch.availableChannels);
+  TransformBatchMeshVertices(m_Batch.vertexWrite + size_t{m_Batch.vertexCount} * m_Batch.stride, matrix,
+                             vertices, firstVertex, vertexCount, m_Batch.availableChannels);
   m_Batch.vertexCount += vertexCount;
   ++m_Batch.meshCount;
 }
@@ -425,7 +433,8 @@ void GfxDevice::ImmediateShape(float x, float y, float z, float scale, int shape
 
 // --- The threadable device ---
 
-void GfxThreadableDevice::SetShadersMainThread(const ShaderKit::SubProgram* const[6], const ShaderKit::PropertySheet*) {
+void GfxThreadableDevice::SetShadersMainThread(const ShaderKit::SubProgram* const[6],
+                                               const ShaderKit::PropertySheet*) {
   ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
 

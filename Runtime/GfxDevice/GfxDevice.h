@@ -95,11 +95,13 @@ class GfxDevice {
   virtual void GetScissorRect(int out[4]) const = 0;
 
   // A fixed-function texture-combiner pass; null when the device cannot express it.
-  virtual TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderKit::ParserTextureStage* stages,
-                                                         const ShaderKit::PropertySheet* properties, bool flagA,
-                                                         bool flagB) = 0;
+  virtual TextureCombinersHandle* CreateTextureCombiners(int count,
+                                                         const ShaderKit::ParserTextureStage* stages,
+                                                         const ShaderKit::PropertySheet* properties,
+                                                         bool flagA, bool flagB) = 0;
   virtual void DeleteTextureCombiners(TextureCombinersHandle*& handle) = 0;
-  virtual void SetTextureCombiners(TextureCombinersHandle* handle, const ShaderKit::PropertySheet* properties) = 0;
+  virtual void SetTextureCombiners(TextureCombinersHandle* handle,
+                                   const ShaderKit::PropertySheet* properties) = 0;
   virtual void SetTexture(int shaderType, int unit, int samplerUnit, GfxTextureId texture,
                           TextureDimension dimension, float mipBias) = 0;
   // Sampling parameters of a texture. anisoLevel comes already clamped to the engine's limits; wrapMode
@@ -122,7 +124,8 @@ class GfxDevice {
   virtual void DisableLights(int startLight) = 0;
   virtual void SetLight(int light, const VertexLightRecord& data) = 0;
   virtual void SetAmbient(const float ambient[4]) = 0;
-  virtual void RecordEnableFog(int fogMode, const int valueProperties[4], const ShaderKit::PropertySheet* properties);
+  virtual void RecordEnableFog(int fogMode, const int valueProperties[4],
+                               const ShaderKit::PropertySheet* properties);
   virtual void EnableFog(const FogSettings& fog) = 0;
   virtual void DisableFog() = 0;
 
@@ -139,14 +142,15 @@ class GfxDevice {
   virtual void BeginStaticBatching(const VertexChannelBindings& channels, PrimitiveKind topology);
   virtual int StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
                               int firstIndexByte, int indexCount);
-  virtual void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, uint32_t transformType, int sourceChannels);
+  virtual void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, uint32_t transformType,
+                                 int sourceChannels);
 
   // Dynamic batching: small meshes transformed on the CPU into one chunk of the dynamic buffer.
   virtual void BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t availableChannels,
                                     uint32_t maxVertices, uint32_t maxIndices, PrimitiveKind topology);
-  virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexUploadData& vertices, uint32_t firstVertex,
-                                uint32_t vertexCount, const IndexBufferData& indices, int firstIndexByte,
-                                int indexCount);
+  virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexUploadData& vertices,
+                                uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
+                                int firstIndexByte, int indexCount);
   virtual void EndDynamicBatching(uint32_t transformType);
   // Appends a sprite's geometry; returns the vertices written (0 when it does not fit).
   virtual int DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteBatchData& sprite);
@@ -159,17 +163,18 @@ class GfxDevice {
                                     bool dirty) = 0;
   virtual void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) = 0;
 
-  virtual RenderSurfaceHandle CreateRenderColorSurface(GfxTextureId texture, int width, int height, int samples,
-                                                       int depth, TextureDimension dimension, int format,
+  virtual RenderSurfaceHandle CreateRenderColorSurface(GfxTextureId texture, int width, int height,
+                                                       int samples, int depth, TextureDimension dimension,
+                                                       int format, uint32_t createFlags) = 0;
+  virtual RenderSurfaceHandle CreateRenderDepthSurface(GfxTextureId texture, int width, int height,
+                                                       int samples, int depth, int depthFormat,
                                                        uint32_t createFlags) = 0;
-  virtual RenderSurfaceHandle CreateRenderDepthSurface(GfxTextureId texture, int width, int height, int samples,
-                                                       int depth, int depthFormat, uint32_t createFlags) = 0;
   virtual void DestroyRenderSurface(RenderSurfaceHandle& surface) = 0;
-  virtual void SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
-                                int cubeFace) = 0;
+  virtual void SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                int mipLevel, int cubeFace) = 0;
   // The arguments of SetRenderTargets and one more integer no device reads.
-  virtual void SetRenderTarget(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
-                               int cubeFace, int extra);
+  virtual void SetRenderTarget(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                               int mipLevel, int cubeFace, int extra);
   virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
   virtual void DiscardContents(RenderSurfaceHandle& surface) = 0;
   virtual void ResetActiveSurfaceFlags() {}
@@ -191,13 +196,14 @@ class GfxDevice {
   virtual GfxNativeHandle GetNativeTextureForID(GfxTextureId texture) { return texture; }
   // Inserts or replaces the mapping in the texture ID map.
   virtual void RegisterNativeTexture(GfxTextureId texture, GfxNativeHandle native);
-  virtual void UploadTexture2D(GfxTextureId texture, TextureDimension dimension, const uint8_t* data, int dataSize,
-                               int width, int height, int format, int mipCount, uint32_t uploadFlags,
-                               int skipMipLevels, int unused, int colorSpace) = 0;
-  virtual void UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize, int mipLevel, int x,
-                                      int y, int width, int height, int format, int colorSpace) = 0;
-  virtual void UploadTextureCube(GfxTextureId texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
-                                 int format, int mipCount, uint32_t uploadFlags, int colorSpace) = 0;
+  virtual void UploadTexture2D(GfxTextureId texture, TextureDimension dimension, const uint8_t* data,
+                               int dataSize, int width, int height, int format, int mipCount,
+                               uint32_t uploadFlags, int skipMipLevels, int unused, int colorSpace) = 0;
+  virtual void UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize, int mipLevel,
+                                      int x, int y, int width, int height, int format, int colorSpace) = 0;
+  virtual void UploadTextureCube(GfxTextureId texture, const uint8_t* data, int dataSize, int faceDataSize,
+                                 int size, int format, int mipCount, uint32_t uploadFlags,
+                                 int colorSpace) = 0;
   virtual void UploadTexture3D(GfxTextureId texture, const uint8_t* data, int dataSize, int width, int height,
                                int depth, int format, int mipCount, uint32_t uploadFlags) = 0;
   virtual void DeleteTexture(GfxTextureId texture) = 0;
@@ -362,9 +368,10 @@ class GfxDevice {
    public:
     void UpdateVertexData(const VertexUploadData&) override {}
     void UpdateIndexData(const IndexBufferData&) override {}
-    void DrawVBO(const VertexChannelBindings&, uint32_t, uint32_t, PrimitiveKind, uint32_t, uint32_t) override {}
-    void DrawCustomIndexed(const VertexChannelBindings&, const void*, uint32_t, PrimitiveKind, uint32_t, uint32_t,
-                           uint32_t) override {}
+    void DrawVBO(const VertexChannelBindings&, uint32_t, uint32_t, PrimitiveKind, uint32_t,
+                 uint32_t) override {}
+    void DrawCustomIndexed(const VertexChannelBindings&, const void*, uint32_t, PrimitiveKind, uint32_t,
+                           uint32_t, uint32_t) override {}
     bool MapVertexStream(VertexStreamMapping&, uint32_t) override { return false; }
     void UnmapVertexStream(uint32_t) override {}
     bool IsVertexBufferLost() const override { return false; }
@@ -416,7 +423,8 @@ class GfxThreadableDevice : public GfxDevice {
   virtual void SetTextureCombinersThreadable(TextureCombinersHandle* handle, const TexEnvData* stages,
                                              const float (*stageColors)[4]) = 0;
   virtual void SetShadersThreadable(const void* first, GpuProgram* const programs[6],
-                                    const GpuParamTable* const params[6], const uint8_t* const paramsBuffer[6]) = 0;
+                                    const GpuParamTable* const params[6],
+                                    const uint8_t* const paramsBuffer[6]) = 0;
   // Parameters of a sub-program for a fog mode (a negative mode is taken as 0).
   virtual GpuParamTable* CreateShaderParameters(ShaderKit::SubProgram* subProgram, int fogMode) = 0;
   virtual void RegisterNativeTextureInfo(GfxTextureId, GfxNativeHandle) {}

@@ -20,7 +20,7 @@ using SkinningKernel = void (*)(const Matrix4x4f*, const void*, const void*, con
 
 SkinningKernel ChooseSkinningKernel(int bonesPerVertex, int channels) {
 #define ORVEX_SKINNING_KERNEL_CASE(name, bones, kernelChannels) \
-  if (bonesPerVertex == (bones) && channels == (kernelChannels)) return &name;
+  if (bonesPerVertex == (bones) && channels == (kernelChannels)) return &(name);
   ORVEX_SKINNING_KERNELS(ORVEX_SKINNING_KERNEL_CASE)
 #undef ORVEX_SKINNING_KERNEL_CASE
   return nullptr;

@@ -6,7 +6,8 @@
 #include "Runtime/Platform/PlatformServices.h"
 
 int64_t GetAbsoluteTicks() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -18,9 +19,9 @@ void GfxDeviceStats::SetScreenParams(int width, int height, int backBytesPerPixe
   if (frontBytesPerPixel >= 0) m_Screen.frontBytesPerPixel = frontBytesPerPixel;
   if (depthBytesPerPixel >= 0) m_Screen.depthBytesPerPixel = depthBytesPerPixel;
   if (samples >= 0) m_Screen.samples = samples;
-  const int64_t perPixel = m_Screen.frontBytesPerPixel +
-                           int64_t{std::max(m_Screen.samples, 1)} *
-                               (m_Screen.backBytesPerPixel + m_Screen.depthBytesPerPixel);
+  const int64_t perPixel =
+      m_Screen.frontBytesPerPixel +
+      int64_t{std::max(m_Screen.samples, 1)} * (m_Screen.backBytesPerPixel + m_Screen.depthBytesPerPixel);
   m_Screen.memoryBytes = static_cast<int>(int64_t{m_Screen.width} * m_Screen.height * perPixel);
 }
 

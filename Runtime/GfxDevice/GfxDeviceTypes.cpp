@@ -20,12 +20,18 @@ bool IsChannel(int channel) {
 
 int GetPrimitiveCount(int count, PrimitiveKind kind) {
   switch (kind) {
-    case kPrimitiveTriangles: return count / 3;
-    case kPrimitiveTriangleStrip: return count - 2;
-    case kPrimitiveQuads: return count / 4 * 2;
-    case kPrimitiveLines: return count / 2;
-    case kPrimitiveLineStrip: return count - 1;
-    case kPrimitivePoints: return count;
+    case kPrimitiveTriangles:
+      return count / 3;
+    case kPrimitiveTriangleStrip:
+      return count - 2;
+    case kPrimitiveQuads:
+      return count / 4 * 2;
+    case kPrimitiveLines:
+      return count / 2;
+    case kPrimitiveLineStrip:
+      return count - 1;
+    case kPrimitivePoints:
+      return count;
   }
   return 0;
 }

@@ -10,7 +10,12 @@ using GfxTextureId = uint32_t;
 using GfxNativeHandle = uintptr_t;
 
 // Which device a process runs; kept in the device and reported by GetRenderer.
-enum RendererKind : int32_t { kRendererNull = 4, kRendererGLES20 = 8, kRendererGLES30 = 11, kRendererMetal = 16 };
+enum RendererKind : int32_t {
+  kRendererNull = 4,
+  kRendererGLES20 = 8,
+  kRendererGLES30 = 11,
+  kRendererMetal = 16
+};
 
 // What kind of texture a device texture is. OpenGL ES has a target only for 2D and cube textures.
 enum class TextureDimension : int32_t { None = 0, Dim1D = 1, Dim2D = 2, Dim3D = 3, DimCube = 4, Any = 5 };

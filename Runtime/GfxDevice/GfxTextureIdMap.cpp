@@ -14,7 +14,7 @@ size_t BucketCountFor(size_t entries) {
 
 // Texture IDs come from a counter; a multiplicative hash spreads consecutive IDs over the table.
 size_t HashOf(GfxTextureId id, size_t mask) {
-  return (id * 2654435761u) & mask;
+  return (size_t{id} * 2654435761u) & mask;
 }
 
 }  // namespace
@@ -23,7 +23,8 @@ GfxTextureIdMap::GfxTextureIdMap() : m_Buckets(kMinimumBuckets, Bucket{kEmptyKey
 
 size_t GfxTextureIdMap::FindBucket(GfxTextureId id) const {
   const size_t mask = m_Buckets.size() - 1;
-  for (size_t probe = 0, bucket = HashOf(id, mask); probe < m_Buckets.size(); ++probe, bucket = (bucket + 1) & mask) {
+  for (size_t probe = 0, bucket = HashOf(id, mask); probe < m_Buckets.size();
+       ++probe, bucket = (bucket + 1) & mask) {
     if (m_Buckets[bucket].key == id) return bucket;
     if (m_Buckets[bucket].key == kEmptyKey) return kNotFound;
   }

@@ -14,8 +14,8 @@ bool ShaderPropertyNameSet::Insert(int id) {
 void GpuParamTable::Grow(int bytes, int nameId, ShaderPropertyNameSet* names) {
   m_ValueBufferSize += bytes;
   m_Status = kChanged;
-  if (names != nullptr && !FastPropertyName::IsBuiltinId(nameId) && nameId != FastPropertyName::kNotInitialized &&
-      names->Insert(nameId))
+  if (names != nullptr && !FastPropertyName::IsBuiltinId(nameId) &&
+      nameId != FastPropertyName::kNotInitialized && names->Insert(nameId))
     names->totalSize += bytes;
 }
 
@@ -32,15 +32,16 @@ void GpuParamTable::AddVectorParam(int location, int type, int columns, const ch
                                    ShaderPropertyNameSet* names) {
   if (SetBuiltinVectorParam(m_BuiltinParams, name, location, columns, blockIndex)) return;
   const int nameId = FastPropertyName(name).index;
-  AddValueParam({nameId, location, 1, type, 1, static_cast<uint8_t>(columns)}, blockIndex, kVectorValueSize, names);
+  AddValueParam({nameId, location, 1, type, 1, static_cast<uint8_t>(columns)}, blockIndex, kVectorValueSize,
+                names);
 }
 
-void GpuParamTable::AddMatrixParam(int location, int type, const char* name, int rows, int columns, int blockIndex,
-                                   ShaderPropertyNameSet* names) {
+void GpuParamTable::AddMatrixParam(int location, int type, const char* name, int rows, int columns,
+                                   int blockIndex, ShaderPropertyNameSet* names) {
   if (SetBuiltinMatrixParam(m_BuiltinParams, name, location, rows, columns, blockIndex)) return;
   const int nameId = FastPropertyName(name).index;
-  AddValueParam({nameId, location, 1, type, static_cast<uint8_t>(rows), static_cast<uint8_t>(columns)}, blockIndex,
-                kMatrixValueSize, names);
+  AddValueParam({nameId, location, 1, type, static_cast<uint8_t>(rows), static_cast<uint8_t>(columns)},
+                blockIndex, kMatrixValueSize, names);
 }
 
 void GpuParamTable::AddTextureParam(int unit, int samplerUnit, const char* name, int dimension,

@@ -68,7 +68,8 @@ class GpuParamTable {
                       ShaderPropertyNameSet* names);
   void AddMatrixParam(int location, int type, const char* name, int rows, int columns, int blockIndex,
                       ShaderPropertyNameSet* names);
-  void AddTextureParam(int unit, int samplerUnit, const char* name, int dimension, ShaderPropertyNameSet* names);
+  void AddTextureParam(int unit, int samplerUnit, const char* name, int dimension,
+                       ShaderPropertyNameSet* names);
   void AddBufferParam(int index, const char* name, ShaderPropertyNameSet* names);
   // Returns the block's index.
   int AddUniformBlock(const char* name, int size, int binding);
@@ -91,7 +92,8 @@ class GpuParamTable {
   int GetValueBufferSize() const { return m_ValueBufferSize; }
 
  private:
-  void AddValueParam(const ValueParameter& parameter, int blockIndex, int valueSize, ShaderPropertyNameSet* names);
+  void AddValueParam(const ValueParameter& parameter, int blockIndex, int valueSize,
+                     ShaderPropertyNameSet* names);
   void Grow(int bytes, int nameId, ShaderPropertyNameSet* names);
 
   std::vector<ValueParameter> m_ValueParams;

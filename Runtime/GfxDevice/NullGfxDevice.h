@@ -64,7 +64,8 @@ class NullGfxDevice final : public GfxDevice {
                         int anisoLevel, bool hasMipMap, int colorSpace) override;
   void SetTextureTransform(int, TextureDimension, int, bool, const float[16]) override {}
   void SetTextureName(GfxTextureId, const char*) override {}
-  void SetShadersMainThread(const ShaderKit::SubProgram* const[6], const ShaderKit::PropertySheet*) override {}
+  void SetShadersMainThread(const ShaderKit::SubProgram* const[6], const ShaderKit::PropertySheet*) override {
+  }
   bool IsShaderActive(int) const override { return false; }
   void DestroySubProgram(ShaderKit::SubProgram*) override {}
   void DisableLights(int) override {}
@@ -94,9 +95,10 @@ class NullGfxDevice final : public GfxDevice {
   RenderSurfaceHandle GetActiveRenderColorSurface(int) override { return nullptr; }
   RenderSurfaceHandle GetActiveRenderDepthSurface() override { return nullptr; }
   void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
-  void UploadTexture2D(GfxTextureId, TextureDimension, const uint8_t*, int, int, int, int, int, uint32_t, int, int,
-                       int) override {}
-  void UploadTextureSubData2D(GfxTextureId, const uint8_t*, int, int, int, int, int, int, int, int) override {}
+  void UploadTexture2D(GfxTextureId, TextureDimension, const uint8_t*, int, int, int, int, int, uint32_t, int,
+                       int, int) override {}
+  void UploadTextureSubData2D(GfxTextureId, const uint8_t*, int, int, int, int, int, int, int, int) override {
+  }
   void UploadTextureCube(GfxTextureId, const uint8_t*, int, int, int, int, int, uint32_t, int) override {}
   void UploadTexture3D(GfxTextureId, const uint8_t*, int, int, int, int, int, int, uint32_t) override {}
   void DeleteTexture(GfxTextureId) override {}

@@ -64,8 +64,8 @@ void BufferedVBO::BufferVertexData(const VertexUploadData& data, uint32_t modeMa
   }
   if (runningSize + kCopyPadding != m_AllocatedSize) {
     ORVEX_FREE(kMemVertexData, m_VertexCopy);
-    m_VertexCopy = static_cast<uint8_t*>(ORVEX_MALLOC_ALIGNED(kMemVertexData, runningSize + kCopyPadding,
-                                                              kCopyAlignment));
+    m_VertexCopy = static_cast<uint8_t*>(
+        ORVEX_MALLOC_ALIGNED(kMemVertexData, runningSize + kCopyPadding, kCopyAlignment));
     m_AllocatedSize = m_VertexCopy != nullptr ? runningSize + kCopyPadding : 0;
   }
   m_UsedSize = runningSize;
@@ -125,7 +125,8 @@ void BufferedVBO::GetChannelDataAndStrides(const uint8_t* data[kMeshChannelCount
     data[channel] = GetChannelDataAndStride(channel, strides[channel]);
 }
 
-void BufferedVBO::GetChannelOffsets(uint32_t offsets[kMeshChannelCount], uint32_t strides[kMeshChannelCount]) const {
+void BufferedVBO::GetChannelOffsets(uint32_t offsets[kMeshChannelCount],
+                                    uint32_t strides[kMeshChannelCount]) const {
   for (int channel = 0; channel < kMeshChannelCount; ++channel) {
     const ChannelInfo& info = m_Channels[channel];
     const StreamInfo& stream = m_CopiedStreams[info.stream];
@@ -137,7 +138,7 @@ void BufferedVBO::GetChannelOffsets(uint32_t offsets[kMeshChannelCount], uint32_
 int QuadsToTriangles(uint16_t* dst, int dstBytes, const uint16_t* quads, int quadCount) {
   constexpr int kBytesPerQuad = 6 * sizeof(uint16_t);
   const int count = std::max(0, std::min(dstBytes / kBytesPerQuad, quadCount));
-  for (int quad = 0; quad < count; ++quad) {
+  for (ptrdiff_t quad = 0; quad < count; ++quad) {
     const uint16_t* in = quads + quad * 4;
     uint16_t* out = dst + quad * 6;
     out[0] = in[0];

@@ -55,7 +55,11 @@ struct VertexStreamMapping {
 };
 
 // Stream modes: 0 default (no CPU access after upload), 1 written and kept, 2 rewritten often.
-enum VertexStreamMode : uint8_t { kStreamModeNoAccess = 0, kStreamModeWritePersist = 1, kStreamModeDynamic = 2 };
+enum VertexStreamMode : uint8_t {
+  kStreamModeNoAccess = 0,
+  kStreamModeWritePersist = 1,
+  kStreamModeDynamic = 2
+};
 
 // A device vertex buffer: a mesh's streams and indices, drawn with channel bindings. Every buffer is an
 // element of its device's list of live buffers (for rebuilding after a lost context).
@@ -72,9 +76,9 @@ class VBO {
   virtual void DrawVBO(const VertexChannelBindings& channels, uint32_t firstIndexByte, uint32_t indexCount,
                        PrimitiveKind topology, uint32_t firstVertex, uint32_t vertexCount) = 0;
   // Draws with caller-supplied 16-bit indices (static batching).
-  virtual void DrawCustomIndexed(const VertexChannelBindings& channels, const void* indices, uint32_t indexCount,
-                                 PrimitiveKind topology, uint32_t vertexRangeBegin, uint32_t vertexRangeEnd,
-                                 uint32_t drawVertexCount) = 0;
+  virtual void DrawCustomIndexed(const VertexChannelBindings& channels, const void* indices,
+                                 uint32_t indexCount, PrimitiveKind topology, uint32_t vertexRangeBegin,
+                                 uint32_t vertexRangeEnd, uint32_t drawVertexCount) = 0;
   virtual void Recreate() {}
   virtual bool MapVertexStream(VertexStreamMapping& out, uint32_t stream) = 0;
   virtual void UnmapVertexStream(uint32_t stream) = 0;
@@ -85,7 +89,9 @@ class VBO {
   virtual bool UsesClientIndexData() const { return false; }
   virtual void UnbufferVertexData() {}
   virtual void SetClientFlag(bool) {}
-  virtual void SetVertexStreamMode(uint32_t stream, int mode) { m_StreamModes[stream] = static_cast<uint8_t>(mode); }
+  virtual void SetVertexStreamMode(uint32_t stream, int mode) {
+    m_StreamModes[stream] = static_cast<uint8_t>(mode);
+  }
   virtual void SetIndicesDynamic(bool dynamic) { m_IndicesDynamic = dynamic; }
   virtual int GetRuntimeMemorySize() const = 0;
   virtual void UnloadBuffers() {}
@@ -135,7 +141,8 @@ class BufferedVBO : public VBO {
   uint8_t* GetCopiedStreamPointer(uint32_t stream) const;
   // Null with stride 0 for an absent channel.
   const uint8_t* GetChannelDataAndStride(int channel, uint32_t& stride) const;
-  void GetChannelDataAndStrides(const uint8_t* data[kMeshChannelCount], uint32_t strides[kMeshChannelCount]) const;
+  void GetChannelDataAndStrides(const uint8_t* data[kMeshChannelCount],
+                                uint32_t strides[kMeshChannelCount]) const;
   // Per channel: channel offset plus its stream's offset, and the stream's stride.
   void GetChannelOffsets(uint32_t offsets[kMeshChannelCount], uint32_t strides[kMeshChannelCount]) const;
 

@@ -29,46 +29,83 @@ uint8_t Expand(unsigned value, int bits) {
 
 RGBA ReadPixel(int format, const uint8_t* p) {
   switch (format) {
-    case 1: return {255, 255, 255, p[0]};
+    case 1:
+      return {255, 255, 255, p[0]};
     case 2: {
       const uint16_t w = ReadWord(p);
       return {Expand((w >> 8) & 15, 4), Expand((w >> 4) & 15, 4), Expand(w & 15, 4), Expand(w >> 12, 4)};
     }
-    case 3: return {p[0], p[1], p[2], 255};
-    case 4: return {p[0], p[1], p[2], p[3]};
-    case 5: return {p[1], p[2], p[3], p[0]};
+    case 3:
+      return {p[0], p[1], p[2], 255};
+    case 4:
+      return {p[0], p[1], p[2], p[3]};
+    case 5:
+      return {p[1], p[2], p[3], p[0]};
     case 7: {
       const uint16_t w = ReadWord(p);
       return {Expand(w >> 11, 5), Expand((w >> 5) & 63, 6), Expand(w & 31, 5), 255};
     }
-    case 8: return {p[2], p[1], p[0], 255};
+    case 8:
+      return {p[2], p[1], p[0], 255};
     case 13: {
       const uint16_t w = ReadWord(p);
       return {Expand(w >> 12, 4), Expand((w >> 8) & 15, 4), Expand((w >> 4) & 15, 4), Expand(w & 15, 4)};
     }
-    case 14: return {p[2], p[1], p[0], p[3]};
+    case 14:
+      return {p[2], p[1], p[0], p[3]};
   }
   return {0, 0, 0, 0};
 }
 
 void WritePixel(int format, uint8_t* p, RGBA c) {
   switch (format) {
-    case 1: p[0] = c.a; break;
-    case 2: WriteWord(p, (c.a >> 4) << 12 | (c.r >> 4) << 8 | (c.g >> 4) << 4 | c.b >> 4); break;
-    case 3: p[0] = c.r, p[1] = c.g, p[2] = c.b; break;
-    case 4: p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a; break;
-    case 5: p[0] = c.a, p[1] = c.r, p[2] = c.g, p[3] = c.b; break;
-    case 7: WriteWord(p, (c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3); break;
-    case 8: p[0] = c.b, p[1] = c.g, p[2] = c.r; break;
-    case 13: WriteWord(p, (c.r >> 4) << 12 | (c.g >> 4) << 8 | (c.b >> 4) << 4 | c.a >> 4); break;
-    case 14: p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = c.a; break;
+    case 1:
+      p[0] = c.a;
+      break;
+    case 2:
+      WriteWord(p, (c.a >> 4) << 12 | (c.r >> 4) << 8 | (c.g >> 4) << 4 | c.b >> 4);
+      break;
+    case 3:
+      p[0] = c.r, p[1] = c.g, p[2] = c.b;
+      break;
+    case 4:
+      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+      break;
+    case 5:
+      p[0] = c.a, p[1] = c.r, p[2] = c.g, p[3] = c.b;
+      break;
+    case 7:
+      WriteWord(p, (c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3);
+      break;
+    case 8:
+      p[0] = c.b, p[1] = c.g, p[2] = c.r;
+      break;
+    case 13:
+      WriteWord(p, (c.r >> 4) << 12 | (c.g >> 4) << 8 | (c.b >> 4) << 4 | c.a >> 4);
+      break;
+    case 14:
+      p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = c.a;
+      break;
   }
 }
 
 int BlockBytes(int format) {
   switch (format) {
-    case 10: case 34: case 35: case 41: case 42: case 45: case 46: return 8;
-    case 11: case 12: case 36: case 43: case 44: case 47: return 16;
+    case 10:
+    case 34:
+    case 35:
+    case 41:
+    case 42:
+    case 45:
+    case 46:
+      return 8;
+    case 11:
+    case 12:
+    case 36:
+    case 43:
+    case 44:
+    case 47:
+      return 16;
   }
   return 0;
 }
@@ -99,13 +136,13 @@ void ImageReference::BlitImageAt(int x, int y, const ImageReference& source) {
   const int sourceBytes = GetBytesFromTextureFormat(source.m_Format);
   const int destBytes = GetBytesFromTextureFormat(m_Format);
   for (int row = 0; row < height; ++row) {
-    const uint8_t* in = source.GetRowPtr(sourceY + row) + sourceX * sourceBytes;
-    uint8_t* out = GetRowPtr(destY + row) + destX * destBytes;
+    const uint8_t* in = source.GetRowPtr(sourceY + row) + static_cast<ptrdiff_t>(sourceX) * sourceBytes;
+    uint8_t* out = GetRowPtr(destY + row) + static_cast<ptrdiff_t>(destX) * destBytes;
     if (source.m_Format == m_Format) {
       std::memmove(out, in, static_cast<size_t>(width) * destBytes);
       continue;
     }
-    for (int column = 0; column < width; ++column)
+    for (ptrdiff_t column = 0; column < width; ++column)
       WritePixel(m_Format, out + column * destBytes, ReadPixel(source.m_Format, in + column * sourceBytes));
   }
 }
@@ -124,8 +161,8 @@ Image::Image(int width, int height, int format) {
   m_Width = width;
   m_Height = height;
   m_RowBytes = width * bytes;
-  m_Data = static_cast<uint8_t*>(ORVEX_MALLOC(kMemTexture, static_cast<size_t>(m_RowBytes) * height +
-                                                             ImageAllocationPadding()));
+  m_Data = static_cast<uint8_t*>(
+      ORVEX_MALLOC(kMemTexture, static_cast<size_t>(m_RowBytes) * height + ImageAllocationPadding()));
 }
 
 Image::~Image() {

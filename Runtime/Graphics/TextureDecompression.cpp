@@ -64,8 +64,8 @@ void DecodeInterpolatedAlpha(const uint8_t* block, Color pixels[16]) {
 
 }  // namespace
 
-bool DecompressNativeTextureFormat(int format, int width, int height, const uint8_t* source, int destinationWidth,
-                                   int destinationHeight, uint8_t* destination) {
+bool DecompressNativeTextureFormat(int format, int width, int height, const uint8_t* source,
+                                   int destinationWidth, int destinationHeight, uint8_t* destination) {
   constexpr int kDXT1 = 10, kDXT3 = 11, kDXT5 = 12;
   if (format < kDXT1 || format > kDXT5 || source == nullptr || destination == nullptr) return false;
   const int blockBytes = format == kDXT1 ? 8 : 16;

@@ -48,10 +48,10 @@ const GLubyte* FakeGetString(GLenum name) {
 
 GLCallRecorder::GLCallRecorder() : m_Saved(gGL), m_Forward(gGL), m_Previous(g_Current) {
   g_Current = this;
-#define ORVEX_GL_WRAP_ENTRY(type, entry)                                                   \
-  if (gGL.entry != nullptr) {                                                              \
-    Trampoline<&GLFunctions::entry>::name = #entry;                                        \
-    gGL.entry = &Trampoline<&GLFunctions::entry>::Call;                                    \
+#define ORVEX_GL_WRAP_ENTRY(type, entry)                \
+  if (gGL.entry != nullptr) {                           \
+    Trampoline<& GLFunctions::entry>::name = #entry;    \
+    gGL.entry = &Trampoline<&GLFunctions::entry>::Call; \
   }
   ORVEX_GL_CORE_FUNCTIONS(ORVEX_GL_WRAP_ENTRY)
   ORVEX_GL_OPTIONAL_FUNCTIONS(ORVEX_GL_WRAP_ENTRY)
@@ -68,7 +68,8 @@ GLCallRecorder* GLCallRecorder::Current() {
 }
 
 int GLCallRecorder::Count(const std::string& name) const {
-  return static_cast<int>(std::count_if(m_Calls.begin(), m_Calls.end(), [&](const Call& call) { return call.name == name; }));
+  return static_cast<int>(
+      std::count_if(m_Calls.begin(), m_Calls.end(), [&](const Call& call) { return call.name == name; }));
 }
 
 int GLCallRecorder::Count(const std::string& name, int64_t first) const {
@@ -90,7 +91,8 @@ ScopedFakeGLStrings::~ScopedFakeGLStrings() {
   ResetGLExtensionCache();
 }
 
-void ScopedFakeGLStrings::EditExtensions(const std::vector<std::string>& add, const std::vector<std::string>& remove) {
+void ScopedFakeGLStrings::EditExtensions(const std::vector<std::string>& add,
+                                         const std::vector<std::string>& remove) {
   std::istringstream words(reinterpret_cast<const char*>(g_RealGetString(GL_EXTENSIONS)));
   std::string text, word;
   while (words >> word)

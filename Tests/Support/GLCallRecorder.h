@@ -12,7 +12,7 @@
 class GLCallRecorder {
  public:
   struct Call {
-    std::string name;  // without the "gl" prefix, as the table names it: "Disable", "BindTexture"
+    std::string name;           // without the "gl" prefix, as the table names it: "Disable", "BindTexture"
     std::vector<int64_t> args;  // integer and enum arguments; pointers and floats as 0
   };
 

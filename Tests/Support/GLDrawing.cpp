@@ -22,13 +22,14 @@ GfxTextureId CreateSolidTexture(GfxDevice& device, int size, const uint8_t rgba[
     pixels[i] = rgba[i % 4];
   const GfxTextureId texture = device.CreateTextureID();
   constexpr int kRGBA32 = 4;
-  device.UploadTexture2D(texture, TextureDimension::Dim2D, pixels.data(), static_cast<int>(pixels.size()), size, size,
-                         kRGBA32, 1, 0, 0, 0, 0);
+  device.UploadTexture2D(texture, TextureDimension::Dim2D, pixels.data(), static_cast<int>(pixels.size()),
+                         size, size, kRGBA32, 1, 0, 0, 0, 0);
   device.SetTextureParams(texture, TextureDimension::Dim2D, FilterModeKind::Point, 1, 1, false, 0);
   return texture;
 }
 
-void SetSingleTextureStage(GfxDevice& device, GfxTextureId texture, uint32_t colorCombiner, uint32_t alphaCombiner) {
+void SetSingleTextureStage(GfxDevice& device, GfxTextureId texture, uint32_t colorCombiner,
+                           uint32_t alphaCombiner) {
   ShaderKit::ParserTextureStage stage;
   stage.colorCombiner = colorCombiner;
   stage.alphaCombiner = alphaCombiner;

@@ -14,7 +14,8 @@ void DrawFullScreenTriangle(GfxDevice& device, float r, float g, float b, float 
 // A 2D RGBA32 texture of size × size pixels, all one colour, with point sampling.
 GfxTextureId CreateSolidTexture(GfxDevice& device, int size, const uint8_t rgba[4]);
 // One texture stage that samples `texture` (identity matrix) with the two combiner words.
-void SetSingleTextureStage(GfxDevice& device, GfxTextureId texture, uint32_t colorCombiner, uint32_t alphaCombiner);
+void SetSingleTextureStage(GfxDevice& device, GfxTextureId texture, uint32_t colorCombiner,
+                           uint32_t alphaCombiner);
 
 // No texture stage: fixed-function draws use the vertex colour alone (binding a texture anywhere raises the
 // units in use, as a pass's combiners would).

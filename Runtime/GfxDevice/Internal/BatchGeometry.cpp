@@ -23,7 +23,8 @@ ChannelSource FindChannel(const VertexUploadData& source, int channel, uint32_t 
   if (!info.IsValid() || info.stream >= kMaxVertexStreams || source.buffer == nullptr) return {nullptr, 0};
   const StreamInfo& stream = source.streams[info.stream];
   const uint64_t start = uint64_t{stream.offset} + info.offset + uint64_t{firstVertex} * stream.stride;
-  const uint64_t end = count == 0 ? start : start + uint64_t{count - 1} * stream.stride + GetDefaultChannelSize(channel);
+  const uint64_t end =
+      count == 0 ? start : start + uint64_t{count - 1} * stream.stride + GetDefaultChannelSize(channel);
   if (end > source.bufferSize) return {nullptr, 0};
   return {source.buffer + start, stream.stride};
 }
@@ -53,7 +54,8 @@ const uint16_t* SourceIndexRange(const IndexBufferData& indices, int firstIndexB
 }
 
 uint32_t CopyBatchIndicesWithOffset(uint16_t* destination, uint32_t written, uint32_t capacity,
-                                    const uint16_t* source, int count, int rebase, bool strip, bool joinPrevious) {
+                                    const uint16_t* source, int count, int rebase, bool strip,
+                                    bool joinPrevious) {
   if (count <= 0 || destination == nullptr) return 0;
   const bool join = strip && joinPrevious && written > 0;
   const bool repeatLast = strip && (count % 2) != 0;
@@ -71,8 +73,9 @@ uint32_t CopyBatchIndicesWithOffset(uint16_t* destination, uint32_t written, uin
   return static_cast<uint32_t>(needed);
 }
 
-void TransformBatchMeshVertices(uint8_t* destination, const Matrix4x4f& matrix, const VertexUploadData& source,
-                                uint32_t firstVertex, uint32_t count, uint32_t channelMask) {
+void TransformBatchMeshVertices(uint8_t* destination, const Matrix4x4f& matrix,
+                                const VertexUploadData& source, uint32_t firstVertex, uint32_t count,
+                                uint32_t channelMask) {
   const uint32_t stride = static_cast<uint32_t>(GetDefaultVertexStride(channelMask));
   uint32_t offset = 0;
   for (int channel = 0; channel < kMeshChannelCount; ++channel) {
@@ -86,13 +89,19 @@ void TransformBatchMeshVertices(uint8_t* destination, const Matrix4x4f& matrix, 
       continue;
     }
     switch (channel) {
-      case kMeshChannelVertex: TransformPoints3x4(matrix, in.data, in.stride, out, stride, count); break;
-      case kMeshChannelNormal: TransformDirections3x3(matrix, in.data, in.stride, out, stride, count); break;
+      case kMeshChannelVertex:
+        TransformPoints3x4(matrix, in.data, in.stride, out, stride, static_cast<int>(count));
+        break;
+      case kMeshChannelNormal:
+        TransformDirections3x3(matrix, in.data, in.stride, out, stride, static_cast<int>(count));
+        break;
       case kMeshChannelTangent:
-        TransformDirections3x3(matrix, in.data, in.stride, out, stride, count);
+        TransformDirections3x3(matrix, in.data, in.stride, out, stride, static_cast<int>(count));
         CopyStrided(out + 12, stride, in.data + 12, in.stride, sizeof(float), count);
         break;
-      default: CopyStrided(out, stride, in.data, in.stride, size, count); break;
+      default:
+        CopyStrided(out, stride, in.data, in.stride, size, count);
+        break;
     }
   }
 }
@@ -115,11 +124,21 @@ void FillSpriteBatchGeometry(uint8_t* destination, const Matrix4x4f& matrix, con
       uint8_t* vertex = out + size_t{i} * stride;
       const uint8_t* record = in + size_t{i} * kSpriteRecordBytes;
       switch (channel) {
-        case kMeshChannelVertex: TransformPoints3x4(matrix, record, 0, vertex, 0, 1); break;
-        case kMeshChannelNormal: WriteFloats(vertex, normal, 3); break;
-        case kMeshChannelColor: std::memcpy(vertex, &sprite.color, sizeof(sprite.color)); break;
-        case kMeshChannelTangent: WriteFloats(vertex, tangent, 4); break;
-        default: std::memcpy(vertex, record + 12, 8); break;
+        case kMeshChannelVertex:
+          TransformPoints3x4(matrix, record, 0, vertex, 0, 1);
+          break;
+        case kMeshChannelNormal:
+          WriteFloats(vertex, normal, 3);
+          break;
+        case kMeshChannelColor:
+          std::memcpy(vertex, &sprite.color, sizeof(sprite.color));
+          break;
+        case kMeshChannelTangent:
+          WriteFloats(vertex, tangent, 4);
+          break;
+        default:
+          std::memcpy(vertex, record + 12, 8);
+          break;
       }
     }
   }
@@ -133,13 +152,15 @@ constexpr float kCubeCorners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1
 constexpr uint8_t kCubeFaces[24] = {4, 5, 6, 7, 1, 0, 3, 2, 0, 4, 7, 3, 5, 1, 2, 6, 7, 6, 2, 3, 0, 1, 5, 4};
 
 constexpr float kDodecahedronCorners[20][3] = {
-    {0.607f, 0, 0.795f},       {0.188f, 0.577f, 0.795f},   {-0.491f, 0.357f, 0.795f}, {-0.491f, -0.357f, 0.795f},
-    {0.188f, -0.577f, 0.795f}, {0.982f, 0, 0.188f},        {0.795f, 0.577f, -0.188f}, {0.304f, 0.934f, 0.188f},
-    {-0.304f, 0.934f, -0.188f}, {-0.795f, 0.577f, 0.188f}, {-0.982f, 0, -0.188f},     {-0.795f, -0.577f, 0.188f},
-    {-0.304f, -0.934f, -0.188f}, {0.304f, -0.934f, 0.188f}, {0.795f, -0.577f, -0.188f}, {0.491f, 0.357f, -0.795f},
-    {-0.188f, 0.577f, -0.795f}, {-0.607f, 0, -0.795f},     {-0.188f, -0.577f, -0.795f}, {0.491f, -0.357f, -0.795f}};
-constexpr int kDodecahedronFaces = 12;
-constexpr int kPentagonFanVertices = 9;
+    {0.607f, 0, 0.795f},         {0.188f, 0.577f, 0.795f},   {-0.491f, 0.357f, 0.795f},
+    {-0.491f, -0.357f, 0.795f},  {0.188f, -0.577f, 0.795f},  {0.982f, 0, 0.188f},
+    {0.795f, 0.577f, -0.188f},   {0.304f, 0.934f, 0.188f},   {-0.304f, 0.934f, -0.188f},
+    {-0.795f, 0.577f, 0.188f},   {-0.982f, 0, -0.188f},      {-0.795f, -0.577f, 0.188f},
+    {-0.304f, -0.934f, -0.188f}, {0.304f, -0.934f, 0.188f},  {0.795f, -0.577f, -0.188f},
+    {0.491f, 0.357f, -0.795f},   {-0.188f, 0.577f, -0.795f}, {-0.607f, 0, -0.795f},
+    {-0.188f, -0.577f, -0.795f}, {0.491f, -0.357f, -0.795f}};
+constexpr size_t kDodecahedronFaces = 12;
+constexpr size_t kPentagonFanVertices = 9;
 
 using Vec3 = std::array<float, 3>;
 
@@ -199,7 +220,7 @@ std::array<uint8_t, kDodecahedronFaces * kPentagonFanVertices> BuildDodecahedron
     };
     std::sort(ordered.begin(), ordered.end(), [&](int a, int b) { return angle(a) < angle(b); });
     for (int triangle = 0; triangle < 3; ++triangle) {
-      uint8_t* out = &fans[face * kPentagonFanVertices + triangle * 3];
+      uint8_t* out = &fans[face * kPentagonFanVertices + static_cast<size_t>(triangle) * 3];
       out[0] = static_cast<uint8_t>(ordered[0]);
       out[1] = static_cast<uint8_t>(ordered[triangle + 1]);
       out[2] = static_cast<uint8_t>(ordered[triangle + 2]);
@@ -214,7 +235,7 @@ const ImmediateShapeGeometry* GetImmediateShapeGeometry(int shape) {
   static const auto kSphereFans = BuildDodecahedronFans();
   static const ImmediateShapeGeometry kShapes[2] = {
       {kPrimitiveQuads, 1.0f, 24, kCubeCorners, kCubeFaces},
-      {kPrimitiveTriangles, 1.258408f, kDodecahedronFaces * kPentagonFanVertices, kDodecahedronCorners,
-       kSphereFans.data()}};
+      {kPrimitiveTriangles, 1.258408f, static_cast<int>(kDodecahedronFaces * kPentagonFanVertices),
+       kDodecahedronCorners, kSphereFans.data()}};
   return shape == 0 || shape == 1 ? &kShapes[shape] : nullptr;
 }

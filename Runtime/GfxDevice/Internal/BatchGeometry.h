@@ -17,13 +17,15 @@ const uint16_t* SourceIndexRange(const IndexBufferData& indices, int firstIndexB
 // its last index repeated, so the next mesh keeps the winding. A mesh that would pass `capacity` is left
 // out whole. Returns the indices written.
 uint32_t CopyBatchIndicesWithOffset(uint16_t* destination, uint32_t written, uint32_t capacity,
-                                    const uint16_t* source, int count, int rebase, bool strip, bool joinPrevious);
+                                    const uint16_t* source, int count, int rebase, bool strip,
+                                    bool joinPrevious);
 
 // Transforms vertices [firstVertex, + count) of a mesh into packed records of the channels in channelMask
 // (default sizes, channel order): positions as points, normals and tangents as directions, others copied.
 // Channels the mesh lacks, or whose data lies outside its buffer, are written as zeros.
-void TransformBatchMeshVertices(uint8_t* destination, const Matrix4x4f& matrix, const VertexUploadData& source,
-                                uint32_t firstVertex, uint32_t count, uint32_t channelMask);
+void TransformBatchMeshVertices(uint8_t* destination, const Matrix4x4f& matrix,
+                                const VertexUploadData& source, uint32_t firstVertex, uint32_t count,
+                                uint32_t channelMask);
 
 // Writes a sprite's vertices as packed records of channelMask: transformed position, the matrix's -Z axis as
 // normal, the sprite colour, its uv in both coordinate sets and the matrix's X axis (w = -1) as tangent.

@@ -9,19 +9,46 @@
 namespace {
 
 // Texture format numbers and render-texture format numbers the setup names.
-enum { kFormatARGB4444 = 2, kFormatARGB32 = 5, kFormatBGR24 = 8, kFormat9 = 9, kFormatDXT1 = 10, kFormatDXT3 = 11,
-       kFormatDXT5 = 12, kFormatBGRA32 = 14, kFormatPVRTCFirst = 30, kFormatPVRTCLast = 33, kFormatETC1 = 34,
-       kFormatATCRGB = 35, kFormatATCRGBA = 36 };
-enum { kRTARGB32 = 0, kRTDepth = 1, kRTARGBHalf = 2, kRTShadowMap = 3, kRTRGB565 = 4, kRTARGB4444 = 5,
-       kRTARGB1555 = 6, kRT8 = 8, kRT10 = 10, kRTARGBFloat = 11, kRTRGFloat = 12, kRTRGHalf = 13, kRTRFloat = 14,
-       kRTRHalf = 15, kRTR8 = 16 };
+enum {
+  kFormatARGB4444 = 2,
+  kFormatARGB32 = 5,
+  kFormatBGR24 = 8,
+  kFormat9 = 9,
+  kFormatDXT1 = 10,
+  kFormatDXT3 = 11,
+  kFormatDXT5 = 12,
+  kFormatBGRA32 = 14,
+  kFormatPVRTCFirst = 30,
+  kFormatPVRTCLast = 33,
+  kFormatETC1 = 34,
+  kFormatATCRGB = 35,
+  kFormatATCRGBA = 36
+};
+enum {
+  kRTARGB32 = 0,
+  kRTDepth = 1,
+  kRTARGBHalf = 2,
+  kRTShadowMap = 3,
+  kRTRGB565 = 4,
+  kRTARGB4444 = 5,
+  kRTARGB1555 = 6,
+  kRT8 = 8,
+  kRT10 = 10,
+  kRTARGBFloat = 11,
+  kRTRGFloat = 12,
+  kRTRGHalf = 13,
+  kRTRFloat = 14,
+  kRTRHalf = 15,
+  kRTR8 = 16
+};
 
 bool Has(const char* extension) {
   return QueryGLExtension(extension);
 }
 
 bool HasAny(std::initializer_list<const char*> extensions) {
-  return std::any_of(extensions.begin(), extensions.end(), [](const char* name) { return QueryGLExtension(name); });
+  return std::any_of(extensions.begin(), extensions.end(),
+                     [](const char* name) { return QueryGLExtension(name); });
 }
 
 int GetInteger(GLenum name) {
@@ -167,7 +194,8 @@ void InitGLES20Caps(DeviceCaps& caps) {
   caps.hasMapBuffer = Has("GL_OES_mapbuffer") && gGL.MapBuffer != nullptr && gGL.UnmapBuffer != nullptr;
   caps.hasMapBufferRange =
       Has("GL_EXT_map_buffer_range") && gGL.MapBufferRange != nullptr && gGL.UnmapBuffer != nullptr;
-  caps.hasNVDrawBuffers = Has("GL_NV_draw_buffers") && Has("GL_NV_fbo_color_attachments") && gGL.DrawBuffers != nullptr;
+  caps.hasNVDrawBuffers =
+      Has("GL_NV_draw_buffers") && Has("GL_NV_fbo_color_attachments") && gGL.DrawBuffers != nullptr;
   if (caps.hasNVDrawBuffers) caps.maxMRTs = std::clamp(GetInteger(GL_MAX_DRAW_BUFFERS_NV), 1, 4);
   // The device generation and system-version test of the original platform: no such device here.
   caps.forceFullColorMaskMSAA = false;

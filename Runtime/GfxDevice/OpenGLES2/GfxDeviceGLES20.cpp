@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "Runtime/Platform/DeviceServices.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/GfxDevice/GpuProgramFactory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -14,6 +13,7 @@
 #include "Runtime/GfxDevice/OpenGLESCommon/GLESCaps.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GlslGpuProgramGLES.h"
+#include "Runtime/Platform/DeviceServices.h"
 
 namespace {
 
@@ -30,8 +30,9 @@ constexpr GLenum kBlendFactors[] = {GL_ZERO,
                                     GL_ONE_MINUS_SRC_ALPHA};
 constexpr GLenum kBlendEquations[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN_EXT,
                                       GL_MAX_EXT};
-constexpr GLenum kStencilOps[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
-constexpr GLenum kCompareFunctions[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
+constexpr GLenum kStencilOps[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                  GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+constexpr GLenum kCompareFunctions[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                         GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 
 template <size_t N>
@@ -68,10 +69,11 @@ GfxDeviceGLES20::GfxDeviceGLES20() : m_States(new StateCaches()) {
   RegisterGpuProgramCreator(kGpuProgramGLES2, &CreateGlslGpuProgramGLES);
   OnCreate();
   constexpr int kImmediateQuads = 2048;
-  m_QuadIndices.reserve(kImmediateQuads * 6);
+  m_QuadIndices.reserve(size_t{kImmediateQuads} * 6);
   for (int quad = 0; quad < kImmediateQuads; ++quad) {
     const uint16_t base = static_cast<uint16_t>(quad * 4);
-    for (uint16_t index : {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3), base})
+    for (uint16_t index :
+         {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3), base})
       m_QuadIndices.push_back(index);
   }
   InvalidateState();
@@ -112,8 +114,8 @@ void GfxDeviceGLES20::InvalidateState() {
   m_PolygonOffset[0] = m_PolygonOffset[1] = -1000.0f;
   m_ScissorEnabled = -1;
   m_NormalizationMode = -1;
-  for (float* color : {m_MaterialAmbient, m_MaterialDiffuse, m_MaterialSpecular, m_MaterialEmissive, m_AmbientLight,
-                       m_CurrentColor})
+  for (float* color : {m_MaterialAmbient, m_MaterialDiffuse, m_MaterialSpecular, m_MaterialEmissive,
+                       m_AmbientLight, m_CurrentColor})
     std::fill(color, color + 4, -1.0f);
   m_MaterialShininess = -1.0f;
   m_StencilRef = -1;
@@ -150,8 +152,9 @@ void GfxDeviceGLES20::InvalidateState() {
   gGL.Disable(GL_DEPTH_TEST);
   gGL.DepthMask(GL_FALSE);
 
-  for (int index : {kShaderVecFrontMaterialEmission, kShaderVecFrontMaterialAmbient, kShaderVecFrontMaterialDiffuse,
-                    kShaderVecFrontMaterialSpecular, kShaderVecFrontMaterialShininess, kShaderVecFFColor})
+  for (int index :
+       {kShaderVecFrontMaterialEmission, kShaderVecFrontMaterialAmbient, kShaderVecFrontMaterialDiffuse,
+        kShaderVecFrontMaterialSpecular, kShaderVecFrontMaterialShininess, kShaderVecFFColor})
     SetVector(m_BuiltinParamValues, index, 1, 1, 1, 1);
   for (int unit = 0; unit < 8; ++unit)
     SetVector(m_BuiltinParamValues, kShaderVecTextureEnvColor0 + unit, 0, 0, 0, 0);
@@ -182,8 +185,8 @@ const BlendStateObject* GfxDeviceGLES20::CreateBlendState(const BlendStateDesc& 
 }
 
 const DepthStateObject* GfxDeviceGLES20::CreateDepthState(const DepthStateDesc& desc) {
-  return &m_States->depth.FindOrCreate(desc,
-                                       [](GLES2DepthState& state) { state.func = GLCompareFunction(state.desc.depthFunc); });
+  return &m_States->depth.FindOrCreate(
+      desc, [](GLES2DepthState& state) { state.func = GLCompareFunction(state.desc.depthFunc); });
 }
 
 const StencilStateObject* GfxDeviceGLES20::CreateStencilState(const StencilStateDesc& desc) {
@@ -237,11 +240,13 @@ void GfxDeviceGLES20::ApplyBlendGLState(const GLES2BlendState& state, float alph
     if (m_BlendEnabled != 0) gGL.Disable(GL_BLEND);
     m_BlendEnabled = 0;
   } else {
-    if (!std::equal(factors, factors + 4, m_BlendFactors, [](GLenum a, int b) { return static_cast<int>(a) == b; })) {
+    if (!std::equal(factors, factors + 4, m_BlendFactors,
+                    [](GLenum a, int b) { return static_cast<int>(a) == b; })) {
       gGL.BlendFuncSeparate(factors[0], factors[1], factors[2], factors[3]);
       std::copy(factors, factors + 4, m_BlendFactors);
     }
-    const bool unsupportedMinMax = (IsMinMax(desc.blendOp) || IsMinMax(desc.blendOpAlpha)) && !caps.hasBlendMinMax;
+    const bool unsupportedMinMax =
+        (IsMinMax(desc.blendOp) || IsMinMax(desc.blendOpAlpha)) && !caps.hasBlendMinMax;
     if (!unsupportedMinMax && (static_cast<int>(state.equationColor) != m_BlendEquations[0] ||
                                static_cast<int>(state.equationAlpha) != m_BlendEquations[1])) {
       gGL.BlendEquationSeparate(state.equationColor, state.equationAlpha);

@@ -62,8 +62,8 @@ class GfxDeviceGLES20 final : public GfxThreadableDevice {
   const float* GetProjectionMatrix() const override { return m_Projection.m_Data; }
   const float* GetDeviceProjectionMatrix() const override { return GetProjectionMatrix(); }
   void SetFFLighting(bool on, bool separateSpecular, int colorMaterialMode) override;
-  void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4],
-                   float shininess) override;
+  void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                   const float emissive[4], float shininess) override;
   void SetColor(const float color[4]) override;
   void DisableLights(int startLight) override;
   void SetLight(int light, const VertexLightRecord& data) override;
@@ -85,11 +85,11 @@ class GfxDeviceGLES20 final : public GfxThreadableDevice {
                         int anisoLevel, bool hasMipMap, int colorSpace) override;
   void SetTextureName(GfxTextureId, const char*) override {}
   void DeleteTexture(GfxTextureId texture) override;
-  void UploadTexture2D(GfxTextureId texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width,
-                       int height, int format, int mipCount, uint32_t uploadFlags, int skipMipLevels, int unused,
-                       int colorSpace) override;
-  void UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
-                              int width, int height, int format, int colorSpace) override;
+  void UploadTexture2D(GfxTextureId texture, TextureDimension dimension, const uint8_t* data, int dataSize,
+                       int width, int height, int format, int mipCount, uint32_t uploadFlags,
+                       int skipMipLevels, int unused, int colorSpace) override;
+  void UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                              int y, int width, int height, int format, int colorSpace) override;
   void UploadTextureCube(GfxTextureId texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
                          int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
   void UploadTexture3D(GfxTextureId, const uint8_t*, int, int, int, int, int, int, uint32_t) override;
@@ -98,11 +98,13 @@ class GfxDeviceGLES20 final : public GfxThreadableDevice {
                                                  const ShaderKit::PropertySheet* properties, bool flagA,
                                                  bool flagB) override;
   void DeleteTextureCombiners(TextureCombinersHandle*& handle) override;
-  void SetTextureCombiners(TextureCombinersHandle* handle, const ShaderKit::PropertySheet* properties) override;
+  void SetTextureCombiners(TextureCombinersHandle* handle,
+                           const ShaderKit::PropertySheet* properties) override;
   bool IsCombineModeSupported(uint32_t) override { return true; }
   void SetTextureCombinersThreadable(TextureCombinersHandle* handle, const TexEnvData* stages,
                                      const float (*stageColors)[4]) override;
-  void SetShadersThreadable(const void* first, GpuProgram* const programs[6], const GpuParamTable* const params[6],
+  void SetShadersThreadable(const void* first, GpuProgram* const programs[6],
+                            const GpuParamTable* const params[6],
                             const uint8_t* const paramsBuffer[6]) override;
   GpuParamTable* CreateShaderParameters(ShaderKit::SubProgram* subProgram, int fogMode) override;
   bool IsShaderActive(int shaderType) const override;
@@ -116,10 +118,11 @@ class GfxDeviceGLES20 final : public GfxThreadableDevice {
   void ImmediateTexCoord(int unit, float x, float y, float z) override;
   void ImmediateBegin(int primitive) override;
   void ImmediateEnd() override;
-  RenderSurfaceHandle CreateRenderColorSurface(GfxTextureId texture, int width, int height, int samples, int depth,
-                                               TextureDimension dimension, int format, uint32_t createFlags) override;
-  RenderSurfaceHandle CreateRenderDepthSurface(GfxTextureId texture, int width, int height, int samples, int depth,
-                                               int depthFormat, uint32_t createFlags) override;
+  RenderSurfaceHandle CreateRenderColorSurface(GfxTextureId texture, int width, int height, int samples,
+                                               int depth, TextureDimension dimension, int format,
+                                               uint32_t createFlags) override;
+  RenderSurfaceHandle CreateRenderDepthSurface(GfxTextureId texture, int width, int height, int samples,
+                                               int depth, int depthFormat, uint32_t createFlags) override;
   void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
   void SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
                         int cubeFace) override;

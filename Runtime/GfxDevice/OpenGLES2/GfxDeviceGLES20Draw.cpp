@@ -137,20 +137,23 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dimension, 
     std::copy(matrix, matrix + 16, record.matrix);
   }
   record.identityMatrix = identity ? 1 : 0;
-  const bool lastRowIsAffine =
-      record.matrix[3] == 0.0f && record.matrix[7] == 0.0f && record.matrix[11] == 0.0f && record.matrix[15] == 1.0f;
+  const bool lastRowIsAffine = record.matrix[3] == 0.0f && record.matrix[7] == 0.0f &&
+                               record.matrix[11] == 0.0f && record.matrix[15] == 1.0f;
   record.projected = dimension == TextureDimension::Dim2D && !identity && !lastRowIsAffine;
   UpdateTexGenMasks(unit);
 }
 
 void GfxDeviceGLES20::UpdateTexGenMasks(int unit) {
   const uint32_t bit = 1u << unit;
-  m_TexGenPositionUnits = m_Units[unit].texGenNeedsPosition ? m_TexGenPositionUnits | bit : m_TexGenPositionUnits & ~bit;
-  m_TexGenNormalUnits = m_Units[unit].texGenNeedsNormal ? m_TexGenNormalUnits | bit : m_TexGenNormalUnits & ~bit;
+  m_TexGenPositionUnits =
+      m_Units[unit].texGenNeedsPosition ? m_TexGenPositionUnits | bit : m_TexGenPositionUnits & ~bit;
+  m_TexGenNormalUnits =
+      m_Units[unit].texGenNeedsNormal ? m_TexGenNormalUnits | bit : m_TexGenNormalUnits & ~bit;
 }
 
 bool GfxDeviceGLES20::IsPositionRequiredForTexGen(int unit) const {
-  return unit >= 0 && unit < m_FF.textureUnitCount && m_Program == nullptr && m_Units[unit].texGenNeedsPosition;
+  return unit >= 0 && unit < m_FF.textureUnitCount && m_Program == nullptr &&
+         m_Units[unit].texGenNeedsPosition;
 }
 
 bool GfxDeviceGLES20::IsNormalRequiredForTexGen(int unit) const {
@@ -194,18 +197,21 @@ void GfxDeviceGLES20::BeforeDrawCall(bool) {
                           Vector4f(m_FogParams.density * 1.2011224f, m_FogParams.density * 1.442695f,
                                    linear ? -k : 0.0f, linear ? m_FogParams.end * k : 0.0f));
   }
-  values.SetVectorParam(kShaderVecAlphaTestReference, Vector4f(m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef));
+  values.SetVectorParam(kShaderVecAlphaTestReference,
+                        Vector4f(m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef));
 
   const BuiltinShaderParamIndices* indices = nullptr;
   if (m_Program != nullptr && m_ProgramParams != nullptr) {
-    m_ProgramVariant = m_Program->Apply(*m_ProgramParams, m_ProgramValues.empty() ? nullptr : m_ProgramValues.data());
+    m_ProgramVariant =
+        m_Program->Apply(*m_ProgramParams, m_ProgramValues.empty() ? nullptr : m_ProgramValues.data());
     indices = &m_ProgramParams->GetBuiltinParams();
   } else {
     values.SetVectorParam(kShaderVecFFColor, ToVector(m_CurrentColor));
     for (int unit = 0; unit < m_FF.textureUnitCount; ++unit)
       values.SetVectorParam(kShaderVecTextureEnvColor0 + std::min(unit, 7), ToVector(m_Units[unit].envColor));
     FFProgramKey key;
-    BuildFixedFunctionKey(m_FF, m_Units, std::max(m_FogParams.mode, 0), GetDeviceCaps().hasAlphaTestQCOM, key);
+    BuildFixedFunctionKey(m_FF, m_Units, std::max(m_FogParams.mode, 0), GetDeviceCaps().hasAlphaTestQCOM,
+                          key);
     FFProgram& program = GetFFCaches().FindOrCreate(key, kGLSLVersionGLES2);
     program.Apply(values, &m_UniformBuffers);
     indices = &program.GetParams().GetBuiltinParams();
@@ -216,7 +222,8 @@ void GfxDeviceGLES20::BeforeDrawCall(bool) {
 
 void GfxDeviceGLES20::ApplyPerObjectMatrices(const BuiltinShaderParamIndices& indices) {
   const auto upload = [&](int index, const Matrix4x4f& matrix) {
-    if (indices.HasMatrix(index)) gGL.UniformMatrix4fv(indices.matrices[index].location, 1, GL_FALSE, matrix.m_Data);
+    if (indices.HasMatrix(index))
+      gGL.UniformMatrix4fv(indices.matrices[index].location, 1, GL_FALSE, matrix.m_Data);
   };
   const float scale = m_BuiltinParamValues.GetInstanceVectorParam(kShaderInstanceVecScale).w;
   const bool uniformScale = m_NormalizationMode == kUniformScaleTransform;
@@ -246,7 +253,8 @@ void GfxDeviceGLES20::ApplyPerObjectMatrices(const BuiltinShaderParamIndices& in
   }
   if (indices.HasMatrix(kShaderInstanceMatNormalMatrix)) {
     const Matrix4x4f normal = uniformScale ? ScaleRotation(worldView, scale) : worldView;
-    const float cut[9] = {normal[0], normal[1], normal[2], normal[4], normal[5], normal[6], normal[8], normal[9], normal[10]};
+    const float cut[9] = {normal[0], normal[1], normal[2], normal[4], normal[5],
+                          normal[6], normal[8], normal[9], normal[10]};
     gGL.UniformMatrix3fv(indices.matrices[kShaderInstanceMatNormalMatrix].location, 1, GL_FALSE, cut);
   }
   if (indices.HasVector(kShaderInstanceVecScale)) {
@@ -255,7 +263,8 @@ void GfxDeviceGLES20::ApplyPerObjectMatrices(const BuiltinShaderParamIndices& in
     const float components[4] = {value.x, value.y, value.z, value.w};
     const int location = indices.vectors[kShaderInstanceVecScale].location;
     const PFNGLUNIFORM1FVPROC forms[] = {gGL.Uniform1fv, gGL.Uniform2fv, gGL.Uniform3fv, gGL.Uniform4fv};
-    forms[std::clamp<int>(indices.vectors[kShaderInstanceVecScale].dimension, 1, 4) - 1](location, 1, components);
+    forms[std::clamp<int>(indices.vectors[kShaderInstanceVecScale].dimension, 1, 4) - 1](location, 1,
+                                                                                         components);
   }
   for (int unit = 0; unit < 8; ++unit) {
     const int index = kShaderInstanceMatTexture0 + unit;
@@ -269,7 +278,8 @@ void GfxDeviceGLES20::ApplyPerObjectMatrices(const BuiltinShaderParamIndices& in
         std::copy(record.matrix, record.matrix + 16, unitMatrix.m_Data);
         MultiplyMatrices4x4(unitMatrix, worldView, matrix);
       } else if (record.texGen == 4 || record.texGen == 5) {
-        const float length = std::sqrt(m_World[0] * m_World[0] + m_World[1] * m_World[1] + m_World[2] * m_World[2]);
+        const float length =
+            std::sqrt(m_World[0] * m_World[0] + m_World[1] * m_World[1] + m_World[2] * m_World[2]);
         matrix = worldView;
         for (int i = 0; i < 12; ++i)
           matrix[i] = length != 0.0f ? matrix[i] / length : matrix[i];
@@ -294,8 +304,8 @@ void GfxDeviceGLES20::ApplyMaterialProperties() {
       if (record.type == MaterialPropertyBlock::kTexture) {
         for (const GpuParamTable::TextureParameter& texture : params.GetTextureParams())
           if (texture.nameId == record.nameId)
-            SetTexture(2, texture.unit, texture.samplerUnit, words[0], static_cast<TextureDimension>(words[1]),
-                       std::numeric_limits<float>::infinity());
+            SetTexture(2, texture.unit, texture.samplerUnit, words[0],
+                       static_cast<TextureDimension>(words[1]), std::numeric_limits<float>::infinity());
         continue;
       }
       const GpuParamTable::ValueParameter* parameter = params.FindValueParam(record.nameId);
@@ -310,8 +320,10 @@ void GfxDeviceGLES20::ApplyMaterialProperties() {
       if (record.type == MaterialPropertyBlock::kMatrix && parameter->rows == 4)
         gGL.UniformMatrix4fv(parameter->location, 1, GL_FALSE, values);
       else if (record.type == MaterialPropertyBlock::kVector && parameter->rows == 1)
-        SetUniform(cache, parameter->type != GpuParamTable::kFloat, parameter->location, parameter->columns, values);
-      else if (record.type == MaterialPropertyBlock::kFloat && parameter->rows == 1 && parameter->columns == 1)
+        SetUniform(cache, parameter->type != GpuParamTable::kFloat, parameter->location, parameter->columns,
+                   values);
+      else if (record.type == MaterialPropertyBlock::kFloat && parameter->rows == 1 &&
+               parameter->columns == 1)
         SetUniform(cache, parameter->type != GpuParamTable::kFloat, parameter->location, 1, values);
     }
   }

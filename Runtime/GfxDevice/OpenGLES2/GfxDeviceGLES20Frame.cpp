@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "Platform/GLES/RenderingBridge.h"
-#include "Runtime/Platform/DeviceServices.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/AllocationRegistry.h"
+#include "Runtime/GfxDevice/GfxAllocationKeys.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/OpenGLES2/RenderSurfaceGLES2.h"
@@ -14,16 +14,16 @@
 #include "Runtime/GfxDevice/OpenGLES2/VBOGLES2.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/ReloadGraphicsResources.h"
+#include "Runtime/Platform/DeviceServices.h"
 
 namespace {
 
 constexpr size_t kBatchVertexLimit = 2043;
 constexpr int kTexCoordUnits = 8;
 constexpr GLsizeiptr kQuadElementBytes = 12288;
-constexpr uintptr_t kBufferTag = 0xC0000000u;
 
 const void* AllocationKeyOf(GLuint buffer) {
-  return reinterpret_cast<const void*>(static_cast<uintptr_t>(buffer) | kBufferTag);
+  return GfxAllocationKey(buffer, kVertexBufferAllocationTag);
 }
 
 uint8_t PackChannel(float value) {
@@ -122,7 +122,8 @@ void GfxDeviceGLES20::DrawImmediateBatch() {
   gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
   gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quads ? m_QuadElementBuffer : 0);
   constexpr GLsizei kStride = sizeof(ImmediateVertexData);
-  const auto attribute = [&](GLuint location, GLint components, GLenum type, GLboolean normalized, size_t offset) {
+  const auto attribute = [&](GLuint location, GLint components, GLenum type, GLboolean normalized,
+                             size_t offset) {
     gGL.VertexAttribPointer(location, components, type, normalized, kStride, base + offset);
     gGL.EnableVertexAttribArray(location);
   };
@@ -181,7 +182,8 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(GfxTextureId textu
 RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(GfxTextureId texture, int width, int height,
                                                               int samples, int, int depthFormat,
                                                               uint32_t createFlags) {
-  return GLES2RenderTargets::Get().CreateDepthSurface(texture, width, height, createFlags, depthFormat, samples);
+  return GLES2RenderTargets::Get().CreateDepthSurface(texture, width, height, createFlags, depthFormat,
+                                                      samples);
 }
 
 void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceHandle& surface) {
@@ -220,13 +222,14 @@ bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int hei
   return true;
 }
 
-bool GfxDeviceGLES20::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
-                                    int destY) {
+bool GfxDeviceGLES20::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                    int destX, int destY) {
   MakeFramebufferNames(2);
   return ReadbackImageGLES2(image, left, bottom, width, height, destX, destY);
 }
 
-void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle surface, int x, int y, int width, int height) {
+void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle surface, int x, int y, int width,
+                                            int height) {
   MakeFramebufferNames(2);
   GLES2RenderTargets::Get().GrabIntoRenderTexture(AsGLES2(surface), x, y, width, height);
 }

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/AllocationRegistry.h"
+#include "Runtime/GfxDevice/GfxAllocationKeys.h"
 #include "Runtime/GfxDevice/GfxTextureIdMap.h"
 #include "Runtime/GfxDevice/GpuParamTable.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr float kNoMipBias = std::numeric_limits<float>::infinity();
 
 const void* AllocationKeyOf(GfxTextureId texture) {
-  return reinterpret_cast<const void*>(static_cast<uintptr_t>(texture));
+  return GfxAllocationKey(texture);
 }
 
 GLenum TargetOf(TextureDimension dimension) {
@@ -36,9 +37,12 @@ GLint MagnificationFilter(FilterModeKind filter) {
 GLint MinificationFilter(FilterModeKind filter, bool hasMipMap) {
   if (!hasMipMap) return MagnificationFilter(filter);
   switch (filter) {
-    case FilterModeKind::Point: return GL_NEAREST_MIPMAP_NEAREST;
-    case FilterModeKind::Bilinear: return GL_LINEAR_MIPMAP_NEAREST;
-    case FilterModeKind::Trilinear: return GL_LINEAR_MIPMAP_LINEAR;
+    case FilterModeKind::Point:
+      return GL_NEAREST_MIPMAP_NEAREST;
+    case FilterModeKind::Bilinear:
+      return GL_LINEAR_MIPMAP_NEAREST;
+    case FilterModeKind::Trilinear:
+      return GL_LINEAR_MIPMAP_LINEAR;
   }
   return GL_LINEAR;
 }
@@ -48,7 +52,8 @@ template <class T>
 class CombinerScratch {
  public:
   explicit CombinerScratch(int count) {
-    if (sizeof(T) * static_cast<size_t>(std::max(count, 0)) >= kStackBytes) m_Heap.reset(new T[static_cast<size_t>(count)]);
+    if (sizeof(T) * static_cast<size_t>(std::max(count, 0)) >= kStackBytes)
+      m_Heap.reset(new T[static_cast<size_t>(count)]);
   }
   T* Data() { return m_Heap != nullptr ? m_Heap.get() : m_Stack; }
 
@@ -60,7 +65,8 @@ class CombinerScratch {
 
 }  // namespace
 
-void GfxDeviceGLES20::SetTexture(int, int unit, int, GfxTextureId texture, TextureDimension dimension, float) {
+void GfxDeviceGLES20::SetTexture(int, int unit, int, GfxTextureId texture, TextureDimension dimension,
+                                 float) {
   if (unit < 0 || unit >= kTextureUnitCount) return;
   const GLuint name = FindGLTexture(texture);
   if (unit != m_ActiveTextureUnit) {
@@ -80,8 +86,9 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, GfxTextureId texture, Textu
   UpdateTexGenMasks(unit);
 }
 
-void GfxDeviceGLES20::SetTextureParams(GfxTextureId texture, TextureDimension dimension, FilterModeKind filter,
-                                       int wrapMode, int anisoLevel, bool hasMipMap, int) {
+void GfxDeviceGLES20::SetTextureParams(GfxTextureId texture, TextureDimension dimension,
+                                       FilterModeKind filter, int wrapMode, int anisoLevel, bool hasMipMap,
+                                       int) {
   const DeviceCaps& caps = GetDeviceCaps();
   EnsureGLTexture(texture);
   SetTexture(2, 0, 0, texture, dimension, kNoMipBias);
@@ -127,8 +134,9 @@ void GfxDeviceGLES20::UploadTexture2D(GfxTextureId texture, TextureDimension dim
   UploadTexture2DLevels(texture, data, dataSize, width, height, format, mipCount, skipMipLevels, colorSpace);
 }
 
-void GfxDeviceGLES20::UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize, int mipLevel,
-                                             int x, int y, int width, int height, int format, int colorSpace) {
+void GfxDeviceGLES20::UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize,
+                                             int mipLevel, int x, int y, int width, int height, int format,
+                                             int colorSpace) {
   FinishBeforeUploadOnce(texture);
   if (FindGLTexture(texture) == 0) return;
   SetTexture(2, 0, 0, texture, TextureDimension::Dim2D, kNoMipBias);
@@ -139,8 +147,9 @@ void GfxDeviceGLES20::UploadTextureSubData2D(GfxTextureId texture, const uint8_t
   UploadTextureSubData2DLevel(data, dataSize, mipLevel, x, y, width, height, format, colorSpace);
 }
 
-void GfxDeviceGLES20::UploadTextureCube(GfxTextureId texture, const uint8_t* data, int dataSize, int faceDataSize,
-                                        int size, int format, int mipCount, uint32_t, int colorSpace) {
+void GfxDeviceGLES20::UploadTextureCube(GfxTextureId texture, const uint8_t* data, int dataSize,
+                                        int faceDataSize, int size, int format, int mipCount, uint32_t,
+                                        int colorSpace) {
   FinishBeforeUploadOnce(texture);
   UnregisterAllocation(AllocationKeyOf(texture));
   EnsureGLTexture(texture);
@@ -153,10 +162,12 @@ void GfxDeviceGLES20::UploadTexture3D(GfxTextureId, const uint8_t*, int, int, in
 }
 
 void* GfxDeviceGLES20::GetNativeTexturePointer(GfxTextureId texture) {
-  return reinterpret_cast<void*>(static_cast<uintptr_t>(FindGLTexture(texture)));
+  // The native texture of OpenGL ES is its name, handed out in the pointer.
+  return const_cast<void*>(GfxAllocationKey(FindGLTexture(texture)));
 }
 
-TextureCombinersHandle* GfxDeviceGLES20::CreateTextureCombiners(int count, const ShaderKit::ParserTextureStage* stages,
+TextureCombinersHandle* GfxDeviceGLES20::CreateTextureCombiners(int count,
+                                                                const ShaderKit::ParserTextureStage* stages,
                                                                 const ShaderKit::PropertySheet*, bool, bool) {
   // Each stage reads its texture coordinates from attribute 3 and up.
   if (count < 0 || count + 3 >= GetDeviceCaps().maxVertexAttribs) return nullptr;
@@ -168,7 +179,8 @@ void GfxDeviceGLES20::DeleteTextureCombiners(TextureCombinersHandle*& handle) {
   handle = nullptr;
 }
 
-void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle* handle, const ShaderKit::PropertySheet* properties) {
+void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle* handle,
+                                          const ShaderKit::PropertySheet* properties) {
   if (handle == nullptr) return;
   const int stageCount = handle->stageCount;
   const int resolved = std::min(stageCount, GetDeviceCaps().maxTexCoords);
@@ -176,7 +188,8 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle* handle, const 
   CombinerScratch<float> colorComponents(stageCount * 4);
   auto* colors = reinterpret_cast<float(*)[4]>(colorComponents.Data());
   for (int stage = 0; stage < resolved; ++stage) {
-    const ShaderKit::TexEnv& texEnv = ShaderKit::GetStageTexEnv(handle->stages[stage].textureProperty, properties);
+    const ShaderKit::TexEnv& texEnv =
+        ShaderKit::GetStageTexEnv(handle->stages[stage].textureProperty, properties);
     ShaderKit::PrepareTexEnvData(texEnv, -1, properties, entries.Data()[stage]);
   }
   for (int stage = 0; stage < stageCount; ++stage) {
@@ -184,16 +197,16 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle* handle, const 
     float* color = colors[stage];
     int status = 0;
     if (description.constantColorVector != -1) {
-      const float* vector =
-          ShaderKit::PropertySheet::LookupWithGlobalFallbackB(properties, description.constantColorVector, status);
+      const float* vector = ShaderKit::PropertySheet::LookupWithGlobalFallbackB(
+          properties, description.constantColorVector, status);
       std::copy(vector, vector + 4, color);
       continue;
     }
     for (int component = 0; component < 4; ++component) {
       const int property = description.constantColorProperties[component];
-      color[component] = property == -1
-                             ? description.constantColor[component]
-                             : *ShaderKit::PropertySheet::LookupWithGlobalFallbackA(properties, property, status);
+      color[component] =
+          property == -1 ? description.constantColor[component]
+                         : *ShaderKit::PropertySheet::LookupWithGlobalFallbackA(properties, property, status);
     }
   }
   SetTextureCombinersThreadable(handle, entries.Data(), colors);
@@ -225,7 +238,8 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle* hand
 }
 
 void GfxDeviceGLES20::SetShadersThreadable(const void*, GpuProgram* const programs[6],
-                                           const GpuParamTable* const params[6], const uint8_t* const paramsBuffer[6]) {
+                                           const GpuParamTable* const params[6],
+                                           const uint8_t* const paramsBuffer[6]) {
   GpuProgram* program = programs[0];
   if (program == nullptr || program->GetKind() != GpuProgram::kKindGLSL || params[0] == nullptr) {
     m_Program = nullptr;
@@ -245,7 +259,8 @@ void GfxDeviceGLES20::SetShadersThreadable(const void*, GpuProgram* const progra
 GpuParamTable* GfxDeviceGLES20::CreateShaderParameters(ShaderKit::SubProgram* subProgram, int fogMode) {
   if (subProgram == nullptr) return nullptr;
   auto* program = static_cast<GlslGpuProgramGLES*>(subProgram->GetGpuProgram());
-  if (program == nullptr || program->GetKind() != GpuProgram::kKindGLSL || fogMode <= 0) return subProgram->GetParams(0);
+  if (program == nullptr || program->GetKind() != GpuProgram::kKindGLSL || fogMode <= 0)
+    return subProgram->GetParams(0);
   if (subProgram->GetParams(fogMode) == nullptr) {
     auto* params = new GpuParamTable();
     VertexChannelBindings bindings = subProgram->GetChannelBindings();

@@ -26,17 +26,29 @@ struct ColorFormatGL {
 ColorFormatGL ColorFormatFor(int format, uint32_t flags) {
   const GLenum halfFloat = GetDeviceCaps().halfFloatVertexType;
   switch (format) {
-    case 0: return {(flags & RenderSurfaceBase::kSRGB) != 0 ? GLenum(GL_SRGB_ALPHA_EXT) : GLenum(GL_RGBA), GL_UNSIGNED_BYTE};
-    case 2: return {GL_RGBA, halfFloat};
-    case 4: return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-    case 5: return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
-    case 6: return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
-    case 11: return {GL_RGBA, GL_FLOAT};
-    case 12: return {GL_RG_EXT, GL_FLOAT};
-    case 13: return {GL_RG_EXT, halfFloat};
-    case 14: return {GL_RED_EXT, GL_FLOAT};
-    case 15: return {GL_RED_EXT, halfFloat};
-    case 16: return {GL_RED_EXT, GL_UNSIGNED_BYTE};
+    case 0:
+      return {(flags & RenderSurfaceBase::kSRGB) != 0 ? GLenum(GL_SRGB_ALPHA_EXT) : GLenum(GL_RGBA),
+              GL_UNSIGNED_BYTE};
+    case 2:
+      return {GL_RGBA, halfFloat};
+    case 4:
+      return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case 5:
+      return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case 6:
+      return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+    case 11:
+      return {GL_RGBA, GL_FLOAT};
+    case 12:
+      return {GL_RG_EXT, GL_FLOAT};
+    case 13:
+      return {GL_RG_EXT, halfFloat};
+    case 14:
+      return {GL_RED_EXT, GL_FLOAT};
+    case 15:
+      return {GL_RED_EXT, halfFloat};
+    case 16:
+      return {GL_RED_EXT, GL_UNSIGNED_BYTE};
   }
   return {0, 0};
 }
@@ -63,7 +75,8 @@ DepthStorage DepthStorageFor(int depthFormat) {
     return {true, GL_DEPTH24_STENCIL8_OES, GL_DEPTH_STENCIL_OES, GL_UNSIGNED_INT_24_8_OES};
   if (depthFormat == k24BitDepth && caps.hasDepth24)
     return {false, GL_DEPTH_COMPONENT24_OES, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
-  return {false, caps.hasNVDepthNonLinear ? GLenum(GL_DEPTH_COMPONENT16_NONLINEAR_NV) : GLenum(GL_DEPTH_COMPONENT16),
+  return {false,
+          caps.hasNVDepthNonLinear ? GLenum(GL_DEPTH_COMPONENT16_NONLINEAR_NV) : GLenum(GL_DEPTH_COMPONENT16),
           GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT};
 }
 
@@ -169,7 +182,8 @@ int GLES2RenderTargets::BackBufferFormatFor(int red, int green, int blue, int al
 }
 
 RenderSurfaceGLES2* GLES2RenderTargets::CreateColorSurface(GfxTextureId texture, int width, int height,
-                                                           int dimension, uint32_t flags, int format, int samples) {
+                                                           int dimension, uint32_t flags, int format,
+                                                           int samples) {
   const DeviceCaps& caps = GetDeviceCaps();
   if (!caps.hasRenderToTexture || format < 0 || format >= DeviceCaps::kRenderTextureFormatCount ||
       !caps.supportsRenderTextureFormat[format])
@@ -188,21 +202,23 @@ RenderSurfaceGLES2* GLES2RenderTargets::CreateColorSurface(GfxTextureId texture,
   const ColorFormatGL gl = ColorFormatFor(format, flags);
   if (texture == 0) {
     gGL.GenRenderbuffers(1, &surface->renderbuffer);
-    StoreRenderbuffer(surface->renderbuffer, ColorRenderbufferFormat(format), width, height, surface->samples);
+    StoreRenderbuffer(surface->renderbuffer, ColorRenderbufferFormat(format), width, height,
+                      surface->samples);
     return surface;
   }
   BindOnUnit0(texture, dimension);
   const GLenum target = dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
   if (dimension == 4) {
     for (int face = 0; face < 6; ++face)
-      gGL.TexImage2D(CubeFaceTarget(face), 0, static_cast<GLint>(gl.format), width, height, 0, gl.format, gl.type,
-                     nullptr);
+      gGL.TexImage2D(CubeFaceTarget(face), 0, static_cast<GLint>(gl.format), width, height, 0, gl.format,
+                     gl.type, nullptr);
   } else {
     gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gGL.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.format), width, height, 0, gl.format, gl.type, nullptr);
+    gGL.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.format), width, height, 0, gl.format, gl.type,
+                   nullptr);
   }
   if ((flags & RenderSurfaceBase::kMipMaps) != 0) gGL.GenerateMipmap(target);
   return surface;
@@ -253,7 +269,8 @@ void GLES2RenderTargets::DestroySurface(RenderSurfaceGLES2* surface) {
     }
     gGL.BindFramebuffer(GL_FRAMEBUFFER, it->second);
     for (int i = 0; i < RenderTargetSetup::kMaxColors; ++i)
-      gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i), GL_RENDERBUFFER, 0);
+      gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
+                                  GL_RENDERBUFFER, 0);
     gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
     gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     gGL.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -394,10 +411,13 @@ GLuint GLES2RenderTargets::CreateFramebuffer(const RenderTargetSetup& setup) {
       if (color->renderbuffer != 0) drawBuffers[i] = attachment;
       if (color->samples > 1 && !caps.hasRenderToTextureMSAA) multisampleBacked = true;
     } else if (color->dimension == 4) {
-      gGL.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, CubeFaceTarget(setup.cubeFace), texture, setup.mipLevel);
+      gGL.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, CubeFaceTarget(setup.cubeFace), texture,
+                               setup.mipLevel);
       drawBuffers[i] = attachment;
-    } else if (color->samples > 1 && caps.hasRenderToTextureMSAA && gGL.FramebufferTexture2DMultisample != nullptr) {
-      gGL.FramebufferTexture2DMultisample(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture, 0, color->samples);
+    } else if (color->samples > 1 && caps.hasRenderToTextureMSAA &&
+               gGL.FramebufferTexture2DMultisample != nullptr) {
+      gGL.FramebufferTexture2DMultisample(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture, 0,
+                                          color->samples);
       drawBuffers[i] = attachment;
       multisampleBacked = true;
     } else {
@@ -405,13 +425,15 @@ GLuint GLES2RenderTargets::CreateFramebuffer(const RenderTargetSetup& setup) {
       drawBuffers[i] = attachment;
     }
   }
-  if (caps.hasNVDrawBuffers && gGL.DrawBuffers != nullptr) gGL.DrawBuffers(std::max(setup.colorCount, 1), drawBuffers);
+  if (caps.hasNVDrawBuffers && gGL.DrawBuffers != nullptr)
+    gGL.DrawBuffers(std::max(setup.colorCount, 1), drawBuffers);
   if (const RenderSurfaceGLES2* depth = setup.depth) {
     const GLuint texture = FindGLTexture(depth->textureID);
     if (texture == 0 || multisampleBacked) {
       gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth->renderbuffer);
       if (depth->packedDepthStencil)
-        gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth->renderbuffer);
+        gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                    depth->renderbuffer);
     } else {
       gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
       if (depth->packedDepthStencil && caps.hasDepthStencilTexture)
@@ -461,12 +483,14 @@ RenderSurfaceGLES2* GLES2RenderTargets::ResolveForReading() {
   return temporary;
 }
 
-void GLES2RenderTargets::GrabIntoRenderTexture(RenderSurfaceGLES2* surface, int x, int y, int width, int height) {
+void GLES2RenderTargets::GrabIntoRenderTexture(RenderSurfaceGLES2* surface, int x, int y, int width,
+                                               int height) {
   if (surface == nullptr || surface->backBuffer) return;
   const GLint previous = BoundFramebuffer();
   RenderSurfaceGLES2* temporary = nullptr;
   const RenderSurfaceGLES2* current = m_Pending.colors[0];
-  const bool whole = current != nullptr && x == 0 && y == 0 && width == current->width && height == current->height;
+  const bool whole =
+      current != nullptr && x == 0 && y == 0 && width == current->width && height == current->height;
   if (whole && current->samples > 1 && GetDeviceCaps().hasAppleMSAA) {
     // A grab of the whole multisampled target is its resolve.
     ResolveColorSurface(m_Pending.colors[0], surface);

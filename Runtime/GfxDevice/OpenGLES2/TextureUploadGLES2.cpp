@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/AllocationRegistry.h"
+#include "Runtime/GfxDevice/GfxAllocationKeys.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLES2/RenderSurfaceGLES2.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
@@ -25,27 +26,48 @@ struct FormatRow {
 
 FormatRow RowOf(int format) {
   switch (format) {
-    case 1: return {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 0};
-    case 2: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
-    case 3: return {GL_RGB, GL_SRGB_EXT, GL_UNSIGNED_BYTE, 0};
-    case 4: return {GL_RGBA, GL_SRGB_ALPHA_EXT, GL_UNSIGNED_BYTE, 0};
-    case 5: return {0, 0, 0, 4};
-    case 6: return {GL_RGBA, GL_SRGB_ALPHA_EXT, GL_HALF_FLOAT_OES, 4};
-    case 7: return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0};
-    case 8: return {0, 0, 0, 3};
-    case 9: return {0, 0, 0, 1};
-    case 10: return {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_COMPRESSED_SRGB_S3TC_DXT1_EXT, 0, 0};
-    case 11: return {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT, 0, 0};
-    case 12: return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, 0, 0};
-    case 13: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
-    case 14: return {GL_BGRA_EXT, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0};
-    case 30: return {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, 0};
-    case 31: return {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, 0};
-    case 32: return {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, 0};
-    case 33: return {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, 0};
-    case 34: return {GL_ETC1_RGB8_OES, 0, 0, 0};
-    case 35: return {GL_ATC_RGB_AMD, 0, 0, 0};
-    case 36: return {GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD, 0, 0, 0};
+    case 1:
+      return {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 0};
+    case 2:
+      return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
+    case 3:
+      return {GL_RGB, GL_SRGB_EXT, GL_UNSIGNED_BYTE, 0};
+    case 4:
+      return {GL_RGBA, GL_SRGB_ALPHA_EXT, GL_UNSIGNED_BYTE, 0};
+    case 5:
+      return {0, 0, 0, 4};
+    case 6:
+      return {GL_RGBA, GL_SRGB_ALPHA_EXT, GL_HALF_FLOAT_OES, 4};
+    case 7:
+      return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0};
+    case 8:
+      return {0, 0, 0, 3};
+    case 9:
+      return {0, 0, 0, 1};
+    case 10:
+      return {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_COMPRESSED_SRGB_S3TC_DXT1_EXT, 0, 0};
+    case 11:
+      return {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT, 0, 0};
+    case 12:
+      return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, 0, 0};
+    case 13:
+      return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
+    case 14:
+      return {GL_BGRA_EXT, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0};
+    case 30:
+      return {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, 0};
+    case 31:
+      return {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, 0};
+    case 32:
+      return {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, 0};
+    case 33:
+      return {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, 0};
+    case 34:
+      return {GL_ETC1_RGB8_OES, 0, 0, 0};
+    case 35:
+      return {GL_ATC_RGB_AMD, 0, 0, 0};
+    case 36:
+      return {GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD, 0, 0, 0};
   }
   return {0, 0, 0, 0};
 }
@@ -59,15 +81,18 @@ bool IsSRGB(int colorSpace) {
 }
 
 const char* DecompressionWarning(int format) {
-  if (format >= 30 && format <= 33) return "WARNING: PVRTC texture format is not supported, decompressing texture\n";
-  if (format >= 10 && format <= 12) return "WARNING: DXT texture format is not supported, decompressing texture\n";
+  if (format >= 30 && format <= 33)
+    return "WARNING: PVRTC texture format is not supported, decompressing texture\n";
+  if (format >= 10 && format <= 12)
+    return "WARNING: DXT texture format is not supported, decompressing texture\n";
   if (format == 34) return "WARNING: ETC texture format is not supported, decompressing texture\n";
-  if (format == 35 || format == 36) return "WARNING: ATC texture format is not supported, decompressing texture\n";
+  if (format == 35 || format == 36)
+    return "WARNING: ATC texture format is not supported, decompressing texture\n";
   return nullptr;
 }
 
 const void* AllocationKeyOf(GfxTextureId texture) {
-  return reinterpret_cast<const void*>(static_cast<uintptr_t>(texture));
+  return GfxAllocationKey(texture);
 }
 
 // The level as the upload format holds it: decoded from blocks, converted from another layout, or the
@@ -81,9 +106,10 @@ class LevelConverter {
     if (m_Choice.compressedUpload || m_Choice.uploadFormat == m_Format) return source;
     const int bytes = std::max(1, CalculateImageSize(width, height, m_Choice.uploadFormat));
     m_Buffer.assign(static_cast<size_t>(bytes), 0);
-    ImageReference in(width, height, CalculateImageSize(width, 1, m_Format), m_Format, const_cast<uint8_t*>(source));
-    ImageReference out(width, height, CalculateImageSize(width, 1, m_Choice.uploadFormat), m_Choice.uploadFormat,
-                       m_Buffer.data());
+    ImageReference in(width, height, CalculateImageSize(width, 1, m_Format), m_Format,
+                      const_cast<uint8_t*>(source));
+    ImageReference out(width, height, CalculateImageSize(width, 1, m_Choice.uploadFormat),
+                       m_Choice.uploadFormat, m_Buffer.data());
     out.BlitImage(in);
     return m_Buffer.data();
   }
@@ -91,13 +117,16 @@ class LevelConverter {
  private:
   const uint8_t* Decompress(const uint8_t* source, int width, int height) {
     // Blocks decode into a buffer of whole blocks; the level's own pixels are then packed row to row.
-    const int decodedWidth = (std::max(width, 4) + 3) / 4 * 4, decodedHeight = (std::max(height, 4) + 3) / 4 * 4;
+    const int decodedWidth = (std::max(width, 4) + 3) / 4 * 4,
+              decodedHeight = (std::max(height, 4) + 3) / 4 * 4;
     m_Decoded.assign(static_cast<size_t>(decodedWidth) * decodedHeight * 4, 0);
-    DecompressNativeTextureFormat(m_Format, width, height, source, decodedWidth, decodedHeight, m_Decoded.data());
+    DecompressNativeTextureFormat(m_Format, width, height, source, decodedWidth, decodedHeight,
+                                  m_Decoded.data());
     m_Buffer.resize(static_cast<size_t>(width) * height * 4);
     for (int row = 0; row < height; ++row)
       std::memcpy(m_Buffer.data() + static_cast<size_t>(row) * width * 4,
-                  m_Decoded.data() + static_cast<size_t>(row) * decodedWidth * 4, static_cast<size_t>(width) * 4);
+                  m_Decoded.data() + static_cast<size_t>(row) * decodedWidth * 4,
+                  static_cast<size_t>(width) * 4);
     if (m_Format == 11 || m_Format == 12) {
       PrintfConsole("swapping DXT channels\n");
       for (size_t pixel = 0; pixel < static_cast<size_t>(width) * height; ++pixel)
@@ -114,15 +143,17 @@ class LevelConverter {
 };
 
 // Uploads one level to a target (2D or a cube face). False when the format has no GL format.
-bool UploadLevel(GLenum target, int level, const UploadFormatChoice& choice, int colorSpace, const uint8_t* pixels,
-                 int width, int height) {
+bool UploadLevel(GLenum target, int level, const UploadFormatChoice& choice, int colorSpace,
+                 const uint8_t* pixels, int width, int height) {
   if (choice.compressedUpload) {
-    const CompressedLevel compressed = CompressedLevelSize(choice.uploadFormat, IsSRGB(colorSpace), width, height);
+    const CompressedLevel compressed =
+        CompressedLevelSize(choice.uploadFormat, IsSRGB(colorSpace), width, height);
     if (compressed.internalFormat < 1) {
       ErrorString(FormatString("Format not supported: %u!", static_cast<unsigned>(choice.uploadFormat)));
       return false;
     }
-    gGL.CompressedTexImage2D(target, level, compressed.internalFormat, width, height, 0, compressed.size, pixels);
+    gGL.CompressedTexImage2D(target, level, compressed.internalFormat, width, height, 0, compressed.size,
+                             pixels);
     return true;
   }
   const FormatRow row = RowOf(choice.uploadFormat);
@@ -132,7 +163,8 @@ bool UploadLevel(GLenum target, int level, const UploadFormatChoice& choice, int
     return false;
   }
   const GLenum internalFormat = choice.uploadFormat == 14 ? GL_RGBA : glFormat;
-  gGL.TexImage2D(target, level, static_cast<GLint>(internalFormat), width, height, 0, glFormat, row.type, pixels);
+  gGL.TexImage2D(target, level, static_cast<GLint>(internalFormat), width, height, 0, glFormat, row.type,
+                 pixels);
   return true;
 }
 
@@ -153,7 +185,8 @@ const uint8_t* TakeLevel(const uint8_t*& cursor, int& bytesLeft, int levelSize) 
 UploadFormatChoice ChooseUploadFormat(int format) {
   const DeviceCaps& caps = GetDeviceCaps();
   const FormatRow row = RowOf(format);
-  const bool supported = format >= 0 && format < DeviceCaps::kTextureFormatCount && caps.supportsTextureFormat[format];
+  const bool supported =
+      format >= 0 && format < DeviceCaps::kTextureFormatCount && caps.supportsTextureFormat[format];
   if (row.linear != 0 && supported) return {format, IsCompressed(format), false};
   const int fallback = row.fallback != 0 ? row.fallback : kFormatRGBA32;
   if (!IsCompressed(format)) return {fallback, false, false};
@@ -223,8 +256,8 @@ void UploadTextureSubData2DLevel(const uint8_t* data, int dataSize, int mipLevel
                     row.type, converter.Convert(data, width, height));
 }
 
-void UploadTextureCubeLevels(GfxTextureId texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
-                             int format, int mipCount, int colorSpace) {
+void UploadTextureCubeLevels(GfxTextureId texture, const uint8_t* data, int dataSize, int faceDataSize,
+                             int size, int format, int mipCount, int colorSpace) {
   gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const UploadFormatChoice choice = ChooseUploadFormat(format);
   LevelConverter converter(format, choice);
@@ -249,7 +282,8 @@ void UploadTextureCubeLevels(GfxTextureId texture, const uint8_t* data, int data
   RegisterAllocation(AllocationKeyOf(texture), totalBytes, nullptr, __FILE__, __LINE__);
 }
 
-bool ReadbackImageGLES2(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) {
+bool ReadbackImageGLES2(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                        int destY) {
   struct Readable {
     int format;
     GLenum glFormat;
@@ -264,7 +298,8 @@ bool ReadbackImageGLES2(ImageReference& image, int left, int bottom, int width, 
   for (const Readable& entry : kReadable)
     if (entry.format == image.GetFormat()) readable = &entry;
   if (readable == nullptr || image.GetImageData() == nullptr) return false;
-  if (destX < 0 || destY < 0 || destX >= image.GetWidth() || destY >= image.GetHeight() || width <= 0 || height <= 0)
+  if (destX < 0 || destY < 0 || destX >= image.GetWidth() || destY >= image.GetHeight() || width <= 0 ||
+      height <= 0)
     return false;
   width = std::min(width, image.GetWidth() - destX);
   height = std::min(height, image.GetHeight() - destY);
@@ -281,8 +316,9 @@ bool ReadbackImageGLES2(ImageReference& image, int left, int bottom, int width, 
   const bool direct = readable->glFormat != 0 && static_cast<GLenum>(readFormat) == readable->glFormat &&
                       static_cast<GLenum>(readType) == readable->type && width == image.GetWidth();
   if (direct) {
-    gGL.ReadPixels(left, bottom, width, height, readable->glFormat, readable->type,
-                   image.GetRowPtr(destY) + static_cast<size_t>(destX) * CalculateImageSize(1, 1, image.GetFormat()));
+    gGL.ReadPixels(
+        left, bottom, width, height, readable->glFormat, readable->type,
+        image.GetRowPtr(destY) + static_cast<size_t>(destX) * CalculateImageSize(1, 1, image.GetFormat()));
   } else {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     gGL.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

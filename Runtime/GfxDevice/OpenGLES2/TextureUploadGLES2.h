@@ -32,10 +32,11 @@ void UploadTexture2DLevels(GfxTextureId texture, const uint8_t* data, int dataSi
                            int format, int mipCount, int skipMipLevels, int colorSpace);
 void UploadTextureSubData2DLevel(const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width,
                                  int height, int format, int colorSpace);
-void UploadTextureCubeLevels(GfxTextureId texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
-                             int format, int mipCount, int colorSpace);
+void UploadTextureCubeLevels(GfxTextureId texture, const uint8_t* data, int dataSize, int faceDataSize,
+                             int size, int format, int mipCount, int colorSpace);
 
 // Reads a rectangle of the current target into the image at (destX, destY). Only Alpha8, RGB24, RGBA32,
 // ARGB32 and RGB565 images can be read; the rectangle is clipped to the image, and nothing is read (false)
 // when it lies outside.
-bool ReadbackImageGLES2(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY);
+bool ReadbackImageGLES2(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                        int destY);

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/AllocationRegistry.h"
+#include "Runtime/GfxDevice/GfxAllocationKeys.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr uintptr_t kBufferTag = 0xC0000000u;
 constexpr size_t kClientVertexBytes = 1024;
 constexpr uint32_t kClientIndexLimit = 512;
 constexpr size_t kChunkGranularity = 1024;
@@ -25,7 +25,7 @@ GfxDeviceGLES20& Device() {
 }
 
 const void* AllocationKeyOf(GLuint buffer) {
-  return reinterpret_cast<const void*>(static_cast<uintptr_t>(buffer) | kBufferTag);
+  return GfxAllocationKey(buffer, kVertexBufferAllocationTag);
 }
 
 void RegisterBuffer(GLuint buffer, size_t bytes) {
@@ -46,11 +46,16 @@ size_t RoundUp(size_t value, size_t granularity) {
 
 GLenum DrawModeOf(PrimitiveKind topology) {
   switch (topology) {
-    case kPrimitiveTriangleStrip: return GL_TRIANGLE_STRIP;
-    case kPrimitiveLines: return GL_LINES;
-    case kPrimitiveLineStrip: return GL_LINE_STRIP;
-    case kPrimitivePoints: return GL_POINTS;
-    default: return GL_TRIANGLES;
+    case kPrimitiveTriangleStrip:
+      return GL_TRIANGLE_STRIP;
+    case kPrimitiveLines:
+      return GL_LINES;
+    case kPrimitiveLineStrip:
+      return GL_LINE_STRIP;
+    case kPrimitivePoints:
+      return GL_POINTS;
+    default:
+      return GL_TRIANGLES;
   }
 }
 
@@ -66,30 +71,39 @@ int LocationOfInput(int input) {
 }
 
 void PointAttribute(int location, const VertexAttributeSource& source, bool normalized, uint32_t& enabled) {
-  if ((g_EnabledAttributes & (1u << location)) == 0) gGL.EnableVertexAttribArray(static_cast<GLuint>(location));
+  if ((g_EnabledAttributes & (1u << location)) == 0)
+    gGL.EnableVertexAttribArray(static_cast<GLuint>(location));
   enabled |= 1u << location;
   gGL.VertexAttribPointer(static_cast<GLuint>(location), source.components, source.type,
-                          normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(source.stride), source.pointer);
+                          normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(source.stride),
+                          source.pointer);
 }
 
 // The GL type of a mesh channel; false (reported) for a format OpenGL ES cannot take.
 bool ChannelType(const ChannelInfo& channel, GLenum& type, int& components) {
   components = channel.dimension;
   switch (channel.format) {
-    case kChannelFormatFloat: type = GL_FLOAT; return true;
-    case kChannelFormatFloat16: type = GetDeviceCaps().halfFloatVertexType; return true;
+    case kChannelFormatFloat:
+      type = GL_FLOAT;
+      return true;
+    case kChannelFormatFloat16:
+      type = GetDeviceCaps().halfFloatVertexType;
+      return true;
     case kChannelFormatColor:
       type = GL_UNSIGNED_BYTE;
       components = 4;
       return true;
-    case kChannelFormatByte: type = GL_BYTE; return true;
+    case kChannelFormatByte:
+      type = GL_BYTE;
+      return true;
   }
   ErrorString("Vertex channel has invalid type for GLES");
   return false;
 }
 
 // Whether the bindings read a channel that the source supplies, i.e. the colour input is fed.
-bool FeedsColor(const VertexChannelBindings& bindings, const VertexAttributeSource channels[kMeshChannelCount]) {
+bool FeedsColor(const VertexChannelBindings& bindings,
+                const VertexAttributeSource channels[kMeshChannelCount]) {
   constexpr int kColorInput = 2;
   const int source = bindings.GetSourceForTarget(kColorInput);
   return bindings.IsTargetBound(kColorInput) && source < kMeshChannelCount && channels[source].present;
@@ -155,8 +169,8 @@ void GLES2VBO::UpdateVertexData(const VertexUploadData& data) {
   m_BufferCount = bufferCount;
   m_VertexUsage = dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
   const DeviceCaps& caps = GetDeviceCaps();
-  const bool clientMemory =
-      dynamic && caps.preferClientMemory && !caps.forceBufferObjects && GetVertexCopySize() <= kClientVertexBytes;
+  const bool clientMemory = dynamic && caps.preferClientMemory && !caps.forceBufferObjects &&
+                            GetVertexCopySize() <= kClientVertexBytes;
   m_UseVertexBuffer = !clientMemory;
   if (m_UseVertexBuffer) {
     if (m_VertexBuffers[0] == 0) {
@@ -194,7 +208,8 @@ void GLES2VBO::UpdateIndexData(const IndexBufferData& data) {
     m_Indices.clear();
   m_IndexUsage = AreIndicesDynamic() ? GL_STREAM_DRAW : GL_STATIC_DRAW;
   const DeviceCaps& caps = GetDeviceCaps();
-  m_UseIndexBuffer = !(AreIndicesDynamic() && caps.preferClientMemory) || m_Indices.size() > kClientIndexLimit;
+  m_UseIndexBuffer =
+      !(AreIndicesDynamic() && caps.preferClientMemory) || m_Indices.size() > kClientIndexLimit;
   if (!m_UseIndexBuffer) {
     DeleteBuffer(m_IndexBuffer);
     return;
@@ -232,19 +247,20 @@ void GLES2VBO::DrawVBO(const VertexChannelBindings& channels, uint32_t firstInde
   const uint64_t first = firstIndexByte / sizeof(uint16_t);
   if (first + indexCount > m_Indices.size()) return;
   if (topology != kPrimitiveQuads) {
-    const void* indices = m_UseIndexBuffer ? reinterpret_cast<const void*>(uintptr_t{firstIndexByte})
+    const void* indices = m_UseIndexBuffer ? GLBufferOffset(firstIndexByte)
                                            : static_cast<const void*>(m_Indices.data() + first);
     Draw(channels, m_UseIndexBuffer ? m_IndexBuffer : 0, indices, indexCount, topology, vertexCount);
     return;
   }
-  std::vector<uint16_t> triangles(indexCount / 4 * 6);
+  std::vector<uint16_t> triangles(size_t{indexCount / 4} * 6);
   const int quads = QuadsToTriangles(triangles.data(), static_cast<int>(triangles.size() * sizeof(uint16_t)),
                                      m_Indices.data() + first, static_cast<int>(indexCount / 4));
   Draw(channels, 0, triangles.data(), static_cast<uint32_t>(quads * 6), kPrimitiveTriangles, vertexCount);
 }
 
-void GLES2VBO::DrawCustomIndexed(const VertexChannelBindings& channels, const void* indices, uint32_t indexCount,
-                                 PrimitiveKind topology, uint32_t, uint32_t, uint32_t drawVertexCount) {
+void GLES2VBO::DrawCustomIndexed(const VertexChannelBindings& channels, const void* indices,
+                                 uint32_t indexCount, PrimitiveKind topology, uint32_t, uint32_t,
+                                 uint32_t drawVertexCount) {
   if (!RestoreLostBuffers()) return;
   // The caller's indices are drawn from its memory: this device prefers client memory for them.
   Draw(channels, 0, indices, indexCount, topology, drawVertexCount);
@@ -266,8 +282,8 @@ void GLES2VBO::Draw(const VertexChannelBindings& channels, GLuint indexBuffer, c
       continue;
     source.present = true;
     source.stride = strides[channel];
-    source.pointer = m_UseVertexBuffer ? reinterpret_cast<const uint8_t*>(uintptr_t{offsets[channel]})
-                                       : GetVertexCopy() + offsets[channel];
+    source.pointer =
+        m_UseVertexBuffer ? GLBufferOffset(offsets[channel]) : GetVertexCopy() + offsets[channel];
   }
   GfxDeviceGLES20& device = Device();
   device.SetVertexColorPresent(FeedsColor(channels, sources));
@@ -288,12 +304,14 @@ bool GLES2VBO::MapVertexStream(VertexStreamMapping& out, uint32_t stream) {
   const size_t offset = info.offset;
   const size_t bytes = size_t{info.stride} * GetVertexCount();
   const bool whole = offset == 0 && bytes == GetVertexCopySize();
-  if (!m_UseVertexBuffer || m_VertexBuffers[m_CurrentBuffer] == 0 || !(caps.hasMapBufferRange || (whole && caps.hasMapBuffer)))
+  if (!m_UseVertexBuffer || m_VertexBuffers[m_CurrentBuffer] == 0 ||
+      !(caps.hasMapBufferRange || (whole && caps.hasMapBuffer)))
     return BufferedVBO::MapVertexStream(out, stream);
   gGL.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]);
   uint8_t* mapped = nullptr;
   if (caps.hasMapBufferRange) {
-    const GLbitfield access = GL_MAP_WRITE_BIT_EXT | (whole ? GL_MAP_INVALIDATE_BUFFER_BIT_EXT : GL_MAP_INVALIDATE_RANGE_BIT_EXT);
+    const GLbitfield access =
+        GL_MAP_WRITE_BIT_EXT | (whole ? GL_MAP_INVALIDATE_BUFFER_BIT_EXT : GL_MAP_INVALIDATE_RANGE_BIT_EXT);
     mapped = static_cast<uint8_t*>(gGL.MapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
                                                       static_cast<GLsizeiptr>(bytes), access));
   } else {
@@ -356,7 +374,9 @@ void GLES2VBO::ReleaseGLBuffers() {
 class DynamicGLES2VBO::StreamBufferRing {
  public:
   StreamBufferRing(GLenum target, int count, size_t size, bool mapped)
-      : m_Target(target), m_Names(static_cast<size_t>(count), 0), m_Sizes(static_cast<size_t>(count), RoundUp(size, 8)),
+      : m_Target(target),
+        m_Names(static_cast<size_t>(count), 0),
+        m_Sizes(static_cast<size_t>(count), RoundUp(size, 8)),
         m_Mapped(mapped) {
     if (!UsesMapping()) m_Staging.assign(RoundUp(size, 8), 0);
     Create();
@@ -375,7 +395,8 @@ class DynamicGLES2VBO::StreamBufferRing {
     m_Pending = bytes;
     if (UsesMapping()) {
       gGL.BindBuffer(m_Target, m_Names[m_Next]);
-      gGL.BufferData(m_Target, static_cast<GLsizeiptr>(std::max(bytes, m_Sizes[m_Next])), nullptr, GL_STREAM_DRAW);
+      gGL.BufferData(m_Target, static_cast<GLsizeiptr>(std::max(bytes, m_Sizes[m_Next])), nullptr,
+                     GL_STREAM_DRAW);
       m_Sizes[m_Next] = std::max(bytes, m_Sizes[m_Next]);
       return gGL.MapBuffer(m_Target, GL_WRITE_ONLY_OES);
     }
@@ -451,8 +472,8 @@ DynamicGLES2VBO::~DynamicGLES2VBO() {
   DeleteBuffer(m_QuadIndexBuffer);
 }
 
-DynamicGLES2VBO::StreamBufferRing* DynamicGLES2VBO::ChooseRing(StreamBufferRing* small, StreamBufferRing* large,
-                                                               size_t bytes) const {
+DynamicGLES2VBO::StreamBufferRing* DynamicGLES2VBO::ChooseRing(StreamBufferRing* small,
+                                                               StreamBufferRing* large, size_t bytes) const {
   if (large == nullptr) return small;
   const bool useLarge = small->NextBufferSize() * 2 < bytes || bytes >= large->NextBufferSize() / 2;
   return useLarge ? large : small;
@@ -510,7 +531,8 @@ void DynamicGLES2VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndic
   uint32_t offset = 0;
   for (int channel = 0; channel < kMeshChannelCount; ++channel) {
     m_ChannelOffsets[channel] = offset;
-    if ((m_LastChunkChannels & (1u << channel)) != 0) offset += static_cast<uint32_t>(GetDefaultChannelSize(channel));
+    if ((m_LastChunkChannels & (1u << channel)) != 0)
+      offset += static_cast<uint32_t>(GetDefaultChannelSize(channel));
   }
 }
 
@@ -530,10 +552,11 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels) {
   }
   GfxDeviceGLES20& device = Device();
   const int mode = m_LastRenderMode;
-  const int primitive = mode == kDrawTriangleStrip || mode == kDrawIndexedTriangleStrip ? kPrimitiveTriangleStrip
-                        : mode == kDrawIndexedLines                                     ? kPrimitiveLines
-                        : mode == kDrawIndexedPoints                                    ? kPrimitivePoints
-                                                                                        : kPrimitiveTriangles;
+  const int primitive = mode == kDrawTriangleStrip || mode == kDrawIndexedTriangleStrip
+                            ? kPrimitiveTriangleStrip
+                        : mode == kDrawIndexedLines  ? kPrimitiveLines
+                        : mode == kDrawIndexedPoints ? kPrimitivePoints
+                                                     : kPrimitiveTriangles;
   device.SetPrimitiveTypeForDraw(primitive);
   device.SetVertexColorPresent(FeedsColor(channels, sources));
   gGL.BindBuffer(GL_ARRAY_BUFFER, m_VertexRing != nullptr ? m_VertexRing->LastFilled() : 0);
@@ -545,12 +568,12 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels) {
         const uint16_t base = static_cast<uint16_t>(q * 4);
         const uint16_t indices[6] = {static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
                                      static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3), base};
-        std::copy(indices, indices + 6, quads.begin() + q * 6);
+        std::copy(indices, indices + 6, quads.begin() + static_cast<ptrdiff_t>(q) * 6);
       }
       gGL.GenBuffers(1, &m_QuadIndexBuffer);
       gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
-      gGL.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(uint16_t)), quads.data(),
-                     GL_STATIC_DRAW);
+      gGL.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(uint16_t)),
+                     quads.data(), GL_STATIC_DRAW);
       RegisterBuffer(m_QuadIndexBuffer, quads.size() * sizeof(uint16_t));
     }
     indexBuffer = m_QuadIndexBuffer;
@@ -590,7 +613,8 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels) {
       gGL.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_SHORT, indexData);
       primitives = static_cast<int>(indices / 3);
       break;
-    default: return;
+    default:
+      return;
   }
   device.GetFrameStats().AddDrawCall(primitives, static_cast<int>(vertices), start);
 }

@@ -20,7 +20,8 @@ struct VertexAttributeSource {
 // 3-10 texture coordinates and tangent) and, when no GPU program is bound, the texture units whose
 // coordinate generation needs positions or normals at those streams. Arrays are enabled and disabled
 // through one process-wide mask.
-void SetupVertexAttributes(const VertexChannelBindings& bindings, const VertexAttributeSource channels[kMeshChannelCount]);
+void SetupVertexAttributes(const VertexChannelBindings& bindings,
+                           const VertexAttributeSource channels[kMeshChannelCount]);
 void DisableAllVertexAttribArrays();
 
 // The OpenGL ES 2 mesh buffer: vertex data in one GL buffer (three in rotation when a stream is rewritten
@@ -39,8 +40,12 @@ class GLES2VBO final : public BufferedVBO {
   void Recreate() override;
   bool MapVertexStream(VertexStreamMapping& out, uint32_t stream) override;
   void UnmapVertexStream(uint32_t stream) override;
-  bool IsVertexBufferLost() const override { return m_UseVertexBuffer && m_VertexBuffers[0] == 0 && m_VertexCount > 0; }
-  bool IsIndexBufferLost() const override { return m_UseIndexBuffer && m_IndexBuffer == 0 && !m_Indices.empty(); }
+  bool IsVertexBufferLost() const override {
+    return m_UseVertexBuffer && m_VertexBuffers[0] == 0 && m_VertexCount > 0;
+  }
+  bool IsIndexBufferLost() const override {
+    return m_UseIndexBuffer && m_IndexBuffer == 0 && !m_Indices.empty();
+  }
   bool UsesClientVertexData() const override { return !m_UseVertexBuffer; }
   bool UsesClientIndexData() const override { return !m_UseIndexBuffer; }
   int GetRuntimeMemorySize() const override { return 0; }
@@ -60,8 +65,8 @@ class GLES2VBO final : public BufferedVBO {
   void UploadIndexBuffer();
   // A buffer whose GL objects were lost re-uploads from its copies before it draws; false when it cannot.
   bool RestoreLostBuffers();
-  void Draw(const VertexChannelBindings& channels, GLuint indexBuffer, const void* indices, uint32_t indexCount,
-            PrimitiveKind topology, uint32_t vertexCount);
+  void Draw(const VertexChannelBindings& channels, GLuint indexBuffer, const void* indices,
+            uint32_t indexCount, PrimitiveKind topology, uint32_t vertexCount);
 
   GLuint m_VertexBuffers[kMaxBuffers] = {0, 0, 0};
   int m_BufferCount = 1;
@@ -85,8 +90,8 @@ class DynamicGLES2VBO final : public DynamicVBO {
   DynamicGLES2VBO();
   ~DynamicGLES2VBO() override;
 
-  bool GetChunk(uint32_t channels, uint32_t maxVertices, uint32_t maxIndices, int renderMode, void** outVertices,
-                uint16_t** outIndices) override;
+  bool GetChunk(uint32_t channels, uint32_t maxVertices, uint32_t maxIndices, int renderMode,
+                void** outVertices, uint16_t** outIndices) override;
   void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) override;
   void DrawChunk(const VertexChannelBindings& channels) override;
   void Recreate() override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 #include <tuple>
 
 #include "Runtime/Core/Log/Log.h"
@@ -18,6 +20,12 @@ constexpr const char* kInvTransMV = "glstate_matrix_invtrans_modelview0";
 
 std::string Unit(int unit) {
   return std::to_string(unit);
+}
+
+// Appends the pieces in one go (the texts are built once per key, but without temporaries).
+void Append(std::string& text, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces)
+    text.append(piece);
 }
 
 std::string TextureMatrixName(int unit) {
@@ -68,120 +76,140 @@ struct VertexContext {
 };
 
 void AppendLightingDeclarations(std::string& text, const FFProgramKey& key) {
-  const char* diffuse = (key.flags & FFProgramKey::kColorMaterialAmbientDiffuse) != 0 ? "vertexColor"
-                                                                                      : "_glesFrontMaterial.diffuse";
+  const char* diffuse = (key.flags & FFProgramKey::kColorMaterialAmbientDiffuse) != 0
+                            ? "vertexColor"
+                            : "_glesFrontMaterial.diffuse";
   text += "struct LightModelParameters {\n    vec4 ambient;\n};\n";
-  text += "struct MaterialParameters {\n    vec4 emission;\n    vec4 ambient;\n    vec4 diffuse;\n"
-          "    vec4 specular;\n    float shininess;\n};\n";
+  text +=
+      "struct MaterialParameters {\n    vec4 emission;\n    vec4 ambient;\n    vec4 diffuse;\n"
+      "    vec4 specular;\n    float shininess;\n};\n";
   text += "uniform LightModelParameters _glesLightModel;\nuniform MaterialParameters _glesFrontMaterial;\n";
   if (key.lightCount == 0) return;
-  text += "struct LightSourceParameters {\n    vec4 diffuse;\n    vec4 position;\n    vec3 spotDirection;\n"
-          "    vec4 atten;\n};\n";
+  text +=
+      "struct LightSourceParameters {\n    vec4 diffuse;\n    vec4 position;\n    vec3 spotDirection;\n"
+      "    vec4 atten;\n};\n";
   text += "uniform vec4 glstate_lightmodel_ambient;\n";
   for (int light = 0; light < 4; ++light) {
-    text += "uniform vec4 orvex_LightColor" + Unit(light) + ";\n";
-    text += "uniform vec4 orvex_LightPosition" + Unit(light) + ";\n";
-    text += "uniform vec4 orvex_SpotDirection" + Unit(light) + ";\n";
-    text += "uniform vec4 orvex_LightAtten" + Unit(light) + ";\n";
+    Append(text, {"uniform vec4 orvex_LightColor", Unit(light), ";\n"});
+    Append(text, {"uniform vec4 orvex_LightPosition", Unit(light), ";\n"});
+    Append(text, {"uniform vec4 orvex_SpotDirection", Unit(light), ";\n"});
+    Append(text, {"uniform vec4 orvex_LightAtten", Unit(light), ";\n"});
   }
   text += "uniform mat3 _glesNormalMatrix;\n";
   text += "\nvec3 direction(vec4 from, vec4 to)\n{\n    return (to.xyz * from.w - from.xyz * to.w);\n}\n";
-  text += "\nvec3 computeLighting(LightSourceParameters light, vec3 dirToLight, vec3 eyeNormal, vec4 vertexColor)\n"
-          "{\n    float NdotL = max(dot(eyeNormal, dirToLight), 0.0);\n";
-  text += std::string("    vec3 color = NdotL * ") + diffuse + ".rgb * light.diffuse.rgb;\n";
+  text +=
+      "\nvec3 computeLighting(LightSourceParameters light, vec3 dirToLight, vec3 eyeNormal, vec4 "
+      "vertexColor)\n"
+      "{\n    float NdotL = max(dot(eyeNormal, dirToLight), 0.0);\n";
+  Append(text, {"    vec3 color = NdotL * ", diffuse, ".rgb * light.diffuse.rgb;\n"});
   if ((key.flags & FFProgramKey::kSpecular) != 0)
-    text += "    if (NdotL > 0.0)\n    {\n        vec3 h = normalize(dirToLight + vec3(0.0, 0.0, 1.0));\n"
-            "\t\tfloat HdotN = max(dot(eyeNormal, h), 0.0);\n"
-            "        color += pow(HdotN, _glesFrontMaterial.shininess) * _glesFrontMaterial.specular.rgb * "
-            "light.diffuse.rgb;\n    }\n";
+    text +=
+        "    if (NdotL > 0.0)\n    {\n        vec3 h = normalize(dirToLight + vec3(0.0, 0.0, 1.0));\n"
+        "\t\tfloat HdotN = max(dot(eyeNormal, h), 0.0);\n"
+        "        color += pow(HdotN, _glesFrontMaterial.shininess) * _glesFrontMaterial.specular.rgb * "
+        "light.diffuse.rgb;\n    }\n";
   text += "    return color;\n}\n";
-  text += "\nvec3 computeDirLight(LightSourceParameters light, vec3 eyeNormal, vec4 vertexColor)\n{\n"
-          "    vec3 dirToLight = light.position.xyz;\n"
-          "    return clamp(computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, 1.0);\n}\n";
-  const char* pointBody = "    vec3 dirToLight = direction(eyePosition, light.position);\n"
-                          "    float distSqr = dot(dirToLight, dirToLight);\n"
-                          "    float att = 1.0 / (1.0 + light.atten.z * distSqr);\n"
-                          "    dirToLight *= inversesqrt(distSqr);\n";
-  text += "\nvec3 computePointLight(LightSourceParameters light, vec4 eyePosition, vec3 eyeNormal, vec4 vertexColor)\n"
-          "{\n";
+  text +=
+      "\nvec3 computeDirLight(LightSourceParameters light, vec3 eyeNormal, vec4 vertexColor)\n{\n"
+      "    vec3 dirToLight = light.position.xyz;\n"
+      "    return clamp(computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, 1.0);\n}\n";
+  const char* pointBody =
+      "    vec3 dirToLight = direction(eyePosition, light.position);\n"
+      "    float distSqr = dot(dirToLight, dirToLight);\n"
+      "    float att = 1.0 / (1.0 + light.atten.z * distSqr);\n"
+      "    dirToLight *= inversesqrt(distSqr);\n";
+  text +=
+      "\nvec3 computePointLight(LightSourceParameters light, vec4 eyePosition, vec3 eyeNormal, vec4 "
+      "vertexColor)\n"
+      "{\n";
   text += pointBody;
-  text += "    return clamp(att * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, 1.0);\n}\n";
-  text += "\nvec3 computeSpotLight(LightSourceParameters light, vec4 eyePosition, vec3 eyeNormal, vec4 vertexColor)\n"
-          "{\n";
+  text +=
+      "    return clamp(att * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, 1.0);\n}\n";
+  text +=
+      "\nvec3 computeSpotLight(LightSourceParameters light, vec4 eyePosition, vec3 eyeNormal, vec4 "
+      "vertexColor)\n"
+      "{\n";
   text += pointBody;
-  text += "    float rho = max(dot(dirToLight, light.spotDirection), 0.0);\n"
-          "    float spotAtt = (rho - light.atten.x) * light.atten.y;\n"
-          "    spotAtt = clamp(spotAtt, 0.0, 1.0);\n"
-          "    return clamp(att * spotAtt * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, 1.0);\n}\n";
+  text +=
+      "    float rho = max(dot(dirToLight, light.spotDirection), 0.0);\n"
+      "    float spotAtt = (rho - light.atten.x) * light.atten.y;\n"
+      "    spotAtt = clamp(spotAtt, 0.0, 1.0);\n"
+      "    return clamp(att * spotAtt * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, "
+      "1.0);\n}\n";
 }
 
 void AppendTexCoordCode(std::string& text, const FFProgramKey& key, int unit) {
   const std::string n = Unit(unit);
   const std::string matrix = TextureMatrixName(unit);
   if (key.IsCube(unit)) {
-    text += "    v_texCoord" + n + " = vec3(" + matrix + " * _glesMultiTexCoord" + n + ");\n";
+    Append(text, {"    v_texCoord", n, " = vec3(", matrix, " * _glesMultiTexCoord", n, ");\n"});
     if (key.texGen[unit] == 4)
-      text += "{\n    vec3 n = v_texCoord" + n + ".xyz;\n    v_texCoord" + n +
-              " = reflect(eyePosition.xyz * eyePosition.w, n);\n}\n";
+      Append(text, {"{\n    vec3 n = v_texCoord", n, ".xyz;\n    v_texCoord", n,
+                    " = reflect(eyePosition.xyz * eyePosition.w, n);\n}\n"});
   } else if (key.texGen[unit] == 1) {
-    text += "{\n    vec3 n = vec3(" + std::string(kInvTransMV) + " * _glesMultiTexCoord" + n + ");\n";
+    Append(text, {"{\n    vec3 n = vec3(", std::string(kInvTransMV), " * _glesMultiTexCoord", n, ");\n"});
     text += "    vec3 refl = reflect(normalize(eyePosition.xyz), normalize(n)) + vec3(0,0,1);\n";
     text += "    float m = 1.0 / (2.0 * sqrt(dot(refl, refl)));\n";
     text += "    vec2 texCoord = refl.xy * m + vec2(0.5, 0.5);\n";
-    text += "    v_texCoord" + n + " = vec2(" + matrix + " * vec4(texCoord, 0,0));\n}\n";
+    Append(text, {"    v_texCoord", n, " = vec2(", matrix, " * vec4(texCoord, 0,0));\n}\n"});
   } else if (key.texGen[unit] == 2) {
-    text += "    v_texGenObjCoord" + n + " = (" + matrix + " * _glesMultiTexCoord" + n + ").xyzw;\n";
+    Append(text, {"    v_texGenObjCoord", n, " = (", matrix, " * _glesMultiTexCoord", n, ").xyzw;\n"});
   } else if (key.NeedsMatrix(unit)) {
-    text += "    vec4 tmpTexCoord" + n + " = (" + matrix + " * _glesMultiTexCoord" + n + ").xyzw;\n";
-    text += key.IsProjected(unit) ? "    v_texCoord" + n + " = tmpTexCoord" + n + ".xy / tmpTexCoord" + n + ".w;\n"
-                                  : "    v_texCoord" + n + " = tmpTexCoord" + n + ".xy;\n";
+    Append(text, {"    vec4 tmpTexCoord", n, " = (", matrix, " * _glesMultiTexCoord", n, ").xyzw;\n"});
+    if (key.IsProjected(unit))
+      Append(text, {"    v_texCoord", n, " = tmpTexCoord", n, ".xy / tmpTexCoord", n, ".w;\n"});
+    else
+      Append(text, {"    v_texCoord", n, " = tmpTexCoord", n, ".xy;\n"});
   } else {
-    text += "    v_texCoord" + n + " = _glesMultiTexCoord" + n + ".xy;\n";
+    Append(text, {"    v_texCoord", n, " = _glesMultiTexCoord", n, ".xy;\n"});
   }
 }
 
 void AppendFogCode(std::string& text, int fogMode) {
   const char* fogVar = "    _glesFogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _glesFogVar.a = 1.0;\n";
   if (fogMode == 3) {
-    text += "    float _patchFog = _glesFogParams.x * gl_Position.z;\n    _patchFog = _patchFog * _patchFog;\n";
+    text +=
+        "    float _patchFog = _glesFogParams.x * gl_Position.z;\n    _patchFog = _patchFog * _patchFog;\n";
     text += fogVar;
   } else if (fogMode == 2) {
     text += "    float _patchFog = _glesFogParams.y * gl_Position.z;\n";
     text += fogVar;
   } else {
-    text += "    _glesFogVar = vec4(clamp (_glesFogParams.z * gl_Position.z + _glesFogParams.w, 0.0, 1.0)); "
-            "_glesFogVar.a = 1.0;\n";
+    text +=
+        "    _glesFogVar = vec4(clamp (_glesFogParams.z * gl_Position.z + _glesFogParams.w, 0.0, 1.0)); "
+        "_glesFogVar.a = 1.0;\n";
   }
   text += "    _glesFogColorPreMul = _glesFogColor * (vec4(1.0)-_glesFogVar);\n";
 }
 
 void AppendLightingCode(std::string& text, const FFProgramKey& key) {
   const bool ambientDiffuse = (key.flags & FFProgramKey::kColorMaterialAmbientDiffuse) != 0;
-  const char* emission = (key.flags & FFProgramKey::kColorMaterialEmission) != 0 ? "vertexColor"
-                                                                                : "_glesFrontMaterial.emission";
+  const char* emission =
+      (key.flags & FFProgramKey::kColorMaterialEmission) != 0 ? "vertexColor" : "_glesFrontMaterial.emission";
   const char* ambient = ambientDiffuse ? "vertexColor" : "_glesFrontMaterial.ambient";
   const char* diffuse = ambientDiffuse ? "vertexColor" : "_glesFrontMaterial.diffuse";
-  text += std::string("    vec3 color        = ") + emission + ".rgb + " + ambient +
-          ".rgb * _glesLightModel.ambient.rgb;\n";
+  Append(text,
+         {"    vec3 color        = ", emission, ".rgb + ", ambient, ".rgb * _glesLightModel.ambient.rgb;\n"});
   if (key.lightCount > 0) {
     text += "    vec3 eyeNormal    = normalize(_glesNormalMatrix * _glesNormal);\n";
     for (int light = 0; light < std::min<int>(key.lightCount, 4); ++light) {
       const std::string j = Unit(light);
-      text += "    LightSourceParameters light" + j + ";\n";
-      text += "    light" + j + ".diffuse = orvex_LightColor" + j + ";\n";
-      text += "    light" + j + ".position = orvex_LightPosition" + j + ";\n";
-      text += "    light" + j + ".spotDirection = orvex_SpotDirection" + j + ".xyz;\n";
-      text += "    light" + j + ".atten = orvex_LightAtten" + j + ";\n";
+      Append(text, {"    LightSourceParameters light", j, ";\n"});
+      Append(text, {"    light", j, ".diffuse = orvex_LightColor", j, ";\n"});
+      Append(text, {"    light", j, ".position = orvex_LightPosition", j, ";\n"});
+      Append(text, {"    light", j, ".spotDirection = orvex_SpotDirection", j, ".xyz;\n"});
+      Append(text, {"    light", j, ".atten = orvex_LightAtten", j, ";\n"});
       const uint32_t type = (key.lightTypes >> (4 * light)) & 15;
       if (type == 0)
-        text += "    color += computeSpotLight(light" + j + ", eyePosition, eyeNormal, vertexColor);\n";
+        Append(text, {"    color += computeSpotLight(light", j, ", eyePosition, eyeNormal, vertexColor);\n"});
       else if (type == 1)
-        text += "    color += computeDirLight(light" + j + ", eyeNormal, vertexColor);\n";
+        Append(text, {"    color += computeDirLight(light", j, ", eyeNormal, vertexColor);\n"});
       else
-        text += "    color += computePointLight(light" + j + ", eyePosition, eyeNormal, vertexColor);\n";
+        Append(text,
+               {"    color += computePointLight(light", j, ", eyePosition, eyeNormal, vertexColor);\n"});
     }
   }
-  text += std::string("    float alpha = ") + diffuse + ".a;\n    v_color = vec4(color, alpha);\n";
+  Append(text, {"    float alpha = ", diffuse, ".a;\n    v_color = vec4(color, alpha);\n"});
 }
 
 bool AlphaTestActive(const FFProgramKey& key) {
@@ -190,8 +218,8 @@ bool AlphaTestActive(const FFProgramKey& key) {
 
 // The fields each cache compares before the per-unit fields, as tuples in comparison order.
 auto ProgramFields(const FFProgramKey& k) {
-  return std::tie(k.lightTypes, k.texMatrixBits, k.cubeBits, k.unitCount, k.lightCount, k.fogMode, k.alphaFunc,
-                  k.flags);
+  return std::tie(k.lightTypes, k.texMatrixBits, k.cubeBits, k.unitCount, k.lightCount, k.fogMode,
+                  k.alphaFunc, k.flags);
 }
 auto VertexFields(const FFProgramKey& k) {
   return std::tie(k.lightTypes, k.texMatrixBits, k.cubeBits, k.unitCount, k.lightCount, k.fogMode, k.flags);
@@ -222,10 +250,10 @@ struct AttributeLocation {
   int location;
 };
 constexpr AttributeLocation kFFAttributes[] = {
-    {"_glesVertex", 0},          {"_glesColor", 1},           {"_glesNormal", 2},
-    {"_glesMultiTexCoord0", 3},  {"_glesMultiTexCoord1", 4},  {"_glesMultiTexCoord2", 5},
-    {"_glesMultiTexCoord3", 6},  {"_glesMultiTexCoord4", 7},  {"_glesMultiTexCoord5", 8},
-    {"_glesMultiTexCoord6", 9},  {"_glesMultiTexCoord7", 10}};
+    {"_glesVertex", 0},         {"_glesColor", 1},          {"_glesNormal", 2},
+    {"_glesMultiTexCoord0", 3}, {"_glesMultiTexCoord1", 4}, {"_glesMultiTexCoord2", 5},
+    {"_glesMultiTexCoord3", 6}, {"_glesMultiTexCoord4", 7}, {"_glesMultiTexCoord5", 8},
+    {"_glesMultiTexCoord6", 9}, {"_glesMultiTexCoord7", 10}};
 
 GLuint CreateCompiledShader(GLenum kind, const std::string& text) {
   const GLuint shader = gGL.CreateShader(kind);
@@ -302,7 +330,8 @@ void BuildFixedFunctionKey(const FFStateRecord& state, const FFTextureUnit* unit
   }
   key.fogMode = static_cast<int8_t>(fogMode < 0 ? 0 : fogMode);
   const int alpha = state.alphaFunc;
-  key.alphaFunc = static_cast<int8_t>(hasAlphaTestExtension || alpha == 255 || alpha == 0 || alpha == 8 ? 0 : alpha);
+  key.alphaFunc =
+      static_cast<int8_t>(hasAlphaTestExtension || alpha == 255 || alpha == 0 || alpha == 8 ? 0 : alpha);
   if (state.primitiveType == 5) key.flags |= FFProgramKey::kPoints;
 }
 
@@ -325,7 +354,8 @@ std::string GenerateFFVertexShader(const FFProgramKey& key, int version) {
   const std::string varying = es3 ? "out " : "varying ";
   const std::string prefix = blocks ? " " : "uniform ";
   const bool lighting = (key.flags & FFProgramKey::kLighting) != 0;
-  bool needEyePosition = lighting && key.lightCount > 0 && (key.flags & FFProgramKey::kAllLightsDirectional) == 0;
+  bool needEyePosition =
+      lighting && key.lightCount > 0 && (key.flags & FFProgramKey::kAllLightsDirectional) == 0;
   bool needNormalMatrix = false;
   for (int unit = 0; unit < key.unitCount; ++unit) {
     needEyePosition = needEyePosition || key.texGen[unit] == 1 || key.texGen[unit] == 4;
@@ -335,37 +365,42 @@ std::string GenerateFFVertexShader(const FFProgramKey& key, int version) {
   std::string text;
   if (es3) text += "#version " + std::to_string(version) + " es\n";
   if (blocks) text += "uniform _ffTransform {\n";
-  text += "    " + prefix + "highp mat4 " + kMVP + ";\n";
+  Append(text, {"    ", prefix, "highp mat4 ", kMVP, ";\n"});
   if (needEyePosition) text += "    " + prefix + "highp mat4 " + kMV + ";\n";
   if (needNormalMatrix) text += "    " + prefix + "highp mat4 " + kInvTransMV + ";\n";
   if (blocks) text += "};\n";
-  text += attribute + "highp vec4 _glesVertex;\n" + attribute + "mediump vec3 _glesNormal;\n";
+  Append(text, {attribute, "highp vec4 _glesVertex;\n", attribute, "mediump vec3 _glesNormal;\n"});
   const bool noVertexColor = (key.flags & FFProgramKey::kNoVertexColor) != 0;
-  text += noVertexColor ? "uniform lowp vec4 _glesFFColor;\n" : attribute + "lowp vec4 _glesColor;\n";
-  text += varying + "lowp vec4 v_color;\n";
+  if (noVertexColor)
+    text += "uniform lowp vec4 _glesFFColor;\n";
+  else
+    Append(text, {attribute, "lowp vec4 _glesColor;\n"});
+  Append(text, {varying, "lowp vec4 v_color;\n"});
   if (key.fogMode > 0)
-    text += "uniform highp vec4 _glesFogParams;\nuniform lowp vec4 _glesFogColor;\n" + varying +
-            "lowp vec4 _glesFogColorPreMul;\n" + varying + "lowp vec4 _glesFogVar;\n";
+    Append(text, {"uniform highp vec4 _glesFogParams;\nuniform lowp vec4 _glesFogColor;\n", varying,
+                  "lowp vec4 _glesFogColorPreMul;\n", varying, "lowp vec4 _glesFogVar;\n"});
   bool anyMatrix = false;
   for (int unit = 0; unit < key.unitCount; ++unit) {
     const std::string n = Unit(unit);
-    text += attribute + (key.NeedsMatrix(unit) ? "highp" : "mediump") + " vec4 _glesMultiTexCoord" + n + ";\n";
+    Append(text,
+           {attribute, key.NeedsMatrix(unit) ? "highp" : "mediump", " vec4 _glesMultiTexCoord", n, ";\n"});
     if (key.IsCube(unit))
-      text += varying + "highp vec3 v_texCoord" + n + ";\n";
+      Append(text, {varying, "highp vec3 v_texCoord", n, ";\n"});
     else if (key.texGen[unit] == 2)
-      text += varying + "highp vec4 v_texGenObjCoord" + n + ";\n";
+      Append(text, {varying, "highp vec4 v_texGenObjCoord", n, ";\n"});
     else
-      text += varying + "mediump vec2 v_texCoord" + n + ";\n";
+      Append(text, {varying, "mediump vec2 v_texCoord", n, ";\n"});
     anyMatrix = anyMatrix || key.NeedsMatrix(unit) || key.IsCube(unit);
   }
   if (anyMatrix) {
     if (blocks) text += "uniform _ffUVTransform {\n";
     for (int unit = 0; unit < key.unitCount; ++unit)
-      if (key.NeedsMatrix(unit) || key.IsCube(unit)) text += prefix + "highp mat4 " + TextureMatrixName(unit) + ";\n";
+      if (key.NeedsMatrix(unit) || key.IsCube(unit))
+        Append(text, {prefix, "highp mat4 ", TextureMatrixName(unit), ";\n"});
     if (blocks) text += "};\n";
   }
   if (lighting) AppendLightingDeclarations(text, key);
-  text += "\nvoid main()\n{\n    gl_Position = " + std::string(kMVP) + " * _glesVertex;\n";
+  Append(text, {"\nvoid main()\n{\n    gl_Position = ", std::string(kMVP), " * _glesVertex;\n"});
   if ((key.flags & FFProgramKey::kPoints) != 0) text += "    gl_PointSize = 1.0;\n";
   text += noVertexColor ? "    vec4 vertexColor = _glesFFColor;\n" : "    vec4 vertexColor = _glesColor;\n";
   if (needEyePosition) text += "    highp vec4 eyePosition  = " + std::string(kMV) + " * _glesVertex;\n";
@@ -386,31 +421,33 @@ std::string GenerateFFFragmentShader(const FFProgramKey& key, int version) {
   const std::string fragColor = es3 ? "_glesFragColor" : "gl_FragColor";
   std::string text;
   if (es3) text += "#version " + std::to_string(version) + " es\n";
-  text += varying + "lowp vec4 v_color;\n";
+  Append(text, {varying, "lowp vec4 v_color;\n"});
   if (AlphaTestActive(key)) text += "uniform lowp float _glesAlphaTestReference;\n";
-  if (key.fogMode > 0) text += varying + "lowp vec4 _glesFogColorPreMul;\n" + varying + "lowp vec4 _glesFogVar;\n";
+  if (key.fogMode > 0)
+    Append(text, {varying, "lowp vec4 _glesFogColorPreMul;\n", varying, "lowp vec4 _glesFogVar;\n"});
   for (int unit = 0; unit < key.unitCount; ++unit) {
     const std::string n = Unit(unit);
     if (key.IsCube(unit)) {
-      text += varying + "highp vec3 v_texCoord" + n + ";\nuniform samplerCube u_sampler" + n + ";\n";
+      Append(text, {varying, "highp vec3 v_texCoord", n, ";\nuniform samplerCube u_sampler", n, ";\n"});
     } else {
-      text += varying + (key.texGen[unit] == 2 ? "highp vec4 v_texGenObjCoord" : "mediump vec2 v_texCoord") + n +
-              ";\nuniform sampler2D u_sampler" + n + ";\n";
+      Append(text,
+             {varying, (key.texGen[unit] == 2 ? "highp vec4 v_texGenObjCoord" : "mediump vec2 v_texCoord"), n,
+              ";\nuniform sampler2D u_sampler", n, ";\n"});
     }
-    text += "uniform lowp vec4 _glesTextureEnvColor" + n + ";\n";
+    Append(text, {"uniform lowp vec4 _glesTextureEnvColor", n, ";\n"});
   }
   if (es3) text += "out lowp vec4 _glesFragColor;\n";
   text += "\nvoid main()\n{\n    lowp vec4 color = v_color;\n";
   for (int unit = 0; unit < key.unitCount; ++unit)
     if (!key.IsCube(unit) && key.texGen[unit] == 2)
-      text += "\thighp vec2 v_texCoord" + Unit(unit) + " = v_texGenObjCoord" + Unit(unit) + ".xy / v_texGenObjCoord" +
-              Unit(unit) + ".w;\n";
+      Append(text, {"\thighp vec2 v_texCoord", Unit(unit), " = v_texGenObjCoord", Unit(unit),
+                    ".xy / v_texGenObjCoord", Unit(unit), ".w;\n"});
   for (int unit = 0; unit < key.unitCount; ++unit) {
     const std::string n = Unit(unit);
     const std::string sampler = es3 ? "texture" : key.IsCube(unit) ? "textureCube" : "texture2D";
-    text += "    {\n        /* Combiner " + n + " */\n";
-    text += "        lowp vec4 texture = " + sampler + "(u_sampler" + n + ", v_texCoord" + n + ");\n";
-    text += std::string("        lowp vec4 prev = ") + (unit > 0 ? "color" : "v_color") + ";\n";
+    Append(text, {"    {\n        /* Combiner ", n, " */\n"});
+    Append(text, {"        lowp vec4 texture = ", sampler, "(u_sampler", n, ", v_texCoord", n, ");\n"});
+    Append(text, {"        lowp vec4 prev = ", (unit > 0 ? "color" : "v_color"), ";\n"});
     if (key.colorCombiner[unit] == key.alphaCombiner[unit]) {
       EmitCombiner(text, unit, key.colorCombiner[unit], 0);
     } else {
@@ -419,11 +456,12 @@ std::string GenerateFFFragmentShader(const FFProgramKey& key, int version) {
     }
     text += "    }\n";
   }
-  text += key.fogMode > 0 ? "    " + fragColor + " = color * _glesFogVar + _glesFogColorPreMul;\n"
-                          : "    " + fragColor + " = color;\n";
+  Append(text, {"    ", fragColor,
+                key.fogMode > 0 ? " = color * _glesFogVar + _glesFogColorPreMul;\n" : " = color;\n"});
   if (AlphaTestActive(key)) {
     static constexpr const char* kPassing[9] = {"", "", ">=", "!=", ">", "<=", "==", "<", ""};
-    if (key.alphaFunc != 1) text += std::string("    if (color.a ") + kPassing[key.alphaFunc] + "_glesAlphaTestReference)\n";
+    if (key.alphaFunc != 1)
+      Append(text, {"    if (color.a ", kPassing[key.alphaFunc], "_glesAlphaTestReference)\n"});
     text += "        discard;\n";
   }
   text += "}\n";
@@ -444,16 +482,36 @@ void EmitCombiner(std::string& out, int unit, uint32_t combiner, int channel) {
                           Source(unit, 1, c.operandB, c.sourceB) + " - vec3(0.5)))";
   std::string expression;
   switch (c.operation) {
-    case 0: expression = a; break;
-    case 1: expression = a + " * " + b; break;
-    case 2: expression = "(" + a + " + " + b + ")"; break;
-    case 3: expression = "(" + a + " + " + b + " - " + type + "(0.5)" + ")"; break;
-    case 4: expression = "(" + a + " - " + b + ")"; break;
-    case 5: expression = "mix(" + b + ", " + a + ", " + Source(unit, 2, c.operandC, c.sourceC) + ")"; break;
-    case 6: expression = "vec4(vec3" + dot + ", " + Source(unit, 2, c.operandA, c.sourceA) + ")"; break;
-    case 7: expression = type + dot; break;
-    case 8: expression = "(" + a + " * " + Source(unit, channel, c.operandC, c.sourceC) + " + " + b + ")"; break;
-    case 9: expression = "(" + a + " * " + Source(unit, channel, c.operandC, c.sourceC) + " - " + b + ")"; break;
+    case 0:
+      expression = a;
+      break;
+    case 1:
+      expression = a + " * " + b;
+      break;
+    case 2:
+      expression = "(" + a + " + " + b + ")";
+      break;
+    case 3:
+      expression = "(" + a + " + " + b + " - " + type + "(0.5)" + ")";
+      break;
+    case 4:
+      expression = "(" + a + " - " + b + ")";
+      break;
+    case 5:
+      expression = "mix(" + b + ", " + a + ", " + Source(unit, 2, c.operandC, c.sourceC) + ")";
+      break;
+    case 6:
+      expression = "vec4(vec3" + dot + ", " + Source(unit, 2, c.operandA, c.sourceA) + ")";
+      break;
+    case 7:
+      expression = type + dot;
+      break;
+    case 8:
+      expression = "(" + a + " * " + Source(unit, channel, c.operandC, c.sourceC) + " + " + b + ")";
+      break;
+    case 9:
+      expression = "(" + a + " * " + Source(unit, channel, c.operandC, c.sourceC) + " - " + b + ")";
+      break;
     default:
       PrintfConsole("Error: Unsupported combiner operation %d\n", c.operation);
       expression = type + "(1.0)";
@@ -470,17 +528,26 @@ void EmitCombinerSource(std::string& out, int unit, int channel, int operand, in
   out += "(";
   if (operand == 2 || operand == 3) out += "vec4(1.0) - ";
   switch (source) {
-    case 0: out += "prev"; break;
-    case 1: out += "texture"; break;
-    case 2: out += "_glesTextureEnvColor" + Unit(unit); break;
-    case 3: out += "v_color"; break;
+    case 0:
+      out += "prev";
+      break;
+    case 1:
+      out += "texture";
+      break;
+    case 2:
+      out += "_glesTextureEnvColor" + Unit(unit);
+      break;
+    case 3:
+      out += "v_color";
+      break;
     default:
       PrintfConsole("Error: Unsupported combiner source %d\n", source);
       out += "vec4(1.0)";
       break;
   }
   out += ")";
-  if (operand >= 0 && operand <= 3) out += (operand == 1 || operand == 3) ? kAlphaSwizzles[channel] : kColorSwizzles[channel];
+  if (operand >= 0 && operand <= 3)
+    out += (operand == 1 || operand == 3) ? kAlphaSwizzles[channel] : kColorSwizzles[channel];
 }
 
 std::unique_ptr<FFProgram> FFProgram::Create(GLuint vertexShader, GLuint fragmentShader) {
@@ -533,11 +600,15 @@ FFProgram& FFProgramCaches::FindOrCreate(const FFProgramKey& key, int version) {
   if (const auto found = programs.find(key); found != programs.end()) return *found->second;
   auto vertex = vertexShaders.find(key);
   if (vertex == vertexShaders.end())
-    vertex = vertexShaders.emplace(key, CreateCompiledShader(GL_VERTEX_SHADER, GenerateFFVertexShader(key, version))).first;
+    vertex = vertexShaders
+                 .emplace(key, CreateCompiledShader(GL_VERTEX_SHADER, GenerateFFVertexShader(key, version)))
+                 .first;
   auto fragment = fragmentShaders.find(key);
   if (fragment == fragmentShaders.end())
-    fragment = fragmentShaders.emplace(key, CreateCompiledShader(GL_FRAGMENT_SHADER, GenerateFFFragmentShader(key, version)))
-                   .first;
+    fragment =
+        fragmentShaders
+            .emplace(key, CreateCompiledShader(GL_FRAGMENT_SHADER, GenerateFFFragmentShader(key, version)))
+            .first;
   return *programs.emplace(key, FFProgram::Create(vertex->second, fragment->second)).first->second;
 }
 

@@ -31,7 +31,8 @@ struct FFTextureUnit {
   uint8_t texGenNeedsNormal;
 
   void Init();
-  // Stores the mode and what the generated coordinate is made from (position for 2 and 3, normal for 1, 4, 5).
+  // Stores the mode and what the generated coordinate is made from (position for 2 and 3, normal for 1, 4,
+  // 5).
   void SetTexGen(int mode);
 };
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Platform/SystemInfo.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLSLPrograms.h"
+#include "Runtime/Platform/SystemInfo.h"
 
 namespace {
 
@@ -97,8 +97,9 @@ MultisampleSupport DetectMultisampleExtensions() {
   if (img || QueryGLExtension("GL_EXT_multisampled_render_to_texture")) {
     PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC storage = nullptr;
     PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEIMGPROC attach = nullptr;
-    const bool found = LookUp(storage, img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT") &
-                       LookUp(attach, img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT");
+    const bool found =
+        LookUp(storage, img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT") &
+        LookUp(attach, img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT");
     if (found) {
       gGL.RenderbufferStorageMultisample = storage;
       gGL.FramebufferTexture2DMultisample = attach;
@@ -117,7 +118,8 @@ void DetectRendererAndLimits(DeviceCaps& caps) {
   caps.driverString = GLStringOr(GL_VERSION, "<unknown>");
   caps.driverVersionString = DriverVersionOf(caps.driverString);
   caps.versionString = caps.driverString;
-  caps.videoMemoryMB = static_cast<float>(SmallestPowerOfTwoNotBelow(SystemInfo::GetPhysicalMemoryMB()) / 4);
+  caps.videoMemoryMB =
+      static_cast<float>(SmallestPowerOfTwoNotBelow(SystemInfo::GetPhysicalMemoryMB())) / 4.0f;
 
   caps.maxVertexAttribs = GetInteger(GL_MAX_VERTEX_ATTRIBS);
   caps.maxVaryings = GetInteger(GL_MAX_VARYING_VECTORS);
@@ -136,8 +138,8 @@ void DetectRendererAndLimits(DeviceCaps& caps) {
   caps.isPowerVR = true;
   caps.clearOnLoad = true;
 
-  caps.hasDebugMarkers =
-      QueryGLExtension("GL_EXT_debug_marker") && gGL.PushGroupMarker != nullptr && gGL.PopGroupMarker != nullptr;
+  caps.hasDebugMarkers = QueryGLExtension("GL_EXT_debug_marker") && gGL.PushGroupMarker != nullptr &&
+                         gGL.PopGroupMarker != nullptr;
   caps.hasAlphaTestQCOM = QueryGLExtension("GL_QCOM_alpha_test") && gGL.AlphaFuncQCOM != nullptr;
   caps.hasDebugOutput = QueryGLExtension("GL_KHR_debug") && gGL.DebugMessageControl != nullptr &&
                         gGL.DebugMessageCallback != nullptr;

@@ -37,13 +37,18 @@ struct AttributeBinding {
   const char* channel;
 };
 
-constexpr AttributeBinding kAttributes[] = {
-    {"_glesVertex", 0, 1, "Vertex"},           {"_glesColor", 1, 2, "Color"},
-    {"_glesNormal", 2, 3, "Normal"},           {"_gles_unused__", -1, 4, nullptr},
-    {"_glesMultiTexCoord0", 3, 5, "TexCoord"}, {"_glesMultiTexCoord1", 4, 6, "TexCoord1"},
-    {"_glesMultiTexCoord2", 5, 7, "TexCoord2"}, {"_glesMultiTexCoord3", 6, 8, "TexCoord3"},
-    {"_glesMultiTexCoord4", 7, 9, "TexCoord4"}, {"_glesMultiTexCoord5", 8, 10, "TexCoord5"},
-    {"_glesMultiTexCoord6", 9, 11, "TexCoord6"}, {"_glesMultiTexCoord7", 10, 12, "TexCoord7"}};
+constexpr AttributeBinding kAttributes[] = {{"_glesVertex", 0, 1, "Vertex"},
+                                            {"_glesColor", 1, 2, "Color"},
+                                            {"_glesNormal", 2, 3, "Normal"},
+                                            {"_gles_unused__", -1, 4, nullptr},
+                                            {"_glesMultiTexCoord0", 3, 5, "TexCoord"},
+                                            {"_glesMultiTexCoord1", 4, 6, "TexCoord1"},
+                                            {"_glesMultiTexCoord2", 5, 7, "TexCoord2"},
+                                            {"_glesMultiTexCoord3", 6, 8, "TexCoord3"},
+                                            {"_glesMultiTexCoord4", 7, 9, "TexCoord4"},
+                                            {"_glesMultiTexCoord5", 8, 10, "TexCoord5"},
+                                            {"_glesMultiTexCoord6", 9, 11, "TexCoord6"},
+                                            {"_glesMultiTexCoord7", 10, 12, "TexCoord7"}};
 
 // Uniforms the generated and hand-written programs declare under their OpenGL names, recorded under the
 // engine's built-in names.
@@ -79,12 +84,25 @@ struct UniformType {
   int columns;   // rows for matrices; dimension for samplers
 };
 
-constexpr UniformType kUniformTypes[] = {
-    {GL_FLOAT, 0, 1},      {GL_FLOAT_VEC2, 0, 2},   {GL_FLOAT_VEC3, 0, 3},        {GL_FLOAT_VEC4, 0, 4},
-    {GL_INT, 1, 1},        {GL_INT_VEC2, 1, 2},     {GL_INT_VEC3, 1, 3},          {GL_INT_VEC4, 1, 4},
-    {GL_BOOL, 2, 1},       {GL_BOOL_VEC2, 2, 2},    {GL_BOOL_VEC3, 2, 3},         {GL_BOOL_VEC4, 2, 4},
-    {GL_FLOAT_MAT3, -1, 3}, {GL_FLOAT_MAT4, -1, 4}, {GL_SAMPLER_2D, -2, 2},       {GL_SAMPLER_2D_SHADOW, -2, 2},
-    {GL_SAMPLER_3D, -2, 3}, {GL_SAMPLER_CUBE, -2, 4}, {GL_SAMPLER_CUBE_SHADOW, -2, 4}};
+constexpr UniformType kUniformTypes[] = {{GL_FLOAT, 0, 1},
+                                         {GL_FLOAT_VEC2, 0, 2},
+                                         {GL_FLOAT_VEC3, 0, 3},
+                                         {GL_FLOAT_VEC4, 0, 4},
+                                         {GL_INT, 1, 1},
+                                         {GL_INT_VEC2, 1, 2},
+                                         {GL_INT_VEC3, 1, 3},
+                                         {GL_INT_VEC4, 1, 4},
+                                         {GL_BOOL, 2, 1},
+                                         {GL_BOOL_VEC2, 2, 2},
+                                         {GL_BOOL_VEC3, 2, 3},
+                                         {GL_BOOL_VEC4, 2, 4},
+                                         {GL_FLOAT_MAT3, -1, 3},
+                                         {GL_FLOAT_MAT4, -1, 4},
+                                         {GL_SAMPLER_2D, -2, 2},
+                                         {GL_SAMPLER_2D_SHADOW, -2, 2},
+                                         {GL_SAMPLER_3D, -2, 3},
+                                         {GL_SAMPLER_CUBE, -2, 4},
+                                         {GL_SAMPLER_CUBE_SHADOW, -2, 4}};
 
 const UniformType* FindUniformType(GLenum type) {
   for (const UniformType& entry : kUniformTypes)
@@ -102,8 +120,8 @@ void RecordUniform(GpuParamTable& params, const UniformType& type, const std::st
   if (type.baseType >= 0) {
     params.AddVectorParam(location, type.baseType, type.columns, name.c_str(), blockIndex, nullptr);
   } else if (type.baseType == -1) {
-    params.AddMatrixParam(location, GpuParamTable::kFloat, name.c_str(), type.columns, type.columns, blockIndex,
-                          nullptr);
+    params.AddMatrixParam(location, GpuParamTable::kFloat, name.c_str(), type.columns, type.columns,
+                          blockIndex, nullptr);
   } else if (registerSamplers) {
     const int unit = static_cast<int>(params.GetTextureParams().size());
     gGL.Uniform1i(location, unit);
@@ -126,17 +144,20 @@ void EnumerateUniformBlocks(GLuint program, GpuParamTable& params) {
   }
 }
 
-void UploadFromStream(UniformCache& cache, const GpuParamTable::ValueParameter& parameter, const uint8_t* value) {
+void UploadFromStream(UniformCache& cache, const GpuParamTable::ValueParameter& parameter,
+                      const uint8_t* value) {
   if (parameter.rows == 1) {
     float components[4];
     std::memcpy(components, value, sizeof(components));
-    SetUniform(cache, parameter.type != GpuParamTable::kFloat, parameter.location, parameter.columns, components);
+    SetUniform(cache, parameter.type != GpuParamTable::kFloat, parameter.location, parameter.columns,
+               components);
     return;
   }
   float matrix[16];
   std::memcpy(matrix, value + sizeof(uint32_t), sizeof(matrix));
   if (parameter.rows == 3) {
-    const float cut[9] = {matrix[0], matrix[1], matrix[2], matrix[4], matrix[5], matrix[6], matrix[8], matrix[9], matrix[10]};
+    const float cut[9] = {matrix[0], matrix[1], matrix[2], matrix[4], matrix[5],
+                          matrix[6], matrix[8], matrix[9], matrix[10]};
     gGL.UniformMatrix3fv(parameter.location, 1, GL_FALSE, cut);
   } else {
     gGL.UniformMatrix4fv(parameter.location, 1, GL_FALSE, matrix);
@@ -149,7 +170,8 @@ void UploadFromBuiltins(UniformCache& cache, const GpuParamTable::ValueParameter
   if (FastPropertyName::IsKind(parameter.nameId, FastPropertyName::kBuiltinVector) && parameter.rows == 1) {
     SetUniform(cache, parameter.type != GpuParamTable::kFloat, parameter.location, parameter.columns,
                &builtins.GetVectorParam(number).x);
-  } else if (FastPropertyName::IsKind(parameter.nameId, FastPropertyName::kBuiltinMatrix) && parameter.rows == 4) {
+  } else if (FastPropertyName::IsKind(parameter.nameId, FastPropertyName::kBuiltinMatrix) &&
+             parameter.rows == 4) {
     gGL.UniformMatrix4fv(parameter.location, 1, GL_FALSE, builtins.GetMatrixParam(number).m_Data);
   }
 }
@@ -159,7 +181,8 @@ void UploadFromBuiltins(UniformCache& cache, const GpuParamTable::ValueParameter
 void UniformCache::Allocate(int locationCount) {
   Free();
   if (locationCount <= 0) return;
-  m_Entries = static_cast<uint8_t*>(ORVEX_MALLOC(kMemGfxDevice, static_cast<size_t>(locationCount) * kUniformEntryBytes));
+  m_Entries = static_cast<uint8_t*>(
+      ORVEX_MALLOC(kMemGfxDevice, static_cast<size_t>(locationCount) * kUniformEntryBytes));
   if (m_Entries == nullptr) return;
   std::memset(m_Entries, 0xFF, static_cast<size_t>(locationCount) * kUniformEntryBytes);
   m_Count = locationCount;
@@ -287,7 +310,8 @@ bool BindProgramAttributes(const std::string& vertexText, VertexChannelBindings&
     if (channel >= 0) bindings.Bind(channel, attribute.input);
   }
   const size_t firstTangent = vertexText.find("TANGENT");
-  if (firstTangent != std::string::npos && vertexText.find("TANGENT", firstTangent + 1) != std::string::npos) {
+  if (firstTangent != std::string::npos &&
+      vertexText.find("TANGENT", firstTangent + 1) != std::string::npos) {
     constexpr int kFirstTangentInput = 7, kLastTangentInput = 11;
     for (int input = kFirstTangentInput; input <= kLastTangentInput; ++input) {
       if (bindings.IsTargetBound(input)) continue;
@@ -322,7 +346,8 @@ void EnumerateUniforms(GLuint program, GpuParamTable& params, bool registerSampl
     GLint size = 0;
     GLenum glType = 0;
     GLsizei nameLength = 0;
-    gGL.GetActiveUniform(program, static_cast<GLuint>(index), kMaxUniformName, &nameLength, &size, &glType, rawName);
+    gGL.GetActiveUniform(program, static_cast<GLuint>(index), kMaxUniformName, &nameLength, &size, &glType,
+                         rawName);
     std::string name = rawName;
     if (name == "_orvex_FogParams" || name == "_orvex_FogColor" || StartsWith(name, "gl_")) continue;
     if (const char* engineName = EngineNameOf(name)) name = engineName;
@@ -355,7 +380,8 @@ void EnumerateUniforms(GLuint program, GpuParamTable& params, bool registerSampl
       const std::string glElement = name + "[" + std::to_string(element) + "]";
       const int elementLocation =
           blockIndex >= 0 ? location : gGL.GetUniformLocation(program, glElement.c_str());
-      RecordUniform(params, *type, name + std::to_string(element), elementLocation, blockIndex, registerSamplers);
+      RecordUniform(params, *type, name + std::to_string(element), elementLocation, blockIndex,
+                    registerSamplers);
     }
   }
 }
@@ -391,7 +417,8 @@ const uint8_t* ApplyProgramParameters(UniformCache& cache, const GpuParamTable& 
 std::string AddFragmentPrecision(const std::string& fragmentText, bool highPrecision) {
   const size_t head = SkipLeadingDirectives(fragmentText, 0);
   return fragmentText.substr(0, head) +
-         (highPrecision ? "precision highp float;\n" : "precision mediump float;\n") + fragmentText.substr(head);
+         (highPrecision ? "precision highp float;\n" : "precision mediump float;\n") +
+         fragmentText.substr(head);
 }
 
 bool InitShaderCacheFolder(const DeviceCaps& caps) {

@@ -108,11 +108,12 @@ void GlslGpuProgramGLES::DeleteVariant(Variant& variant) {
   variant.uniforms.Free();
 }
 
-bool GlslGpuProgramGLES::BuildVariant(int index, const std::string& vertexText, const std::string& fragmentText,
-                                      VertexChannelBindings& bindings) {
+bool GlslGpuProgramGLES::BuildVariant(int index, const std::string& vertexText,
+                                      const std::string& fragmentText, VertexChannelBindings& bindings) {
   Variant& variant = m_Variants[index];
   const bool useCache = GetDeviceCaps().useProgramBinaryCache;
-  const std::string cachePath = useCache ? GetProgramBinaryCachePath(vertexText, fragmentText) : std::string();
+  const std::string cachePath =
+      useCache ? GetProgramBinaryCachePath(vertexText, fragmentText) : std::string();
   if (useCache && LoadCachedBinary(variant, index, cachePath, vertexText, bindings)) return true;
   if (!CompileAndLink(variant, index, vertexText, fragmentText, bindings)) return false;
   if (useCache) WriteProgramBinary(variant.program, cachePath);
@@ -163,8 +164,9 @@ bool GlslGpuProgramGLES::CompileAndLink(Variant& variant, int index, const std::
     if (caps.cubeLodWorkaround && lodCalls) {
       PrintfConsole("textureCubeLodEXT or textureCubeGradEXT usage detected.\n");
       PrintfConsole("GL_EXT_shader_texture_lod extension is buggy on PowerVR drivers.\n");
-      PrintfConsole("replacing textureCubeLodEXT->textureCubeLod and textureCubeGradEXT->textureCubeGradARB as a "
-                    "workaround.\n");
+      PrintfConsole(
+          "replacing textureCubeLodEXT->textureCubeLod and textureCubeGradEXT->textureCubeGradARB as a "
+          "workaround.\n");
       compiled = CompileShader(variant.fragmentShader, kGLSLFragment, RewriteCubeLod(fragment));
     }
   }
@@ -206,7 +208,8 @@ void GlslGpuProgramGLES::FinishVariant(Variant& variant, GpuParamTable& params) 
   variant.fogParamsLocation = gGL.GetUniformLocation(variant.program, "_orvex_FogParams");
   variant.fogColorLocation = gGL.GetUniformLocation(variant.program, "_orvex_FogColor");
   params.Prepare();
-  const int highest = std::max({GetHighestUniformLocation(params), variant.fogParamsLocation, variant.fogColorLocation});
+  const int highest =
+      std::max({GetHighestUniformLocation(params), variant.fogParamsLocation, variant.fogColorLocation});
   variant.uniforms.Allocate(highest + 1);
 }
 

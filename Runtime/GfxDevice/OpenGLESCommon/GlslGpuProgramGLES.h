@@ -51,8 +51,8 @@ class GlslGpuProgramGLES final : public GpuProgramGL {
                     VertexChannelBindings& bindings);
   bool LoadCachedBinary(Variant& variant, int index, const std::string& path, const std::string& vertexText,
                         VertexChannelBindings& bindings);
-  bool CompileAndLink(Variant& variant, int index, const std::string& vertexText, const std::string& fragmentText,
-                      VertexChannelBindings& bindings);
+  bool CompileAndLink(Variant& variant, int index, const std::string& vertexText,
+                      const std::string& fragmentText, VertexChannelBindings& bindings);
   void FinishVariant(Variant& variant, GpuParamTable& params);
   static void DeleteVariant(Variant& variant);
 

@@ -4,14 +4,13 @@
 
 #include "Runtime/Core/Memory/AllocationRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxAllocationKeys.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 
 namespace {
 
-constexpr uintptr_t kUniformBufferTag = 0xB0000000u;
-
 const void* AllocationKeyOf(GLuint buffer) {
-  return reinterpret_cast<const void*>(static_cast<uintptr_t>(buffer) | kUniformBufferTag);
+  return GfxAllocationKey(buffer, kUniformBufferAllocationTag);
 }
 
 }  // namespace

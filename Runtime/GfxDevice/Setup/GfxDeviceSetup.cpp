@@ -24,9 +24,12 @@ bool IsInMask(int renderer) {
 
 RendererKind RendererForRenderingApi(int api) {
   switch (api) {
-    case 2: return kRendererGLES20;
-    case 3: return kRendererGLES30;
-    case 4: return kRendererMetal;
+    case 2:
+      return kRendererGLES20;
+    case 3:
+      return kRendererGLES30;
+    case 4:
+      return kRendererMetal;
   }
   return kRendererNull;
 }
@@ -62,7 +65,8 @@ bool InitializeGfxDevice() {
   SetGfxThreadingRequest(0);
   const int processors = SystemInfo::GetProcessorCount();
   const RendererKind renderer = RendererForRenderingApi(PlatformRenderingApi());
-  const int flags = ComputeGfxDeviceCreationFlags(renderer, GetGfxThreadingRequest(), processors, IsInteractiveRun());
+  const int flags =
+      ComputeGfxDeviceCreationFlags(renderer, GetGfxThreadingRequest(), processors, IsInteractiveRun());
   GfxDevice* device = CreateClientGfxDevice(renderer, flags);
   SetGfxDevice(device);
   UpdateImageEffectSupport(GetDeviceCaps());
@@ -74,8 +78,9 @@ void UpdateImageEffectSupport(DeviceCaps& caps) {
   constexpr int kMinimumMemoryMB = 450;
   const int memory = SystemInfo::GetPhysicalMemoryMB();
   caps.hasImageEffects = caps.shaderCaps >= 30 && caps.hasRenderToTexture &&
-                         caps.supportsRenderTextureFormat[kDepthRenderTexture] && caps.hasPackedDepthStencil &&
-                         caps.hasDepthStencilTexture && (memory >= kMinimumMemoryMB || memory == 0);
+                         caps.supportsRenderTextureFormat[kDepthRenderTexture] &&
+                         caps.hasPackedDepthStencil && caps.hasDepthStencilTexture &&
+                         (memory >= kMinimumMemoryMB || memory == 0);
 }
 
 std::string CheckGPUSupport(const DeviceCaps&) {

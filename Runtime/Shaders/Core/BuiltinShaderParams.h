@@ -20,10 +20,10 @@ enum BuiltinShaderInstanceMatrix {
 enum BuiltinShaderInstanceVector { kShaderInstanceVecScale = 0, kShaderInstanceVecCount = 1 };
 
 enum BuiltinShaderVector {
-  kShaderVecLightColor0 = 0,       // .. 7
-  kShaderVecLightPosition0 = 8,    // .. 15
-  kShaderVecSpotDirection0 = 16,   // .. 23
-  kShaderVecLightAtten0 = 24,      // .. 31
+  kShaderVecLightColor0 = 0,      // .. 7
+  kShaderVecLightPosition0 = 8,   // .. 15
+  kShaderVecSpotDirection0 = 16,  // .. 23
+  kShaderVecLightAtten0 = 24,     // .. 31
   kShaderVecLightModelAmbient = 32,
   kShaderVecProjectionParams = 36,
   kShaderVecScreenParams = 37,

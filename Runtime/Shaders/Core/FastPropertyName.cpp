@@ -39,9 +39,12 @@ int ClassifyNewName(const char* name, Registry& registry) {
 const char* BuiltinName(int id) {
   const int number = FastPropertyName::NumberOf(id);
   const char* name = nullptr;
-  if (FastPropertyName::IsKind(id, FastPropertyName::kBuiltinVector)) name = GetBuiltinVectorParamName(number);
-  if (FastPropertyName::IsKind(id, FastPropertyName::kBuiltinMatrix)) name = GetBuiltinMatrixParamName(number);
-  if (FastPropertyName::IsKind(id, FastPropertyName::kBuiltinTexEnv)) name = GetBuiltinTexEnvParamName(number);
+  if (FastPropertyName::IsKind(id, FastPropertyName::kBuiltinVector))
+    name = GetBuiltinVectorParamName(number);
+  if (FastPropertyName::IsKind(id, FastPropertyName::kBuiltinMatrix))
+    name = GetBuiltinMatrixParamName(number);
+  if (FastPropertyName::IsKind(id, FastPropertyName::kBuiltinTexEnv))
+    name = GetBuiltinTexEnvParamName(number);
   return name != nullptr ? name : kNotInitializedName;
 }
 

@@ -25,7 +25,9 @@ struct FastPropertyName {
   const char* GetName() const { return GetName(index); }
 
   bool IsBuiltin() const { return IsBuiltinId(index); }
-  static bool IsBuiltinId(int id) { return id != kNotInitialized && (static_cast<uint32_t>(id) & kKindMask) != 0; }
+  static bool IsBuiltinId(int id) {
+    return id != kNotInitialized && (static_cast<uint32_t>(id) & kKindMask) != 0;
+  }
   static bool IsKind(int id, uint32_t kind) {
     return id != kNotInitialized && (static_cast<uint32_t>(id) & kKindMask) == kind;
   }

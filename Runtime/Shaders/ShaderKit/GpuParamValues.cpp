@@ -20,19 +20,22 @@ bool NeedsPatch(int status) {
 
 class ValueWriter {
  public:
-  ValueWriter(uint8_t* start, GpuParamPatchRecorder* recorder) : m_Start(start), m_Out(start), m_Recorder(recorder) {}
+  ValueWriter(uint8_t* start, GpuParamPatchRecorder* recorder)
+      : m_Start(start), m_Out(start), m_Recorder(recorder) {}
 
   void WriteValue(const GpuParamTable::ValueParameter& parameter, const PropertySheet* sheet) {
     int status = kNotFound;
     const int offset = Offset();
     if (parameter.rows != 1 || parameter.arraySize > 1) {
       int count = 0;
-      const float* values = PropertySheet::LookupFloatArrayWithGlobalFallback(sheet, parameter.nameId, count, status);
+      const float* values =
+          PropertySheet::LookupFloatArrayWithGlobalFallback(sheet, parameter.nameId, count, status);
       // A matrix or array takes its slot in the value buffer: a count word and 16 floats, missing ones 0.
       WriteWord(static_cast<uint32_t>(kArrayFloats));
       for (int i = 0; i < kArrayFloats; ++i)
         WriteFloat(i < count ? values[i] : 0.0f);
-      Patch(m_Recorder != nullptr ? &m_Recorder->matrices : nullptr, parameter.nameId, status, values, offset);
+      Patch(m_Recorder != nullptr ? &m_Recorder->matrices : nullptr, parameter.nameId, status, values,
+            offset);
     } else if (parameter.columns == 1) {
       const float* value = PropertySheet::LookupWithGlobalFallbackA(sheet, parameter.nameId, status);
       WriteFloat(*value);
@@ -49,14 +52,15 @@ class ValueWriter {
 
   void WriteTexture(const GpuParamTable::TextureParameter& parameter, const PropertySheet* sheet) {
     int status = kNotFound;
-    const TexEnv& texEnv = PropertySheet::LookupTexEnvWithGlobalFallback(sheet, parameter.nameId,
-                                                                          parameter.dimension, status);
+    const TexEnv& texEnv =
+        PropertySheet::LookupTexEnvWithGlobalFallback(sheet, parameter.nameId, parameter.dimension, status);
     TexEnvData data;
     PrepareTexEnvData(texEnv, FastPropertyName::kNotInitialized, sheet, data);
     std::memcpy(m_Out, &data, sizeof(data));
     std::memset(m_Out + sizeof(data), 0, GpuParamTable::kTextureValueSize - sizeof(data));
     if (m_Recorder != nullptr) {
-      if (status == kNotFound) m_Recorder->missingTexture = true;
+      if (status == kNotFound)
+        m_Recorder->missingTexture = true;
       else if (status == kFoundInGlobalSheet || status == kFoundBuiltin)
         m_Recorder->textures.push_back({parameter.nameId, parameter.dimension, Offset(), 1});
     }
@@ -83,8 +87,8 @@ class ValueWriter {
     std::memcpy(m_Out, &value, sizeof(value));
     m_Out += sizeof(value);
   }
-  static void Patch(std::vector<GpuParamPatchRecorder::ValuePatch>* list, int nameId, int status, const float* value,
-                    int offset) {
+  static void Patch(std::vector<GpuParamPatchRecorder::ValuePatch>* list, int nameId, int status,
+                    const float* value, int offset) {
     if (list != nullptr && NeedsPatch(status))
       list->push_back({nameId, status == kNotFound ? nullptr : value, offset});
   }

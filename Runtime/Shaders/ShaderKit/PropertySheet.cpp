@@ -74,7 +74,8 @@ const float* PropertySheet::LookupWithGlobalFallbackA(const PropertySheet* sheet
   }
   if (sheet != nullptr)
     if (const float* value = sheet->FindFloat(nameId)) return Answer(status, kFoundInSheet, value);
-  if (const float* value = GetGlobalPropertySheet().FindFloat(nameId)) return Answer(status, kFoundInGlobalSheet, value);
+  if (const float* value = GetGlobalPropertySheet().FindFloat(nameId))
+    return Answer(status, kFoundInGlobalSheet, value);
   if (FastPropertyName::IsKind(nameId, FastPropertyName::kBuiltinVector)) {
     status = kFoundBuiltin;
     return &Builtins().GetVectorParam(FastPropertyName::NumberOf(nameId)).x;
@@ -90,7 +91,8 @@ const float* PropertySheet::LookupWithGlobalFallbackB(const PropertySheet* sheet
   }
   if (sheet != nullptr)
     if (const float* value = sheet->FindVector(nameId)) return Answer(status, kFoundInSheet, value);
-  if (const float* value = GetGlobalPropertySheet().FindVector(nameId)) return Answer(status, kFoundInGlobalSheet, value);
+  if (const float* value = GetGlobalPropertySheet().FindVector(nameId))
+    return Answer(status, kFoundInGlobalSheet, value);
   if (FastPropertyName::IsKind(nameId, FastPropertyName::kBuiltinVector)) {
     status = kFoundBuiltin;
     return &Builtins().GetVectorParam(FastPropertyName::NumberOf(nameId)).x;
@@ -99,10 +101,11 @@ const float* PropertySheet::LookupWithGlobalFallbackB(const PropertySheet* sheet
   return kZeros;
 }
 
-const float* PropertySheet::LookupFloatArrayWithGlobalFallback(const PropertySheet* sheet, int nameId, int& count,
-                                                               int& status) {
+const float* PropertySheet::LookupFloatArrayWithGlobalFallback(const PropertySheet* sheet, int nameId,
+                                                               int& count, int& status) {
   if (sheet != nullptr)
-    if (const float* values = sheet->FindFloatArray(nameId, count)) return Answer(status, kFoundInSheet, values);
+    if (const float* values = sheet->FindFloatArray(nameId, count))
+      return Answer(status, kFoundInSheet, values);
   if (const float* values = GetGlobalPropertySheet().FindFloatArray(nameId, count))
     return Answer(status, kFoundInGlobalSheet, values);
   if (FastPropertyName::IsKind(nameId, FastPropertyName::kBuiltinMatrix)) {
@@ -115,8 +118,8 @@ const float* PropertySheet::LookupFloatArrayWithGlobalFallback(const PropertyShe
   return kZeros;
 }
 
-const TexEnv& PropertySheet::LookupTexEnvWithGlobalFallback(const PropertySheet* sheet, int nameId, int dimension,
-                                                            int& status) {
+const TexEnv& PropertySheet::LookupTexEnvWithGlobalFallback(const PropertySheet* sheet, int nameId,
+                                                            int dimension, int& status) {
   if (sheet != nullptr)
     if (const TexEnv* texEnv = sheet->FindTexEnv(nameId)) return Answer(status, kFoundInSheet, *texEnv);
   if (const TexEnv* texEnv = GetGlobalPropertySheet().FindTexEnv(nameId))
@@ -151,9 +154,10 @@ void PrepareTexEnvData(const TexEnv& texEnv, int scaleOffsetProperty, const Prop
   Matrix4x4f matrix;
   const bool identity = texEnv.GetTextureMatrix(scaleOffset, matrix);
   out.textureID = texEnv.GetTextureID();
-  out.flags = static_cast<uint16_t>((texEnv.GetDimension() & TexEnvData::kDimensionMask) |
-                                    ((texEnv.GetTexGen() << TexEnvData::kTexGenShift) & TexEnvData::kTexGenMask) |
-                                    (identity ? TexEnvData::kIdentityMatrix : 0));
+  out.flags =
+      static_cast<uint16_t>((texEnv.GetDimension() & TexEnvData::kDimensionMask) |
+                            ((texEnv.GetTexGen() << TexEnvData::kTexGenShift) & TexEnvData::kTexGenMask) |
+                            (identity ? TexEnvData::kIdentityMatrix : 0));
   out.mipBias = texEnv.GetMipBias();
   std::copy(matrix.m_Data, matrix.m_Data + 16, out.matrix);
 }

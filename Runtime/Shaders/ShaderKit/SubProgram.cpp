@@ -13,7 +13,9 @@ std::string& CurrentShaderName() {
 }
 
 SubProgram::SubProgram(GpuProgram* program, GpuProgramCreationRecord& record)
-    : m_Program(program), m_Bindings(record.GetChannelBindings()), m_ParamsPerFogMode(record.perFogModeParams) {
+    : m_Program(program),
+      m_Bindings(record.GetChannelBindings()),
+      m_ParamsPerFogMode(record.perFogModeParams) {
   m_Params[0] = record.TakeParams();
 }
 

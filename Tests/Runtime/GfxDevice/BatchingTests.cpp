@@ -14,9 +14,10 @@ class RecordingVBO final : public BufferedVBO {
  public:
   void UpdateVertexData(const VertexUploadData& data) override { BufferVertexData(data, kCopyAllStreams); }
   void UpdateIndexData(const IndexBufferData&) override {}
-  void DrawVBO(const VertexChannelBindings&, uint32_t, uint32_t, PrimitiveKind, uint32_t, uint32_t) override {}
-  void DrawCustomIndexed(const VertexChannelBindings&, const void* indices, uint32_t indexCount, PrimitiveKind,
-                         uint32_t rangeBegin, uint32_t rangeEnd, uint32_t) override {
+  void DrawVBO(const VertexChannelBindings&, uint32_t, uint32_t, PrimitiveKind, uint32_t, uint32_t) override {
+  }
+  void DrawCustomIndexed(const VertexChannelBindings&, const void* indices, uint32_t indexCount,
+                         PrimitiveKind, uint32_t rangeBegin, uint32_t rangeEnd, uint32_t) override {
     const auto* first = static_cast<const uint16_t*>(indices);
     drawnIndices.assign(first, first + indexCount);
     drawnRange[0] = rangeBegin;
@@ -46,8 +47,9 @@ TEST(BatchIndices, StripsAreJoinedAndKeepTheirWinding) {
     std::vector<uint16_t> out(32);
     uint32_t written = 0;
     for (size_t mesh = 0; mesh < c.meshes.size(); ++mesh)
-      written += CopyBatchIndicesWithOffset(out.data(), written, 32, c.meshes[mesh].data(),
-                                            static_cast<int>(c.meshes[mesh].size()), c.rebase, c.strip, mesh > 0);
+      written +=
+          CopyBatchIndicesWithOffset(out.data(), written, 32, c.meshes[mesh].data(),
+                                     static_cast<int>(c.meshes[mesh].size()), c.rebase, c.strip, mesh > 0);
     out.resize(written);
     EXPECT_EQ(out, c.expected);
   }
@@ -89,10 +91,10 @@ TEST(StaticBatching, DrawsAllMeshesWithOneIndexedDrawAndCountsThem) {
 TEST(Skinning, JobsSkinIntoTheirMappedTargets) {
   CreateJobScheduler();
   NullGfxDevice device;
-  constexpr int kMeshes = 8, kVertices = 64;
+  constexpr size_t kMeshes = 8, kVertices = 64;
   std::vector<RecordingVBO> targets(kMeshes);
   std::vector<float> source(kVertices * 3);
-  for (int i = 0; i < kVertices * 3; ++i)
+  for (size_t i = 0; i < source.size(); ++i)
     source[i] = static_cast<float>(i);
   std::vector<int32_t> influences(kVertices, 0);
   Matrix4x4f bone;
@@ -106,20 +108,21 @@ TEST(Skinning, JobsSkinIntoTheirMappedTargets) {
     target.SetVertexStreamMode(0, kStreamModeDynamic);
     target.UpdateVertexData(data);
   }
-  device.BeginSkinning(kMeshes);
+  device.BeginSkinning(static_cast<int>(kMeshes));
   for (RecordingVBO& target : targets) {
     SkinMeshJob job;
     job.bones = &bone;
     job.influences = influences.data();
     job.sourceVertices = source.data();
-    job.vertexCount = kVertices;
+    job.vertexCount = static_cast<int>(kVertices);
     EXPECT_TRUE(device.SkinMesh(job, &target));
   }
   device.EndSkinning();
   for (RecordingVBO& target : targets) {
     EXPECT_FALSE(target.IsVertexStreamMapped(0));
     float position[3];
-    std::memcpy(position, target.GetCopiedStreamPointer(0) + 12 * 5, sizeof(position));
+    constexpr size_t kFifthVertex = size_t{12} * 5;
+    std::memcpy(position, target.GetCopiedStreamPointer(0) + kFifthVertex, sizeof(position));
     EXPECT_EQ(position[0], 115.0f);
     EXPECT_EQ(position[1], 16.0f);
   }

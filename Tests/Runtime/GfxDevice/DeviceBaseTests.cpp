@@ -63,6 +63,7 @@ TEST(GfxDeviceBase, TextureIDsAreNonZeroAndDistinctAcrossThreads) {
   constexpr int kThreads = 8, kIDsPerThread = 1000;
   std::vector<std::vector<GfxTextureId>> ids(kThreads);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < kIDsPerThread; ++i)
@@ -144,7 +145,7 @@ TEST(GfxDeviceBase, DeviceProjectionForNonOpenGLClipSpace) {
 TEST(GfxTextureIdMap, FindsInsertsErasesAndResizes) {
   GfxTextureIdMap map;
   for (GfxTextureId id = 1; id <= 1000; ++id)
-    map.Insert(id, id * 10);
+    map.Insert(id, GfxNativeHandle{id} * 10);
   EXPECT_EQ(map.Size(), 1000u);
   EXPECT_GE(map.BucketCount(), 2001u);
   EXPECT_EQ(map.Find(500), 5000u);

@@ -11,9 +11,10 @@ class CopyOnlyVBO final : public BufferedVBO {
  public:
   void UpdateVertexData(const VertexUploadData&) override {}
   void UpdateIndexData(const IndexBufferData&) override {}
-  void DrawVBO(const VertexChannelBindings&, uint32_t, uint32_t, PrimitiveKind, uint32_t, uint32_t) override {}
-  void DrawCustomIndexed(const VertexChannelBindings&, const void*, uint32_t, PrimitiveKind, uint32_t, uint32_t,
-                         uint32_t) override {}
+  void DrawVBO(const VertexChannelBindings&, uint32_t, uint32_t, PrimitiveKind, uint32_t, uint32_t) override {
+  }
+  void DrawCustomIndexed(const VertexChannelBindings&, const void*, uint32_t, PrimitiveKind, uint32_t,
+                         uint32_t, uint32_t) override {}
   bool IsVertexBufferLost() const override { return false; }
 };
 

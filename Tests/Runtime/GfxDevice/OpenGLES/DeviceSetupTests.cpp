@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Platform/GLES/RenderingBridge.h"
-#include "Runtime/Platform/SystemInfo.h"
 #include "Platform/GLES/MainDisplay.h"
+#include "Platform/GLES/RenderingBridge.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/Platform/SystemInfo.h"
 #include "Tests/Support/GLDrawing.h"
 #include "Tests/Support/GLTestDevice.h"
 
@@ -18,9 +18,9 @@ TEST(DeviceSetup, CreationFlagsByRendererAndMachine) {
     bool interactive;
     int flags;
   };
-  const Case cases[] = {{kRendererMetal, 0, 4, true, 5},   {kRendererMetal, 0, 4, false, 4},
-                        {kRendererGLES20, 0, 1, true, 4},  {kRendererGLES20, 1, 1, false, 5},
-                        {kRendererGLES20, 2, 4, true, 4},  {RendererKind(1), 2, 4, true, 0},
+  const Case cases[] = {{kRendererMetal, 0, 4, true, 5},  {kRendererMetal, 0, 4, false, 4},
+                        {kRendererGLES20, 0, 1, true, 4}, {kRendererGLES20, 1, 1, false, 5},
+                        {kRendererGLES20, 2, 4, true, 4}, {RendererKind(1), 2, 4, true, 0},
                         {RendererKind(1), 1, 4, true, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.renderer << " request " << c.request);

@@ -82,7 +82,8 @@ TEST(FixedFunctionText, AlphaNeverDiscardsUnconditionally) {
   const std::string fragment = GenerateFFFragmentShader(KeyOf(state), 200);
   EXPECT_TRUE(Contains(fragment, "    gl_FragColor = color;\n        discard;\n}\n"));
   state.alphaFunc = kCompareGreater;
-  EXPECT_TRUE(Contains(GenerateFFFragmentShader(KeyOf(state), 200), "    if (color.a <=_glesAlphaTestReference)\n"));
+  EXPECT_TRUE(
+      Contains(GenerateFFFragmentShader(KeyOf(state), 200), "    if (color.a <=_glesAlphaTestReference)\n"));
 }
 
 TEST(FixedFunctionText, CombinerStatements) {
@@ -95,7 +96,8 @@ TEST(FixedFunctionText, CombinerStatements) {
   std::string lerpScaled;
   EmitCombiner(lerpScaled, 1, 0x02088102u, 1);  // interpolation family, factor C = texture alpha, scale 2
   EXPECT_EQ(lerpScaled,
-            "        color.rgb = mix((_glesTextureEnvColor1).rgb, (vec4(1.0) - prev).rgb, (texture).a) * float(2.0);\n");
+            "        color.rgb = mix((_glesTextureEnvColor1).rgb, (vec4(1.0) - prev).rgb, (texture).a) * "
+            "float(2.0);\n");
   std::string source;
   EmitCombinerSource(source, 0, 0, 3, 7);
   EXPECT_EQ(source, "(vec4(1.0) - vec4(1.0)).aaaa");

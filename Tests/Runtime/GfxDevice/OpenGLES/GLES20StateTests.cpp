@@ -54,8 +54,8 @@ TEST_F(RenderState, NearZeroAlphaTestIsSkippedOnPowerVR) {
 
 TEST_F(RenderState, ClearingADepthOnlyTargetSetsNoClearColor) {
   const GfxTextureId depthTexture = Device().CreateTextureID();
-  RenderSurfaceHandle color = Device().CreateRenderColorSurface(depthTexture, 16, 16, 1, 0, TextureDimension::Dim2D,
-                                                                1, 0);  // render-texture format 1: depth
+  RenderSurfaceHandle color = Device().CreateRenderColorSurface(
+      depthTexture, 16, 16, 1, 0, TextureDimension::Dim2D, 1, 0);  // render-texture format 1: depth
   RenderSurfaceHandle depth = Device().CreateRenderDepthSurface(0, 16, 16, 1, 0, 2, 0);
   ASSERT_NE(color, nullptr);
   Device().SetRenderTargets(1, &color, depth, 0, -1);

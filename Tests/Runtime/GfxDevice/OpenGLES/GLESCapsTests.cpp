@@ -19,9 +19,9 @@ TEST_F(GLESCaps, ExtensionQueryMatchesWholeNamesOnly) {
     const char* name;
     bool found;
   };
-  const Case cases[] = {{"GL_EXT_ab", true},           {"GL_EXT_a", true},     {"GL_EXT_", false},
-                        {"GL_EXT_a GL_EXT_ab", false}, {"", false},            {nullptr, false},
-                        {"GL_OES_depth", false},       {"GL_OES_depth24", true}};
+  const Case cases[] = {
+      {"GL_EXT_ab", true}, {"GL_EXT_a", true}, {"GL_EXT_", false},      {"GL_EXT_a GL_EXT_ab", false},
+      {"", false},         {nullptr, false},   {"GL_OES_depth", false}, {"GL_OES_depth24", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name != nullptr ? c.name : "null");
     EXPECT_EQ(QueryGLExtension(c.name), c.found);

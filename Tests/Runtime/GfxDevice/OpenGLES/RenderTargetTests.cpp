@@ -19,9 +19,11 @@ struct TextureTarget {
   RenderSurfaceHandle depth;
 };
 
-TextureTarget CreateTarget(GfxDevice& device, int size, TextureDimension dimension = TextureDimension::Dim2D) {
-  TextureTarget target{device.CreateRenderColorSurface(device.CreateTextureID(), size, size, 1, 0, dimension, kARGB32, 0),
-                       device.CreateRenderDepthSurface(0, size, size, 1, 0, kDepth24, 0)};
+TextureTarget CreateTarget(GfxDevice& device, int size,
+                           TextureDimension dimension = TextureDimension::Dim2D) {
+  TextureTarget target{
+      device.CreateRenderColorSurface(device.CreateTextureID(), size, size, 1, 0, dimension, kARGB32, 0),
+      device.CreateRenderDepthSurface(0, size, size, 1, 0, kDepth24, 0)};
   UseNoTextureStages(device);
   return target;
 }
@@ -73,7 +75,8 @@ TEST_F(RenderTargets, DestroyingThePendingTargetFallsBackToTheBackBuffer) {
   RenderSurfaceHandle color = target.color;
   Device().DestroyRenderSurface(target.color);
   EXPECT_EQ(target.color, nullptr);
-  EXPECT_TRUE(log.Contains("RenderTexture warning: Destroying active render texture. Switching to main context."));
+  EXPECT_TRUE(
+      log.Contains("RenderTexture warning: Destroying active render texture. Switching to main context."));
   EXPECT_EQ(Device().GetActiveRenderColorSurface(0), Device().GetBackBufferColorSurface());
   EXPECT_NE(Device().GetActiveRenderColorSurface(0), color);
   Device().DestroyRenderSurface(target.depth);

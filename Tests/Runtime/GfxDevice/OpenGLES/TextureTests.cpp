@@ -34,7 +34,8 @@ TEST_F(Textures, UploadedPixelsAreSampled) {
 TEST_F(Textures, ARGB32IsConvertedToRGBA32) {
   const uint8_t argb[4 * 4] = {255, 10, 20, 30, 255, 10, 20, 30, 255, 10, 20, 30, 255, 10, 20, 30};
   const GfxTextureId texture = Device().CreateTextureID();
-  Device().UploadTexture2D(texture, TextureDimension::Dim2D, argb, sizeof(argb), 2, 2, kARGB32, 1, 0, 0, 0, 0);
+  Device().UploadTexture2D(texture, TextureDimension::Dim2D, argb, sizeof(argb), 2, 2, kARGB32, 1, 0, 0, 0,
+                           0);
   Device().SetTextureParams(texture, TextureDimension::Dim2D, FilterModeKind::Point, 1, 1, false, 0);
   SetSingleTextureStage(Device(), texture, kCombineReplaceTexture, kCombineReplaceTexture);
   DrawFullScreenTriangle(Device(), 1, 1, 1, 1);
@@ -49,8 +50,8 @@ TEST_F(Textures, DXT5WithoutDriverSupportIsDecompressedAndSwapped) {
   LogCapture log;
   GLCallRecorder recorder;
   const GfxTextureId texture = Device().CreateTextureID();
-  Device().UploadTexture2D(texture, TextureDimension::Dim2D, block.data(), static_cast<int>(block.size()), 4, 4,
-                           kDXT5, 1, 0, 0, 0, 0);
+  Device().UploadTexture2D(texture, TextureDimension::Dim2D, block.data(), static_cast<int>(block.size()), 4,
+                           4, kDXT5, 1, 0, 0, 0, 0);
   EXPECT_TRUE(log.Contains("WARNING: DXT texture format is not supported, decompressing texture"));
   EXPECT_TRUE(log.Contains("swapping DXT channels"));
   EXPECT_EQ(recorder.Count("CompressedTexImage2D"), 0);
@@ -66,19 +67,20 @@ TEST_F(Textures, CompressedUploadWithDriverSupport) {
   const std::vector<uint8_t> block = BlueDXT5Block();
   GLCallRecorder recorder;
   const GfxTextureId texture = Device().CreateTextureID();
-  Device().UploadTexture2D(texture, TextureDimension::Dim2D, block.data(), static_cast<int>(block.size()), 4, 4,
-                           kDXT5, 1, 0, 0, 0, 0);
+  Device().UploadTexture2D(texture, TextureDimension::Dim2D, block.data(), static_cast<int>(block.size()), 4,
+                           4, kDXT5, 1, 0, 0, 0, 0);
   EXPECT_EQ(recorder.Count("CompressedTexImage2D", GL_TEXTURE_2D), 1);
   Device().DeleteTexture(texture);
 }
 
 TEST_F(Textures, LevelsTooLargeOrTooShortAreLeftOut) {
   GetDeviceCaps().maxTextureSize = 4;
-  std::vector<uint8_t> pixels((16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1) * 4, 255);
+  constexpr size_t kChainPixels = 16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1;
+  std::vector<uint8_t> pixels(kChainPixels * 4, 255);
   GLCallRecorder recorder;
   const GfxTextureId texture = Device().CreateTextureID();
-  Device().UploadTexture2D(texture, TextureDimension::Dim2D, pixels.data(), static_cast<int>(pixels.size()), 16, 16,
-                           kRGBA32, 5, 0, 0, 0, 0);
+  Device().UploadTexture2D(texture, TextureDimension::Dim2D, pixels.data(), static_cast<int>(pixels.size()),
+                           16, 16, kRGBA32, 5, 0, 0, 0, 0);
   std::vector<int64_t> levels;
   for (const GLCallRecorder::Call& call : recorder.Calls())
     if (call.name == "TexImage2D") levels.push_back(call.args[1]);
@@ -86,8 +88,8 @@ TEST_F(Textures, LevelsTooLargeOrTooShortAreLeftOut) {
 
   LogCapture log;
   recorder.Clear();
-  Device().UploadTexture2D(texture, TextureDimension::Dim2D, pixels.data(), 64 + 16 + 2, 4, 4, kRGBA32, 5, 0, 0, 0,
-                           0);
+  Device().UploadTexture2D(texture, TextureDimension::Dim2D, pixels.data(), 64 + 16 + 2, 4, 4, kRGBA32, 5, 0,
+                           0, 0, 0);
   EXPECT_EQ(recorder.Count("TexImage2D"), 2);  // 4×4 (64 bytes), 2×2 (16); the 1×1 level does not fit
   EXPECT_TRUE(log.Contains("Texture data is smaller than its mip levels"));
   Device().DeleteTexture(texture);
@@ -101,15 +103,16 @@ TEST_F(Textures, ThreeDimensionalTexturesAreRefused) {
 
 TEST_F(Textures, ReadbackConvertsAndClipsToTheImage) {
   ClearBackBuffer(1, 0.5f, 0, 1);
-  Image image(8, 8, 3);  // RGB24
+  Image image(8, 8, 3);                                          // RGB24
   EXPECT_TRUE(Device().ReadbackImage(image, 0, 0, 4, 4, 6, 6));  // clipped to 2×2
-  EXPECT_EQ(image.GetRowPtr(7)[7 * 3], 255);
-  EXPECT_EQ(image.GetRowPtr(7)[7 * 3 + 1], 128);
+  const uint8_t* lastPixel = image.GetRowPtr(7) + size_t{7} * 3;
+  EXPECT_EQ(lastPixel[0], 255);
+  EXPECT_EQ(lastPixel[1], 128);
   EXPECT_FALSE(Device().ReadbackImage(image, 0, 0, 4, 4, 8, 0));
   EXPECT_FALSE(Device().ReadbackImage(image, 0, 0, 4, 4, -1, 0));
   Image compressed(4, 4, kDXT5);
   EXPECT_FALSE(Device().ReadbackImage(compressed, 0, 0, 4, 4, 0, 0));
-  std::vector<uint8_t> rgba(4 * 4 * 4);
+  std::vector<uint8_t> rgba(size_t{4} * 4 * 4);
   EXPECT_TRUE(Device().CaptureScreenshot(0, 0, 4, 4, rgba.data()));
   EXPECT_EQ(rgba[0], 255);
 }

@@ -117,7 +117,7 @@ TEST_F(VertexBuffers, DynamicChunks) {
   const ColoredQuad quad(0xFF0000FFu);  // red
   const uint8_t* order[4] = {&quad.bytes[0], &quad.bytes[16], &quad.bytes[32], &quad.bytes[48]};
   // The quad list reads vertices 1, 2, 0 and 2, 3, 0: any winding covers the target.
-  for (int i = 0; i < 4; ++i)
+  for (size_t i = 0; i < 4; ++i)
     std::memcpy(static_cast<uint8_t*>(vertices) + i * 16, order[i], 16);
   dynamic.ReleaseChunk(4, 0);
   ClearBackBuffer(0, 0, 0, 1);
@@ -143,8 +143,8 @@ TEST_F(VertexBuffers, DynamicBatchingDrawsSeveralMeshesAtOnce) {
   const IndexBufferData indices{quad.indices.data(), 6, 0};
   ClearBackBuffer(0, 0, 0, 1);
   Device().ResetFrameStats();
-  Device().BeginDynamicBatching(DefaultBindings(), (1u << kMeshChannelVertex) | (1u << kMeshChannelColor), 8, 12,
-                                kPrimitiveTriangles);
+  Device().BeginDynamicBatching(DefaultBindings(), (1u << kMeshChannelVertex) | (1u << kMeshChannelColor), 8,
+                                12, kPrimitiveTriangles);
   for (float x : {-0.5f, 0.5f}) {
     Matrix4x4f matrix;
     matrix.SetTranslate(Vector3f(x, 0, 0));

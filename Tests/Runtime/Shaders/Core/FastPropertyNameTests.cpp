@@ -23,7 +23,8 @@ TEST(FastPropertyName, BuiltinNamesGetTheirKindAndNumber) {
   const Case cases[] = {
       {"_Time", kVector | 63, "_Time"},
       {"_glesFogParams", kVector | 117, "_glesFogParams"},
-      {"glstate_light1_position", kVector | 9, "orvex_LightPosition1"},  // an alias reads back as the table name
+      {"glstate_light1_position", kVector | 9,
+       "orvex_LightPosition1"},  // an alias reads back as the table name
       {"orvex_World2Shadow0", kMatrix | 5, "_World2Shadow"},
       {"bump", kTexture | 7, "bump"},
   };
@@ -77,10 +78,12 @@ TEST(FastPropertyName, ThreadsRegisteringTheSameNamesAgree) {
   constexpr int kThreads = 8, kNames = 64;
   std::vector<std::vector<int>> ids(kThreads, std::vector<int>(kNames));
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       for (int n = 0; n < kNames; ++n)
-        ids[t][(n + t) % kNames] = FastPropertyName(("ThreadedName" + std::to_string((n + t) % kNames)).c_str()).index;
+        ids[t][(n + t) % kNames] =
+            FastPropertyName(("ThreadedName" + std::to_string((n + t) % kNames)).c_str()).index;
     });
   for (std::thread& thread : threads)
     thread.join();

@@ -54,11 +54,10 @@ TEST_F(GpuParamValuesTest, FillsTheBufferWithFallbacksInTableOrder) {
   const uint8_t* end = ShaderKit::PrepareGpuParamValues(params, &sheet, buffer.data(), &recorder);
   EXPECT_EQ(end, buffer.data() + buffer.size());
 
-  const std::map<std::string, std::vector<float>> expected = {
-      {"ValuesTint", {0.25f, 0.5f, 0.75f, 1.0f}},
-      {"ValuesScale", {3, 0, 0, 0}},
-      {"ValuesGlobalColor", {1, 2, 3, 4}},
-      {"ValuesMissing", {0, 0, 0, 0}}};
+  const std::map<std::string, std::vector<float>> expected = {{"ValuesTint", {0.25f, 0.5f, 0.75f, 1.0f}},
+                                                              {"ValuesScale", {3, 0, 0, 0}},
+                                                              {"ValuesGlobalColor", {1, 2, 3, 4}},
+                                                              {"ValuesMissing", {0, 0, 0, 0}}};
   ASSERT_EQ(params.GetValueParams().size(), 5u);
   size_t offset = 0;
   for (const GpuParamTable::ValueParameter& parameter : params.GetValueParams()) {
