@@ -5,7 +5,11 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Parser/ParseShaderSource.h"
+#include "Runtime/Shaders/Parser/TagRegistry.h"
 #include "Runtime/Shaders/ShaderKit/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKit/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderKit/ShaderKitGlobals.h"
 
 namespace ShaderKit {
 namespace {
@@ -154,6 +158,32 @@ TEST(PropertyLookupTests, OnlyVolumeTexturesDependOnTheDevice) {
   GetDeviceCaps().supports3DTextures = true;
   EXPECT_TRUE(IsTextureDimensionSupported(3));
   GetDeviceCaps().supports3DTextures = saved;
+}
+
+}  // namespace
+}  // namespace ShaderKit
+
+namespace ShaderKit {
+namespace {
+
+TEST(ShaderKitGlobalsTests, InitialisingTwiceKeepsTheFirstStateAndCleanupStartsAfresh) {
+  InitShaderKitGlobals();
+  EXPECT_EQ(GetGlobalMaximumShaderLOD(), 2147483647);
+  SetGlobalMaximumShaderLOD(300);
+  const float value[4] = {1, 2, 3, 4};
+  GetGlobalPropertySheet().SetVector(Id("_GlobalsKept"), value);
+  InitShaderKitGlobals();
+  EXPECT_EQ(GetGlobalMaximumShaderLOD(), 300);
+  EXPECT_NE(GetGlobalPropertySheet().FindVector(Id("_GlobalsKept")), nullptr);
+
+  CurrentShaderName() = "Last/Parsed";
+  const int tag = TagNameToID("GlobalsTag");
+  CleanupShaderKitGlobals();
+  EXPECT_TRUE(CurrentShaderName().empty());
+  EXPECT_EQ(TagIDToName(tag), "<unknown tag>");
+  EXPECT_FALSE(GetGlobalPropertySheet().HasProperty(Id("_GlobalsKept")));
+  InitShaderKitGlobals();
+  EXPECT_EQ(GetGlobalMaximumShaderLOD(), 2147483647);
 }
 
 }  // namespace
