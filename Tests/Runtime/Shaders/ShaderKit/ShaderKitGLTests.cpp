@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/ShaderKit/SubShader.h"
 #include "Tests/Runtime/Shaders/ShaderKit/ShaderKitTestSupport.h"
 #include "Tests/Support/GLTestDevice.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace ShaderKit {
 namespace {
@@ -112,6 +113,63 @@ TEST_F(ShaderKitGLTest, TheErrorShaderDrawsMagentaAndTheClearShaderHasEightPasse
   const float red[4] = {1, 0, 0, 1};
   properties.SetVector(FastPropertyName().Init("_Color"), red);
   EXPECT_EQ(DrawWith(*clear.shader, properties), (Pixel{0, 0, 0, 255}));  // pass 0 writes no colour
+}
+
+}  // namespace
+}  // namespace ShaderKit
+
+namespace ShaderKit {
+namespace {
+
+// The paint-red program of the fixtures, and one that does not compile.
+const char* const kGoodProgram = R"("!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+void main() { gl_Position = _glesVertex; }
+#endif
+#ifdef FRAGMENT
+void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }
+#endif
+")";
+const char* const kBrokenProgram = R"("!!GLES
+#ifdef VERTEX
+void main() { gl_Position = undeclared; }
+#endif
+#ifdef FRAGMENT
+void main() { gl_FragColor = vec4(1.0); }
+#endif
+")";
+
+std::string TwoVariantShader(const char* first, const char* second, const char* keywords) {
+  return std::string("Shader \"Test/Variants\" { SubShader { Pass { Cull Off Program \"vp\" {") +
+         " SubProgram \"gles \" { Keywords { " + keywords + " } " + first + " }" +
+         " SubProgram \"gles \" { Keywords { " + keywords + " } " + second + " } }" +
+         " Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } Fallback Off }";
+}
+
+TEST_F(ShaderKitGLTest, AKeywordSetKeepsItsUsableVariantsOnly) {
+  LogCapture log;
+  TableLookup lookup;
+  const BuiltShader mixed =
+      BuildShader(TwoVariantShader(kBrokenProgram, kGoodProgram, "\"VARIANT_GL\""), lookup, kRendererGLES20);
+  ASSERT_NE(mixed.shader, nullptr) << Messages(mixed);
+  const Program* program = mixed.shader->GetSubShader(0).GetPass(0)->GetState().GetProgram(kProgramVertex);
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(program->GetSubPrograms().size(), 1u);
+  EXPECT_TRUE(program->IsSupported());
+
+  // With no usable variant for a keyword set the unusable ones are offered and refused: the pass cannot draw.
+  const BuiltShader broken = BuildShader(TwoVariantShader(kBrokenProgram, kBrokenProgram, "\"VARIANT_GL\""),
+                                         lookup, kRendererGLES20);
+  EXPECT_EQ(broken.shader, nullptr);
+
+  // A variant that needs native shadow maps is dropped on a device without them, even when it is the only
+  // one.
+  ScopedDeviceCaps caps;
+  GetDeviceCaps().hasShadowSamplers = false;
+  const BuiltShader shadows = BuildShader(TwoVariantShader(kGoodProgram, kGoodProgram, "\"SHADOWS_NATIVE\""),
+                                          lookup, kRendererGLES20);
+  EXPECT_EQ(shadows.shader, nullptr);
 }
 
 }  // namespace
