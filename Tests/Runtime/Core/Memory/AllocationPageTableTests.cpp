@@ -104,9 +104,12 @@ TEST(AllocationPageTable, ForgetsAReleasedLeaf) {
 TEST(AllocationPageTable, SpareLeavesKeepTheFigureOfReleasedOnes) {
   AllocationPageTable table;
   constexpr uintptr_t kLeafSpan = 0x10000;
-  constexpr uintptr_t kBase = 0x50000000;
-  constexpr int kLeaves = 40;                             // more than are ever kept spare
-  ASSERT_TRUE(table.Insert(Address(kBase - kLeafSpan)));  // keeps the upper levels in use throughout
+  // Every range below lies under one set of upper tables (they cover 128 MiB each from 0x50000000).
+  constexpr uintptr_t kBase = 0x50100000;
+  constexpr uintptr_t kOtherRanges = kBase + 0x1000000;
+  constexpr int kLeaves = 40;  // more than are ever kept spare
+  // Keeps the upper levels in use throughout.
+  ASSERT_TRUE(table.Insert(Address(kBase - kLeafSpan)));
   const size_t upperAndOneLeaf = table.GetBytes();
   ASSERT_TRUE(table.Insert(Address(kBase)));
   const size_t leafBytes = table.GetBytes() - upperAndOneLeaf;
@@ -120,13 +123,13 @@ TEST(AllocationPageTable, SpareLeavesKeepTheFigureOfReleasedOnes) {
 
   // Half come back in their old ranges, half in ranges never used: each leaf counts once more.
   for (int leaf = 0; leaf < kLeaves; ++leaf) {
-    const uintptr_t range = leaf % 2 == 0 ? kBase : kBase + 0x10000000;
+    const uintptr_t range = leaf % 2 == 0 ? kBase : kOtherRanges;
     ASSERT_TRUE(table.Insert(Address(range + leaf * kLeafSpan + 0x40)));
     EXPECT_EQ(upperAndOneLeaf + (leaf + 1) * leafBytes, table.GetBytes()) << leaf;
   }
   for (int leaf = 0; leaf < kLeaves; ++leaf) {
     SCOPED_TRACE(leaf);
-    const uintptr_t range = leaf % 2 == 0 ? kBase : kBase + 0x10000000;
+    const uintptr_t range = leaf % 2 == 0 ? kBase : kOtherRanges;
     EXPECT_TRUE(table.Contains(Address(range + leaf * kLeafSpan + 0x40)));
     EXPECT_FALSE(table.Contains(Address(kBase + leaf * kLeafSpan)));
   }
