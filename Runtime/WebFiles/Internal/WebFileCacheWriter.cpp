@@ -63,9 +63,7 @@ WebFileCacheWriter::~WebFileCacheWriter() {
 }
 
 const char* WebFileCacheWriter::CheckEntryName(const std::string& name) {
-  const bool storable = !name.empty() && name != kTempFolderLockName && name != kCachedFolderInfoName &&
-                        name.find('\n') == std::string::npos;
-  return storable ? nullptr : kCantWriteCacheFile;
+  return IsCachedFileName(name) ? nullptr : kCantWriteCacheFile;
 }
 
 const char* WebFileCacheWriter::SecureSpace(uint64_t bytes) {
