@@ -304,7 +304,8 @@ TEST(DownloadStream, ACacheWithoutRoomLeavesTheDownloadInMemory) {
 TEST(DownloadStream, ACacheFailureOnALaterChunkFailsTheDownload) {
   ScopedBundleCache cache;
   WebFileBuilder builder;
-  builder.AddFile("first", RandomBytes(300000, 6)).AddFile("missing/folder", RandomBytes(1000, 7));
+  // A name longer than the file system allows: refused only when its file is opened, after the first chunk.
+  builder.AddFile("first", RandomBytes(300000, 6)).AddFile(std::string(300, 'n'), RandomBytes(1000, 7));
   StreamHolder stream(kURL, 2, 0);
   FeedAll(*stream, builder.Build(false), {131072});
   ASSERT_TRUE(UpdateUntilDone(*stream));
