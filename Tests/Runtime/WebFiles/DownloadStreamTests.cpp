@@ -276,6 +276,7 @@ TEST(DownloadStream, CachedDownloadsGoIntoTheCacheAndPublishOnlyWhenThere) {
     EXPECT_TRUE(stream->IsFinished());
     EXPECT_EQ(compressed ? FileStream::kCompressedDiskCache : FileStream::kUncompressedDiskCache,
               stream->GetFileStream()->GetKind());
+    EXPECT_TRUE(stream->WritesToCache());
     const std::string folder = cache.SharedFolder() + "/" + GetCachedFolderName(kURL, 2);
     std::vector<std::string> names;
     ASSERT_TRUE(ReadCachedFolderInfo(folder, nullptr, &names));
@@ -296,6 +297,7 @@ TEST(DownloadStream, ACacheWithoutRoomLeavesTheDownloadInMemory) {
     EXPECT_EQ("", stream->GetError());
     EXPECT_EQ(compressed ? FileStream::kCompressedMemory : FileStream::kUncompressedMemory,
               stream->GetFileStream()->GetKind());
+    EXPECT_FALSE(stream->WritesToCache());
     ExpectFilesOf(builder, *stream);
     EXPECT_FALSE(IsDirectoryCreated(cache.SharedFolder() + "/" + GetCachedFolderName(kURL, 2)));
   }
@@ -310,6 +312,7 @@ TEST(DownloadStream, ACacheFailureOnALaterChunkFailsTheDownload) {
   FeedAll(*stream, builder.Build(false), {131072});
   ASSERT_TRUE(UpdateUntilDone(*stream));
   EXPECT_EQ("Couldn't write to cache file!", stream->GetError());
+  EXPECT_TRUE(stream->HasCachingError());  // the same bytes would load from memory
   EXPECT_EQ(FileStream::kUncompressedDiskCache, stream->GetFileStream()->GetKind());
 }
 
