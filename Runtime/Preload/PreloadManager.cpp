@@ -195,7 +195,9 @@ PreloadManager& GetPreloadManager() {
 }
 
 void ReleasePreloadManager() {
-  ORVEX_DELETE(Instance(), kMemManager);
+  PreloadManager* manager = Instance();
+  Instance() = nullptr;
+  ORVEX_DELETE(manager, kMemManager);
 }
 
 void StopPreloadManager() {
