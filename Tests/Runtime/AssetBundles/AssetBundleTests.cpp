@@ -453,7 +453,7 @@ TEST_F(CachedRequests, TheFirstRequestDownloadsIntoTheCacheAndTheSecondMakesNoRe
 }
 
 TEST_F(CachedRequests, WithoutARoomyCacheTheBundleComesFromMemory) {
-  m_Cache.Reopen(1000);  // too small for the bundle: the download stays in memory
+  m_Cache.Reopen(100);  // too small for the bundle: the download stays in memory
   const std::string url = m_Server.Url("/heroes.unity3d");
   AssetBundle* bundle = Request(url, 1, 0);
   ASSERT_NE(nullptr, bundle);
@@ -521,7 +521,8 @@ TEST_F(WaitingOnRequests, CallWhenDoneRunsOnceInALaterFrame) {
   static int calls;
   static int cleanups;
   calls = cleanups = 0;
-  WWW::CallWhenDone(request, [](Object*, void*) { ++calls; }, nullptr, nullptr, [](void*) { ++cleanups; });
+  ObjectHandle waiter = ProduceForTest(ClassID::Material);
+  WWW::CallWhenDone(request, [](Object*, void*) { ++calls; }, waiter.get(), nullptr, [](void*) { ++cleanups; });
   request->Release();  // the waiting record keeps it alive
   RunFramePhases();
   EXPECT_EQ(0, calls);  // already done, yet not in the frame it was asked in
