@@ -55,37 +55,68 @@ Transfers& GetTransfers() {
 // The platform's text for a status code, as the error text shows it.
 const char* StatusReasonText(int status) {
   switch (status) {
-    case 300: return "multiple choices";
-    case 301: return "moved permanently";
-    case 302: return "found";
-    case 303: return "see other";
-    case 304: return "not modified";
-    case 307: return "temporarily redirected";
-    case 400: return "bad request";
-    case 401: return "unauthorized";
-    case 402: return "payment required";
-    case 403: return "forbidden";
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 406: return "unacceptable";
-    case 407: return "proxy authentication required";
-    case 408: return "request timed out";
-    case 409: return "conflict";
-    case 410: return "no longer exists";
-    case 411: return "length required";
-    case 412: return "precondition failed";
-    case 413: return "request too large";
-    case 414: return "requested URL too long";
-    case 415: return "unsupported media type";
-    case 416: return "requested range not satisfiable";
-    case 417: return "expectation failed";
-    case 500: return "internal server error";
-    case 501: return "unimplemented";
-    case 502: return "bad gateway";
-    case 503: return "service unavailable";
-    case 504: return "gateway timed out";
-    case 505: return "unsupported version";
-    default: break;
+    case 300:
+      return "multiple choices";
+    case 301:
+      return "moved permanently";
+    case 302:
+      return "found";
+    case 303:
+      return "see other";
+    case 304:
+      return "not modified";
+    case 307:
+      return "temporarily redirected";
+    case 400:
+      return "bad request";
+    case 401:
+      return "unauthorized";
+    case 402:
+      return "payment required";
+    case 403:
+      return "forbidden";
+    case 404:
+      return "not found";
+    case 405:
+      return "method not allowed";
+    case 406:
+      return "unacceptable";
+    case 407:
+      return "proxy authentication required";
+    case 408:
+      return "request timed out";
+    case 409:
+      return "conflict";
+    case 410:
+      return "no longer exists";
+    case 411:
+      return "length required";
+    case 412:
+      return "precondition failed";
+    case 413:
+      return "request too large";
+    case 414:
+      return "requested URL too long";
+    case 415:
+      return "unsupported media type";
+    case 416:
+      return "requested range not satisfiable";
+    case 417:
+      return "expectation failed";
+    case 500:
+      return "internal server error";
+    case 501:
+      return "unimplemented";
+    case 502:
+      return "bad gateway";
+    case 503:
+      return "service unavailable";
+    case 504:
+      return "gateway timed out";
+    case 505:
+      return "unsupported version";
+    default:
+      break;
   }
   if (status >= 500) return "server error";
   if (status >= 400) return "client error";
@@ -129,7 +160,8 @@ bool ReportResponse(OrvexWWWConnection& connection) {
     curl_easy_getinfo(connection.easy, CURLINFO_RESPONSE_CODE, &code);
     curl_easy_getinfo(connection.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     status = static_cast<int>(code);
-    connection.estimatedLength = length > 0 ? static_cast<uint32_t>(std::min<curl_off_t>(length, UINT32_MAX)) : 0;
+    connection.estimatedLength =
+        length > 0 ? static_cast<uint32_t>(std::min<curl_off_t>(length, UINT32_MAX)) : 0;
     if (status / 100 != 2) {
       connection.running = false;
       OrvexWWWStatusError(connection.udata, status, StatusReasonText(status));
@@ -181,7 +213,8 @@ size_t ReceiveData(char* buffer, size_t size, size_t count, void* user) {
 
 int ReportProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) {
   auto& connection = *static_cast<OrvexWWWConnection*>(user);
-  if (connection.running && uploadTotal > 0 && uploaded != connection.uploaded && !connection.responseReported) {
+  if (connection.running && uploadTotal > 0 && uploaded != connection.uploaded &&
+      !connection.responseReported) {
     connection.uploaded = uploaded;
     OrvexWWWSentData(connection.udata, static_cast<uint32_t>(uploaded), static_cast<uint32_t>(uploadTotal));
   }
@@ -201,7 +234,8 @@ void Complete(OrvexWWWConnection& connection, CURLcode result) {
                  connection.errorText[0] != '\0' ? connection.errorText : curl_easy_strerror(result));
 }
 
-void SetHeaders(OrvexWWWConnection& connection, const WWWHeaderDictionary& headers, const char* contentLength) {
+void SetHeaders(OrvexWWWConnection& connection, const WWWHeaderDictionary& headers,
+                const char* contentLength) {
   for (const auto& [name, value] : headers)
     connection.headers = curl_slist_append(connection.headers, (name + ": " + value).c_str());
   if (contentLength != nullptr) {

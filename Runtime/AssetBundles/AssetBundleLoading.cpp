@@ -8,9 +8,9 @@
 #include "Runtime/AssetBundles/WWWCached.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/WebFiles/RedactURL.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/AssetBundle.h"
 #include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Persistence/PersistentManager.h"
@@ -35,7 +35,8 @@ bool StartsWith(const std::string& text, const char* prefix) {
 // custom bundle.
 bool HasBundleFileNames(const std::vector<WebFileEntry>& files) {
   if (files.empty()) return false;
-  return StartsWith(files[0].name, "BuildPlayer-") || (files.size() >= 2 && StartsWith(files[1].name, "BuildPlayer-")) ||
+  return StartsWith(files[0].name, "BuildPlayer-") ||
+         (files.size() >= 2 && StartsWith(files[1].name, "BuildPlayer-")) ||
          StartsWith(files[0].name, "CustomAssetBundle") || StartsWith(files[0].name, "CAB");
 }
 
@@ -47,9 +48,10 @@ std::string RegisterMemoryFiles(PersistentManager& manager, const std::vector<We
   for (const WebFileEntry& file : files) {
     if (manager.IsStreamLoaded(file.name)) {
       manager.Unlock();
-      return FormatString("The asset bundle '%s' can't be loaded because another asset bundle with the same files "
-                          "are already loaded",
-                          shownName.c_str());
+      return FormatString(
+          "The asset bundle '%s' can't be loaded because another asset bundle with the same files "
+          "are already loaded",
+          shownName.c_str());
     }
   }
   for (const WebFileEntry& file : files) {
@@ -57,9 +59,10 @@ std::string RegisterMemoryFiles(PersistentManager& manager, const std::vector<We
     if (file.blocks == nullptr || file.end < file.start ||
         !manager.LoadStreamFromMemory(file.name, file.blocks, file.start, file.end)) {
       manager.Unlock();
-      return FormatString("The asset bundle '%s' can't be loaded because it was not built with the right version or "
-                          "build target.",
-                          shownName.c_str());
+      return FormatString(
+          "The asset bundle '%s' can't be loaded because it was not built with the right version or "
+          "build target.",
+          shownName.c_str());
     }
   }
   manager.Unlock();
@@ -130,7 +133,8 @@ void SetRuntimeClassHashSource(RuntimeClassHashSource source) {
   g_ClassHashSource.store(source);
 }
 
-AssetBundle* ExtractAssetBundle(DownloadStream* stream, const std::string& bundleName, bool testCompatibility) {
+AssetBundle* ExtractAssetBundle(DownloadStream* stream, const std::string& bundleName,
+                                bool testCompatibility) {
   FileStream* fileStream = stream != nullptr ? stream->GetFileStream() : nullptr;
   if (fileStream == nullptr) return nullptr;
   const std::vector<WebFileEntry> files = fileStream->GetEntries();
@@ -153,8 +157,8 @@ AssetBundle* ExtractAssetBundle(DownloadStream* stream, const std::string& bundl
   return LoadAssetBundle(bundleName, files[0].name, stream, testCompatibility);
 }
 
-AssetBundle* LoadAssetBundle(const std::string& bundleName, const std::string& firstFileName, DownloadStream* stream,
-                             bool testCompatibility) {
+AssetBundle* LoadAssetBundle(const std::string& bundleName, const std::string& firstFileName,
+                             DownloadStream* stream, bool testCompatibility) {
   PersistentManager& manager = *GetPersistentManager();
   AssetBundle* bundle = nullptr;
   for (int32_t localID : {1, 2}) {
@@ -187,16 +191,18 @@ bool TestAssetBundleCompatibility(AssetBundle& bundle, const std::string& bundle
     for (const AssetBundleScriptInfo& script : bundle.m_ScriptCompatibility) {
       uint32_t supported = 0;
       if (!source(script, &supported) || supported == script.hash) continue;
-      WarningString(FormatString("AssetBundle loading failed because the %s script serialization hash does not "
-                                 "match. Supported: %08x, loading: %08x\n",
-                                 ScriptFullName(script).c_str(), supported, script.hash));
+      WarningString(
+          FormatString("AssetBundle loading failed because the %s script serialization hash does not "
+                       "match. Supported: %08x, loading: %08x\n",
+                       ScriptFullName(script).c_str(), supported, script.hash));
       scriptsDiffer = true;
     }
   }
   if (scriptsDiffer) {
-    error = FormatString("The asset bundle '%s' could not be loaded because it references scripts that are not "
-                         "compatible with the currently loaded ones. Rebuild the AssetBundle to fix this error.",
-                         shownName.c_str());
+    error = FormatString(
+        "The asset bundle '%s' could not be loaded because it references scripts that are not "
+        "compatible with the currently loaded ones. Rebuild the AssetBundle to fix this error.",
+        shownName.c_str());
     return false;
   }
   bool classesDiffer = false;
@@ -205,28 +211,32 @@ bool TestAssetBundleCompatibility(AssetBundle& bundle, const std::string& bundle
       const uint32_t supported = source(classID);
       if (supported == 0 || supported == hash) continue;
       const char* className = Object::ClassIDToString(classID);
-      WarningString(FormatString("AssetBundle loading failed because the %s class serialization hash does not match. "
-                                 "Supported: %08x, loading: %08x\n",
-                                 className != nullptr ? className : "", supported, hash));
+      WarningString(
+          FormatString("AssetBundle loading failed because the %s class serialization hash does not match. "
+                       "Supported: %08x, loading: %08x\n",
+                       className != nullptr ? className : "", supported, hash));
       classesDiffer = true;
     }
   }
   if (classesDiffer) {
-    error = FormatString("The asset bundle '%s' could not be loaded because it contains run-time classes of "
-                         "incompatible version. Rebuild the AssetBundle to fix this error.",
-                         shownName.c_str());
+    error = FormatString(
+        "The asset bundle '%s' could not be loaded because it contains run-time classes of "
+        "incompatible version. Rebuild the AssetBundle to fix this error.",
+        shownName.c_str());
     return false;
   }
   if (bundle.m_RuntimeCompatibility == 0) {
-    error = FormatString("The asset bundle '%s' could not be loaded because it is not compatible with this newer "
-                         "version of the Orvex runtime. Rebuild the AssetBundle to fix this error.",
-                         shownName.c_str());
+    error = FormatString(
+        "The asset bundle '%s' could not be loaded because it is not compatible with this newer "
+        "version of the Orvex runtime. Rebuild the AssetBundle to fix this error.",
+        shownName.c_str());
     return false;
   }
   return true;
 }
 
-Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& name, const zemra::ClassInfo* klass) {
+Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& name,
+                                       const zemra::ClassInfo* klass) {
   const int32_t bundleID = bundle.GetInstanceID();
   // Copied: reading assets may run their awake code, which may change the bundle.
   const auto range = bundle.GetPathRange(name);

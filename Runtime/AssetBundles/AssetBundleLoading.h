@@ -19,17 +19,19 @@ class ClassInfo;
 // bundle again when the download already made one. Null (with the error logged) when the download is no
 // bundle, a file of it is already loaded, or it fails the compatibility test. bundleName names the
 // bundle in messages (its URL).
-AssetBundle* ExtractAssetBundle(DownloadStream* stream, const std::string& bundleName, bool testCompatibility);
+AssetBundle* ExtractAssetBundle(DownloadStream* stream, const std::string& bundleName,
+                                bool testCompatibility);
 // The directory object of registered files (local ID 1 or 2 of the first file), or a new empty bundle
 // that fails the runtime test; with a stream the bundle holds it and the stream remembers the bundle.
-AssetBundle* LoadAssetBundle(const std::string& bundleName, const std::string& firstFileName, DownloadStream* stream,
-                             bool testCompatibility);
+AssetBundle* LoadAssetBundle(const std::string& bundleName, const std::string& firstFileName,
+                             DownloadStream* stream, bool testCompatibility);
 // The script, class and runtime tests; on failure the error text says why (each differing hash is also
 // logged as a warning).
 bool TestAssetBundleCompatibility(AssetBundle& bundle, const std::string& bundleName, std::string& error);
 // The first asset under the name that is of the managed class, or a game object carrying a component of it
 // (then the component); its preload set is read first. Null when there is none.
-Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& name, const zemra::ClassInfo* klass);
+Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& name,
+                                       const zemra::ClassInfo* klass);
 // The main asset, after its preload set.
 Object* LoadMainObjectFromAssetBundle(AssetBundle& bundle);
 // Reads the preload set of the asset under the name (the main asset for an empty name) unless the asset is

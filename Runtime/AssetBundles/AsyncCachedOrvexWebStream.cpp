@@ -45,12 +45,13 @@ uint32_t ComputeFilesCRC(const std::string& folder, const std::vector<std::strin
 
 }  // namespace
 
-AsyncCachedOrvexWebStream::AsyncCachedOrvexWebStream(CachingManager& cachingManager, std::string url, int version,
-                                                     uint32_t crc)
+AsyncCachedOrvexWebStream::AsyncCachedOrvexWebStream(CachingManager& cachingManager, std::string url,
+                                                     int version, uint32_t crc)
     : m_CachingManager(cachingManager), m_Url(std::move(url)), m_Version(version), m_Crc(crc) {}
 
-AsyncCachedOrvexWebStream* AsyncCachedOrvexWebStream::Create(CachingManager& cachingManager, const std::string& url,
-                                                             int version, uint32_t crc) {
+AsyncCachedOrvexWebStream* AsyncCachedOrvexWebStream::Create(CachingManager& cachingManager,
+                                                             const std::string& url, int version,
+                                                             uint32_t crc) {
   auto* operation = new AsyncCachedOrvexWebStream(cachingManager, url, version, crc);
   GetPreloadManager().AddOperation(operation);
   return operation;
@@ -78,8 +79,8 @@ bool AsyncCachedOrvexWebStream::LoadCachedAssetBundle() {
     if (computed != m_Crc) {
       RemoveCachedFolder(m_Folder);
       m_Error = FormatString(
-          "CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load cached AssetBundle", m_Crc,
-          computed);
+          "CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load cached AssetBundle",
+          m_Crc, computed);
       return false;
     }
   }
@@ -89,7 +90,9 @@ bool AsyncCachedOrvexWebStream::LoadCachedAssetBundle() {
   for (const std::string& name : m_FileNames) {
     if (manager.IsStreamLoaded(name)) {
       manager.Unlock();
-      m_Error = "Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.";
+      m_Error =
+          "Cannot load cached AssetBundle. A file of the same name is already loaded from another "
+          "AssetBundle.";
       m_FileAlreadyLoaded = true;
       return false;
     }
@@ -120,7 +123,8 @@ void AsyncCachedOrvexWebStream::IntegrateOnMainThread() {
     if (bundle == nullptr || !Object::IsDerivedFrom(bundle->GetClassID(), ClassID::AssetBundle)) {
       // Without a directory object an empty bundle stands for the files (made here, where objects get their
       // instance IDs).
-      bundle = static_cast<AssetBundle*>(Object::Produce(ClassID::AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+      bundle = static_cast<AssetBundle*>(
+          Object::Produce(ClassID::AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
       bundle->Reset();
       bundle->AwakeFromLoad(kAwakeCreatedOrCloned);
     }

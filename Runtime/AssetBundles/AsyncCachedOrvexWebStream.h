@@ -16,8 +16,8 @@ class CachingManager;
 class AsyncCachedOrvexWebStream final : public PreloadManagerOperation {
  public:
   // Queued with the preload manager; the caller owns the returned reference.
-  static AsyncCachedOrvexWebStream* Create(CachingManager& cachingManager, const std::string& url, int version,
-                                           uint32_t crc);
+  static AsyncCachedOrvexWebStream* Create(CachingManager& cachingManager, const std::string& url,
+                                           int version, uint32_t crc);
 
   void RunOnLoadingThread() override;
   void IntegrateOnMainThread() override;

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr double kBlockingPollSeconds = 0.05;
-constexpr char kDataOnlyThroughBundle[] = "WWWCached data can only be accessed using the assetBundle property!";
+constexpr char kDataOnlyThroughBundle[] =
+    "WWWCached data can only be accessed using the assetBundle property!";
 
 AssetBundle* BundleOf(int32_t instanceID) {
   Object* object = InstanceIDToObject(instanceID);
@@ -89,7 +90,8 @@ const char* WWWCached::GetError() {
 bool WWWCached::IsDataAvailable() {
   if (const char* error = GetError()) {
     ErrorString(FormatString(
-        "You are trying to load data from a www stream which had the following error when downloading.\n%s", error));
+        "You are trying to load data from a www stream which had the following error when downloading.\n%s",
+        error));
     return false;
   }
   return m_InnerRequest != nullptr ? m_InnerRequest->IsDataAvailable() : true;

@@ -104,12 +104,14 @@ int WriteCachedFolderInfo(const std::string& folder, const std::vector<std::stri
 bool ReadCacheInfo(const std::string& folder, int64_t* expiration, int64_t* oldest) {
   std::vector<std::string> lines;
   if (!ReadInfoLines(folder, lines) || lines.empty()) return false;
-  if (lines.size() > 1 && (StringToInt(lines[1].c_str()) < kCacheInfoVersion || lines.size() < 3)) return false;
+  if (lines.size() > 1 && (StringToInt(lines[1].c_str()) < kCacheInfoVersion || lines.size() < 3))
+    return false;
   if (expiration != nullptr) *expiration = ParseTime(lines[0]);
   if (oldest != nullptr && lines.size() > 2) *oldest = ParseTime(lines[2]);
   return true;
 }
 
 int WriteCacheInfo(const std::string& folder, int64_t expiration, int64_t oldest) {
-  return WriteInfoFile(folder, FormatString("%" PRId64 "\n%d\n%" PRId64 "\n", expiration, kCacheInfoVersion, oldest));
+  return WriteInfoFile(folder,
+                       FormatString("%" PRId64 "\n%d\n%" PRId64 "\n", expiration, kCacheInfoVersion, oldest));
 }

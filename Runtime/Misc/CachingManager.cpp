@@ -73,7 +73,8 @@ void CleanCacheTempFolders() {
 }
 
 bool IsVersionCached(const std::string& url, int version) {
-  const std::string folder = GetCachingManager().GetCurrentCache()->GetFolder(GetCachedFolderName(url, version), false);
+  const std::string folder =
+      GetCachingManager().GetCurrentCache()->GetFolder(GetCachedFolderName(url, version), false);
   std::vector<std::string> names;
   return !folder.empty() && ReadCachedFolderInfo(folder, nullptr, &names);
 }

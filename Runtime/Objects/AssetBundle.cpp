@@ -58,5 +58,6 @@ void AssetBundle::SetDownloadStream(DownloadStream* stream) {
 
 void AssetBundle::SetCachedFiles(int32_t version, std::vector<std::string> fileNames) {
   ORVEX_DELETE(m_CachedFiles, GetMemoryLabel());
-  m_CachedFiles = ORVEX_NEW(CachedBundleFiles, GetMemoryLabel(), CachedBundleFiles{version, std::move(fileNames)});
+  m_CachedFiles =
+      ORVEX_NEW(CachedBundleFiles, GetMemoryLabel(), CachedBundleFiles{version, std::move(fileNames)});
 }

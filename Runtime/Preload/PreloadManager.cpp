@@ -16,11 +16,16 @@ constexpr double kStopPollSeconds = 0.01;
 // Seconds of integration per frame: the slower the loading thread is meant to be, the less the frame gives.
 float IntegrationBudget(int threadPriority) {
   switch (threadPriority) {
-    case Thread::kLowPriority: return 0.002f;
-    case Thread::kBelowNormalPriority: return 0.004f;
-    case Thread::kNormalPriority: return 0.010f;
-    case Thread::kHighPriority: return 0.050f;
-    default: return 0.004f;
+    case Thread::kLowPriority:
+      return 0.002f;
+    case Thread::kBelowNormalPriority:
+      return 0.004f;
+    case Thread::kNormalPriority:
+      return 0.010f;
+    case Thread::kHighPriority:
+      return 0.050f;
+    default:
+      return 0.004f;
   }
 }
 

@@ -36,12 +36,12 @@ TestCertificates MakeCertificates() {
   const std::string server = folder / "server";
   folder.WriteFile("server.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
   const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-  made.valid = Run("openssl req -x509" + key + " -keyout " + ca + ".key -out " + ca +
-                   ".pem -days 2 -subj /CN=Orvex-Test-CA") &&
-               Run("openssl req" + key + " -keyout " + server + ".key -out " + server +
-                   ".csr -subj /CN=127.0.0.1") &&
-               Run("openssl x509 -req -in " + server + ".csr -CA " + ca + ".pem -CAkey " + ca +
-                   ".key -CAcreateserial -days 2 -out " + server + ".pem -extfile " + (folder / "server.ext"));
+  made.valid =
+      Run("openssl req -x509" + key + " -keyout " + ca + ".key -out " + ca +
+          ".pem -days 2 -subj /CN=Orvex-Test-CA") &&
+      Run("openssl req" + key + " -keyout " + server + ".key -out " + server + ".csr -subj /CN=127.0.0.1") &&
+      Run("openssl x509 -req -in " + server + ".csr -CA " + ca + ".pem -CAkey " + ca +
+          ".key -CAcreateserial -days 2 -out " + server + ".pem -extfile " + (folder / "server.ext"));
   made.authorityFile = ca + ".pem";
   made.certificateFile = server + ".pem";
   made.keyFile = server + ".key";
@@ -86,8 +86,9 @@ class LocalHttpServer::Connection {
     size_t written = 0;
     while (written < bytes.size()) {
       const ssize_t count =
-          m_Ssl != nullptr ? SSL_write(m_Ssl, bytes.data() + written, static_cast<int>(bytes.size() - written))
-                           : send(m_Descriptor, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
+          m_Ssl != nullptr
+              ? SSL_write(m_Ssl, bytes.data() + written, static_cast<int>(bytes.size() - written))
+              : send(m_Descriptor, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
       if (count <= 0) return false;
       written += static_cast<size_t>(count);
     }
@@ -118,8 +119,8 @@ LocalHttpServer::LocalHttpServer(Handler handler, bool tls) : m_Handler(std::mov
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof(address);
   if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-      listen(listener, 16) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-      pipe(m_StopPipe) != 0) {
+      listen(listener, 16) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 || pipe(m_StopPipe) != 0) {
     if (listener >= 0) close(listener);
     return;
   }
@@ -182,14 +183,15 @@ void LocalHttpServer::ServeConnection(int descriptor) {
   request.target = requestLine.substr(firstSpace + 1, requestLine.rfind(' ') - firstSpace - 1);
   while (lineEnd != std::string::npos) {
     const size_t next = head.find("\r\n", lineEnd + 2);
-    const std::string line = head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
+    const std::string line =
+        head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
     const size_t colon = line.find(':');
     if (colon != std::string::npos)
       request.headers[Lower(line.substr(0, colon))] = line.substr(line.find_first_not_of(' ', colon + 1));
     lineEnd = next;
   }
-  const size_t bodyLength = std::min<size_t>(std::strtoull(request.Header("content-length").c_str(), nullptr, 10),
-                                             kLargestRequestBody);
+  const size_t bodyLength = std::min<size_t>(
+      std::strtoull(request.Header("content-length").c_str(), nullptr, 10), kLargestRequestBody);
   request.body = received.substr(headEnd + 4);
   while (request.body.size() < bodyLength) {
     const size_t count = connection.Read(buffer, sizeof(buffer));
@@ -204,10 +206,12 @@ void LocalHttpServer::ServeConnection(int descriptor) {
   std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
   for (const auto& [name, value] : response.headers)
     answer += name + ": " + value + "\r\n";
-  if (response.sendContentLength) answer += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+  if (response.sendContentLength)
+    answer += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   answer += "Connection: close\r\n\r\n";
   if (!connection.Write(answer)) return;
-  const size_t piece = response.pieceSize != 0 ? response.pieceSize : std::max<size_t>(response.body.size(), 1);
+  const size_t piece =
+      response.pieceSize != 0 ? response.pieceSize : std::max<size_t>(response.body.size(), 1);
   for (size_t sent = 0; sent < response.body.size(); sent += piece) {
     if (sent != 0 && response.pieceDelayMilliseconds > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(response.pieceDelayMilliseconds));

@@ -93,7 +93,8 @@ int32_t HardwareStatisticsFlags(bool depthTextures, bool shadowSamplers) {
 
 std::string BuildHardwareStatisticsForm(const HardwareStatistics& s) {
   const std::string gfxVersion = ShortenGraphicsVersion(s.gfxVersion, s.gfxDriver);
-  const std::string hash = MD5Hex(std::string(kDigestConstant) + s.uuid + s.os + s.cpu + s.gfxName + s.gfxVendor + gfxVersion);
+  const std::string hash =
+      MD5Hex(std::string(kDigestConstant) + s.uuid + s.os + s.cpu + s.gfxName + s.gfxVendor + gfxVersion);
   std::string form;
   form += "os=" + UrlEscapeFormValue(s.os);
   form += "&cpu=" + UrlEscapeFormValue(s.cpu);
@@ -104,7 +105,8 @@ std::string BuildHardwareStatisticsForm(const HardwareStatistics& s) {
   form += "&cpucount=" + IntToString(s.cpuCount);
   form += "&ram=" + IntToString(s.ramMB);
   form += "&vram=" + IntToString(static_cast<int>(s.vramMB));
-  form += "&screen=" + UrlEscapeFormValue(std::to_string(s.screenWidth) + " x " + std::to_string(s.screenHeight));
+  form +=
+      "&screen=" + UrlEscapeFormValue(std::to_string(s.screenWidth) + " x " + std::to_string(s.screenHeight));
   form += "&platform=" + IntToString(s.platform);
   form += "&flags=" + IntToString(HardwareStatisticsFlags(s.depthTextures, s.shadowSamplers));
   form += "&hash=" + hash;
@@ -147,5 +149,6 @@ void ReportHardwareStatistics(WWW** requestSlot) {
   SetPreferenceBool(kStatsDoneKey, true);
   const std::string form = BuildHardwareStatisticsForm(CollectHardwareStatistics(settings));
   const HeaderMap headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-  *requestSlot = WWW::Create(Endpoint().c_str(), form.data(), static_cast<int>(form.size()), headers, false, 0, 0);
+  *requestSlot =
+      WWW::Create(Endpoint().c_str(), form.data(), static_cast<int>(form.size()), headers, false, 0, 0);
 }

@@ -16,7 +16,8 @@ namespace {
 // The slowest rate a download is measured at: elapsed time below this counts as this.
 constexpr double kShortestElapsedSeconds = 0.1;
 // Mode of the delayed call that polls a request: during frames, never before the next one.
-constexpr int kPollDoneMode = DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame;
+constexpr int kPollDoneMode =
+    DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame;
 
 // What a coroutine waiting on a request needs once the request is done.
 struct CallWhenDoneRecord {
@@ -47,7 +48,8 @@ void CallWhenDoneCleanup(void* userData) {
 
 }  // namespace
 
-WWW::WWW(bool cached, int cacheVersion, uint32_t crc) : m_Cached(cached), m_CacheVersion(cacheVersion), m_CRC(crc) {}
+WWW::WWW(bool cached, int cacheVersion, uint32_t crc)
+    : m_Cached(cached), m_CacheVersion(cacheVersion), m_CRC(crc) {}
 
 WWW::~WWW() {
   if (m_WebStream != nullptr) m_WebStream->Release();
@@ -79,9 +81,11 @@ bool WWW::IsDone() {
 
 void WWW::CallWhenDone(WWW* request, DoneCallback function, Object* object, void* userData,
                        CleanupCallback cleanup) {
-  auto* record = ORVEX_NEW(CallWhenDoneRecord, kMemNetwork, CallWhenDoneRecord{request, function, userData, cleanup});
+  auto* record =
+      ORVEX_NEW(CallWhenDoneRecord, kMemNetwork, CallWhenDoneRecord{request, function, userData, cleanup});
   if (request != nullptr) request->Retain();
-  GetDelayedCallManager().CallDelayed(&PollDone, object, 0.0f, record, -1.0f, &CallWhenDoneCleanup, kPollDoneMode);
+  GetDelayedCallManager().CallDelayed(&PollDone, object, 0.0f, record, -1.0f, &CallWhenDoneCleanup,
+                                      kPollDoneMode);
 }
 
 const char* WWW::GetError() {

@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/Orvex/WWWConnection.h"
@@ -16,8 +16,8 @@
 #include "Runtime/AssetBundles/AsyncCachedOrvexWebStream.h"
 #include "Runtime/AssetBundles/WWWCached.h"
 #include "Runtime/Core/Files/FileUtilities.h"
-#include "Runtime/Core/Utilities/ApplicationFolders.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Utilities/ApplicationFolders.h"
 #include "Runtime/Core/WebFiles/CRC32.h"
 #include "Runtime/Misc/CachedFolderInfo.h"
 #include "Runtime/Misc/CachingManager.h"
@@ -71,7 +71,8 @@ std::string BuildMainFile(const BundleOptions& options) {
   Orvex::GameObject& hero = CreateGameObject("Hero", {"Transform"});
   Object* skin = Object::Produce(ClassID::Texture2D, 0, kMemBaseObject, kCreateObjectDefault);
   skin->SetName("HeroSkin");
-  auto* bundle = static_cast<AssetBundle*>(Object::Produce(ClassID::AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+  auto* bundle = static_cast<AssetBundle*>(
+      Object::Produce(ClassID::AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
   bundle->m_PreloadTable = {PPtr<Object>(&hero), PPtr<Object>(hero.GetTransform()), PPtr<Object>(skin)};
   bundle->m_Container.insert({"assets/hero.prefab", AssetInfo{0, 2, PPtr<Object>(&hero)}});
   bundle->m_Container.insert({"assets/shared", AssetInfo{2, 1, PPtr<Object>(skin)}});
@@ -190,7 +191,8 @@ class AssetBundles : public testing::Test {
 
   // Runs a cached-bundle load to its end.
   AsyncCachedOrvexWebStream* LoadFromCache(const std::string& url, int version, uint32_t crc) {
-    AsyncCachedOrvexWebStream* load = AsyncCachedOrvexWebStream::Create(GetCachingManager(), url, version, crc);
+    AsyncCachedOrvexWebStream* load =
+        AsyncCachedOrvexWebStream::Create(GetCachingManager(), url, version, crc);
     EXPECT_TRUE(PumpUntil([&] { return load->IsDone(); }));
     return load;
   }
@@ -268,9 +270,11 @@ TEST_F(AssetBundles, FilesAlreadyLoadedFromAnotherBundleAreRefused) {
   StreamHandle second = Download(built.webFile);
   ASSERT_NE(nullptr, ExtractAssetBundle(first.get(), "first", true));
   LogCapture log;
-  EXPECT_EQ(nullptr, ExtractAssetBundle(second.get(), "https://user:pw@cdn.example.com/second.unity3d?t=1", true));
-  EXPECT_TRUE(log.Contains("The asset bundle 'https://cdn.example.com/second.unity3d' can't be loaded because "
-                           "another asset bundle with the same files are already loaded"))
+  EXPECT_EQ(nullptr,
+            ExtractAssetBundle(second.get(), "https://user:pw@cdn.example.com/second.unity3d?t=1", true));
+  EXPECT_TRUE(
+      log.Contains("The asset bundle 'https://cdn.example.com/second.unity3d' can't be loaded because "
+                   "another asset bundle with the same files are already loaded"))
       << log.Text();
 }
 
@@ -305,9 +309,10 @@ TEST_F(AssetBundles, TheCompatibilityTestRefusesAndUnloadsBundlesOfAnotherBuild)
     } else {
       UnloadAssetBundle(bundle, true);
     }
-    EXPECT_EQ(c.supportedSkinHash == 0x99,
-              log.Contains("AssetBundle loading failed because the Texture2D class serialization hash does not "
-                           "match. Supported: 00000099, loading: 1234abcd"));
+    EXPECT_EQ(
+        c.supportedSkinHash == 0x99,
+        log.Contains("AssetBundle loading failed because the Texture2D class serialization hash does not "
+                     "match. Supported: 00000099, loading: 1234abcd"));
   }
 }
 
@@ -330,7 +335,8 @@ TEST_F(AssetBundles, UnloadingKeepsOrDestroysTheLoadedObjects) {
     DestroyLoadedObjects();
   }
   // A bundle that holds neither a download nor cached files has nothing to unload.
-  auto* empty = static_cast<AssetBundle*>(Object::Produce(ClassID::AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+  auto* empty = static_cast<AssetBundle*>(
+      Object::Produce(ClassID::AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
   LogCapture log;
   UnloadAssetBundle(empty, true);
   EXPECT_TRUE(log.Contains("Resource file has already been unloaded."));
@@ -362,8 +368,9 @@ TEST_F(AssetBundles, ACachedBundleLoadsOnTheLoadingThreadAndRefreshesItsAccessTi
   AsyncCachedOrvexWebStream* again = LoadFromCache(url, 3, 0);
   EXPECT_TRUE(again->IsFileAlreadyLoaded());
   EXPECT_EQ(0, again->GetBundleInstanceID());
-  EXPECT_EQ("Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.",
-            again->GetError());
+  EXPECT_EQ(
+      "Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.",
+      again->GetError());
   again->Release();
   UnloadAssetBundle(bundle, true);
   load->Release();
@@ -379,16 +386,18 @@ TEST_F(AssetBundles, CachedLoadsFailWithoutAFolderAndDeleteAFolderOfTheWrongCRC)
 
   const std::string folder = PutIntoCache(built, url, 1);
   AsyncCachedOrvexWebStream* corrupt = LoadFromCache(url, 1, built.crc ^ 1);
-  EXPECT_EQ(FormatString("CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load cached "
-                         "AssetBundle",
-                         built.crc ^ 1, built.crc),
-            corrupt->GetError());
+  EXPECT_EQ(
+      FormatString("CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load cached "
+                   "AssetBundle",
+                   built.crc ^ 1, built.crc),
+      corrupt->GetError());
   EXPECT_FALSE(IsDirectoryCreated(folder));
   corrupt->Release();
 
   // Names in the info file become paths of files to open: one that leaves the folder is refused.
   PutIntoCache(built, url, 2);
-  ASSERT_NE(0, WriteCachedFolderInfo(m_Cache.SharedFolder() + "/" + GetCachedFolderName(url, 2), {"../escape"}));
+  ASSERT_NE(0,
+            WriteCachedFolderInfo(m_Cache.SharedFolder() + "/" + GetCachedFolderName(url, 2), {"../escape"}));
   AsyncCachedOrvexWebStream* planted = LoadFromCache(url, 2, 0);
   EXPECT_EQ("Could not read __info file.", planted->GetError());
   planted->Release();
@@ -474,8 +483,9 @@ TEST_F(CachedRequests, AnHttpErrorBecomesTheRequestsError) {
   EXPECT_STREQ("404: not found", request->GetError());
   LogCapture log;
   EXPECT_EQ(nullptr, GetAssetBundleFromWWW(*request));
-  EXPECT_TRUE(log.Contains("You are trying to load data from a www stream which had the following error when "
-                           "downloading.\n404: not found"));
+  EXPECT_TRUE(
+      log.Contains("You are trying to load data from a www stream which had the following error when "
+                   "downloading.\n404: not found"));
   EXPECT_EQ(nullptr, request->GetData());
   EXPECT_TRUE(log.Contains("WWWCached data can only be accessed using the assetBundle property!"));
   request->Release();
@@ -522,7 +532,8 @@ TEST_F(WaitingOnRequests, CallWhenDoneRunsOnceInALaterFrame) {
   static int cleanups;
   calls = cleanups = 0;
   ObjectHandle waiter = ProduceForTest(ClassID::Material);
-  WWW::CallWhenDone(request, [](Object*, void*) { ++calls; }, waiter.get(), nullptr, [](void*) { ++cleanups; });
+  WWW::CallWhenDone(
+      request, [](Object*, void*) { ++calls; }, waiter.get(), nullptr, [](void*) { ++cleanups; });
   request->Release();  // the waiting record keeps it alive
   RunFramePhases();
   EXPECT_EQ(0, calls);  // already done, yet not in the frame it was asked in

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Objects/ClassList.h"
@@ -113,10 +113,12 @@ TEST_F(PreloadManagerTest, OperationsRunByPriorityThenInQueueOrderAndCompleteOnT
     if (entry.rfind("done:", 0) == 0 || entry.rfind("cleanup:", 0) == 0) completions.push_back(entry);
   }
   EXPECT_EQ((std::vector<std::string>{"load:urgent", "load:first", "load:second"}), loads);
-  EXPECT_EQ((std::vector<std::string>{"done:urgent", "cleanup:urgent", "done:first", "cleanup:first", "done:second",
-                                      "cleanup:second"}),
+  EXPECT_EQ((std::vector<std::string>{"done:urgent", "cleanup:urgent", "done:first", "cleanup:first",
+                                      "done:second", "cleanup:second"}),
             completions);
-  const auto at = [&](const char* entry) { return std::find(journal.begin(), journal.end(), entry) - journal.begin(); };
+  const auto at = [&](const char* entry) {
+    return std::find(journal.begin(), journal.end(), entry) - journal.begin();
+  };
   EXPECT_LT(at("load:second"), at("integrate:second"));
   EXPECT_LT(at("integrate:second"), at("done:second"));
 }

@@ -7,9 +7,9 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Utilities/ApplicationFolders.h"
+#include "Runtime/Misc/CachedFolderInfo.h"
 #include "Runtime/WebFiles/DownloadStream.h"
 #include "Runtime/WebFiles/FileStream.h"
-#include "Runtime/Misc/CachedFolderInfo.h"
 #include "Tests/Runtime/WebFiles/WebFileTestHelpers.h"
 #include "Tests/Support/WebFileBuilder.h"
 

@@ -70,10 +70,12 @@ TEST(HardwareStatistics, TheFormListsItsFieldsInTheirFixedOrder) {
   statistics.build = "1.2.3";
   const std::string form = BuildHardwareStatisticsForm(statistics);
   const std::string hash = form.substr(form.find("&hash=") + 6, 32);
-  EXPECT_EQ("os=Linux+6.1&cpu=x86_64&gfxname=llvmpipe&gfxvendor=Mesa+%26+co&gfxversion=OpenGL+ES+2.0"
-            "&gfxdriver=Mesa+22&cpucount=8&ram=24000&vram=511&screen=1136+x+640&platform=8&flags=1090521280"
-            "&hash=" + hash + "&appId=com.studio.arena&uuid=0F2E-11&model=x86_64&orvex=4.6.8p1&build=1.2.3",
-            form);
+  EXPECT_EQ(
+      "os=Linux+6.1&cpu=x86_64&gfxname=llvmpipe&gfxvendor=Mesa+%26+co&gfxversion=OpenGL+ES+2.0"
+      "&gfxdriver=Mesa+22&cpucount=8&ram=24000&vram=511&screen=1136+x+640&platform=8&flags=1090521280"
+      "&hash=" +
+          hash + "&appId=com.studio.arena&uuid=0F2E-11&model=x86_64&orvex=4.6.8p1&build=1.2.3",
+      form);
   EXPECT_EQ(std::string::npos, hash.find_first_not_of("0123456789abcdef"));
   // The digest covers the device's texts: another system gives another digest.
   statistics.os = "Linux 6.2";

@@ -36,8 +36,9 @@ WWW* Get(const std::string& url, const HeaderMap& headers = {}) {
 }
 
 std::string DataOf(WWW& request) {
-  return request.GetData() == nullptr ? std::string()
-                                      : std::string(reinterpret_cast<const char*>(request.GetData()), request.GetSize());
+  return request.GetData() == nullptr
+             ? std::string()
+             : std::string(reinterpret_cast<const char*>(request.GetData()), request.GetSize());
 }
 
 std::string ErrorOf(WWW& request) {
@@ -62,7 +63,8 @@ Response Text(std::string body) {
 TEST(WebRequest, GetSendsTheEngineVersionAndReceivesBodyAndHeaders) {
   LocalHttpServer server([](const LocalHttpServer::Request&) { return Text("hello engine"); });
   ASSERT_TRUE(server.IsRunning());
-  RequestHolder request(Get(server.Url("/greeting?lang=en"), {{"X-Orvex-Version", "0.1"}, {"X-Game", "arena"}}));
+  RequestHolder request(
+      Get(server.Url("/greeting?lang=en"), {{"X-Orvex-Version", "0.1"}, {"X-Game", "arena"}}));
   EXPECT_EQ(WWW::kPlatformRequest, request->GetKind());
   EXPECT_FALSE(request->IsDone());
   request->BlockUntilDone();
@@ -91,7 +93,8 @@ TEST(WebRequest, PostDataOfPositiveLengthMakesAPost) {
     int length;
     const char* method;
   };
-  const Case cases[] = {{body.c_str(), static_cast<int>(body.size()), "POST"}, {body.c_str(), 0, "GET"}, {nullptr, 5, "GET"}};
+  const Case cases[] = {
+      {body.c_str(), static_cast<int>(body.size()), "POST"}, {body.c_str(), 0, "GET"}, {nullptr, 5, "GET"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     const size_t before = server.RequestCount();
@@ -140,7 +143,7 @@ TEST(WebRequest, AnAbortTakesEffectAtTheNextDataChunk) {
   const uint32_t atCancel = request->GetSize();
   request->Cancel();
   EXPECT_FALSE(request->IsDone());  // only marked: the next chunk is reported, then the transfer cancelled
-  request->BlockUntilDone();         // a cancelled transfer never finishes, yet the wait ends
+  request->BlockUntilDone();        // a cancelled transfer never finishes, yet the wait ends
   const uint32_t size = request->GetSize();
   for (int step = 0; step < 20; ++step)
     OrvexWWWPumpConnections(5);
