@@ -32,7 +32,7 @@ namespace {
 
 // The first buffer is sized by the announced length, within reason: the length comes from the server.
 constexpr size_t kFirstBufferCapacity = 1024;
-constexpr size_t kLargestFirstBuffer = 4 * 1024 * 1024;
+constexpr size_t kLargestFirstBuffer = size_t{4} * 1024 * 1024;
 // As many redirects as the platform's connection follows.
 constexpr long kMaximumRedirects = 16;
 
@@ -236,8 +236,11 @@ void Complete(OrvexWWWConnection& connection, CURLcode result) {
 
 void SetHeaders(OrvexWWWConnection& connection, const WWWHeaderDictionary& headers,
                 const char* contentLength) {
-  for (const auto& [name, value] : headers)
-    connection.headers = curl_slist_append(connection.headers, (name + ": " + value).c_str());
+  for (const auto& [name, value] : headers) {
+    std::string line = name;
+    line.append(": ").append(value);
+    connection.headers = curl_slist_append(connection.headers, line.c_str());
+  }
   if (contentLength != nullptr) {
     connection.headers = curl_slist_append(connection.headers, contentLength);
     // Large bodies go at once, as the platform sends them, without waiting for a "100 Continue".

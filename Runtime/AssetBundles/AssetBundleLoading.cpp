@@ -157,6 +157,7 @@ AssetBundle* ExtractAssetBundle(DownloadStream* stream, const std::string& bundl
   return LoadAssetBundle(bundleName, files[0].name, stream, testCompatibility);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the loading interface of the engine's players
 AssetBundle* LoadAssetBundle(const std::string& bundleName, const std::string& firstFileName,
                              DownloadStream* stream, bool testCompatibility) {
   PersistentManager& manager = *GetPersistentManager();

@@ -45,6 +45,7 @@ uint32_t ComputeFilesCRC(const std::string& folder, const std::vector<std::strin
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the request's URL, version and CRC
 AsyncCachedOrvexWebStream::AsyncCachedOrvexWebStream(CachingManager& cachingManager, std::string url,
                                                      int version, uint32_t crc)
     : m_CachingManager(cachingManager), m_Url(std::move(url)), m_Version(version), m_Crc(crc) {}

@@ -43,6 +43,7 @@ bool ReadInfoLines(const std::string& folder, std::vector<std::string>& lines) {
 
 // Both info files are written the same way: opened with retries and no message, excluded from backups,
 // written in one piece, synced and closed. The bytes written, 0 on failure.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a folder and the text it gets
 int WriteInfoFile(const std::string& folder, const std::string& text) {
   const std::string path = AppendPathName(folder, kCachedFolderInfoName);
   File file;
@@ -101,6 +102,7 @@ int WriteCachedFolderInfo(const std::string& folder, const std::vector<std::stri
   return WriteCachedFolderInfo(folder, names, GetCacheTimeNow());
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the info file's two times, in its order
 bool ReadCacheInfo(const std::string& folder, int64_t* expiration, int64_t* oldest) {
   std::vector<std::string> lines;
   if (!ReadInfoLines(folder, lines) || lines.empty()) return false;

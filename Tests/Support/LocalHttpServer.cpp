@@ -17,8 +17,8 @@ namespace {
 
 // Every wait of the server has an end: a client that stops talking is dropped after this long.
 constexpr int kReadTimeoutMilliseconds = 5000;
-constexpr size_t kLargestRequestHead = 64 * 1024;
-constexpr size_t kLargestRequestBody = 16 * 1024 * 1024;
+constexpr size_t kLargestRequestHead = size_t{64} * 1024;
+constexpr size_t kLargestRequestBody = size_t{16} * 1024 * 1024;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -205,7 +205,7 @@ void LocalHttpServer::ServeConnection(int descriptor) {
   const Response response = m_Handler(request);
   std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
   for (const auto& [name, value] : response.headers)
-    answer += name + ": " + value + "\r\n";
+    answer.append(name).append(": ").append(value).append("\r\n");
   if (response.sendContentLength)
     answer += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   answer += "Connection: close\r\n\r\n";

@@ -48,6 +48,7 @@ void CallWhenDoneCleanup(void* userData) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the request's cache parameters
 WWW::WWW(bool cached, int cacheVersion, uint32_t crc)
     : m_Cached(cached), m_CacheVersion(cacheVersion), m_CRC(crc) {}
 
@@ -113,6 +114,7 @@ void WWW::SetThreadPriority(int priority) {
   if (m_WebStream != nullptr) m_WebStream->GetThread().SetPriority(priority);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): received before expected, as callbacks say
 double WWW::EstimateTimeLeft(uint32_t received, uint32_t expected, double startTime) {
   const double elapsed = std::max(GetTimeSinceStartup() - startTime, kShortestElapsedSeconds);
   const double rate = received / elapsed;
