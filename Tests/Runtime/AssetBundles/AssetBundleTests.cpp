@@ -25,7 +25,6 @@
 #include "Runtime/Objects/AssetBundle.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Platform/Web/WWW.h"
@@ -40,15 +39,6 @@
 #include "Tests/Support/WebFileBuilder.h"
 
 namespace {
-
-class ObjectCoreEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    Object::StaticInitialize();
-    InitializeEngine();
-  }
-};
-testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new ObjectCoreEnvironment);
 
 // Path IDs inside a bundle's main file.
 enum : int32_t { kDirectoryID = 1, kHeroID = 2, kHeroTransformID = 3, kSkinID = 4 };

@@ -9,20 +9,10 @@
 #include <vector>
 
 #include "Runtime/Objects/ClassList.h"
-#include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 
 namespace {
-
-class ObjectCoreEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    Object::StaticInitialize();
-    InitializeEngine();
-  }
-};
-testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new ObjectCoreEnvironment);
 
 // What ran where: "load:<name>" on the loading thread, "integrate:<name>" and "done:<name>" on the main one.
 struct Journal {
