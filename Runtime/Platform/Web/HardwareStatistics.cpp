@@ -6,6 +6,8 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/Preferences.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Platform/DeviceServices.h"
 #include "Runtime/Platform/ScreenManager.h"
@@ -41,9 +43,18 @@ std::string MD5Hex(const std::string& text) {
   return hex;
 }
 
-// The device's graphics values. The capability record does not carry the renderer texts, video memory and
-// texture features yet: they stay empty until the graphics device fills them.
-void CollectGraphicsValues(HardwareStatistics&) {}
+// The graphics device's values, from the capability record it filled when it started.
+void CollectGraphicsValues(HardwareStatistics& statistics) {
+  const DeviceCaps& caps = GetDeviceCaps();
+  statistics.gfxName = caps.rendererString;
+  statistics.gfxVendor = caps.vendorString;
+  statistics.gfxVersion = caps.versionString;
+  statistics.gfxDriver = caps.driverVersionString;
+  statistics.vramMB = caps.videoMemoryMB;
+  for (int format = 0; format < DeviceCaps::kRenderTextureFormatCount; ++format)
+    if (IsDepthRenderTextureFormat(format) && caps.supportsRenderTextureFormat[format]) statistics.depthTextures = true;
+  statistics.shadowSamplers = caps.hasShadowSamplers;
+}
 
 }  // namespace
 

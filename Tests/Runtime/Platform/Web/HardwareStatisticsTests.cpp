@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/Preferences.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/Web/HardwareStatistics.h"
 #include "Runtime/Platform/Web/WWW.h"
@@ -118,6 +119,11 @@ class HardwareStatisticsReport : public testing::Test {
 };
 
 TEST_F(HardwareStatisticsReport, IsSentOncePerInstallationAsAFormPost) {
+  const DeviceCaps saved = GetDeviceCaps();
+  GetDeviceCaps().rendererString = "llvmpipe (LLVM 15)";
+  GetDeviceCaps().versionString = "OpenGL ES 2.0 Mesa 22.3.6";
+  GetDeviceCaps().driverVersionString = "Mesa 22.3.6";
+  GetDeviceCaps().hasShadowSamplers = true;
   const char* const stored[] = {nullptr, "no", "maybe"};
   for (const char* value : stored) {
     SCOPED_TRACE(value != nullptr ? value : "absent");
@@ -135,6 +141,10 @@ TEST_F(HardwareStatisticsReport, IsSentOncePerInstallationAsAFormPost) {
   EXPECT_EQ(0u, sent.body.find("os="));
   EXPECT_NE(std::string::npos, sent.body.find("&appId=com.studio.arena&"));
   EXPECT_EQ(sent.body.size() - 12, sent.body.rfind("&build=0.0.0"));  // no build settings
+  EXPECT_NE(std::string::npos, sent.body.find("&gfxname=llvmpipe+(LLVM+15)&"));
+  EXPECT_NE(std::string::npos, sent.body.find("&gfxversion=OpenGL+ES+2.0&gfxdriver=Mesa+22.3.6&"));
+  EXPECT_NE(std::string::npos, sent.body.find("&flags=1107298496&"));  // shadow samplers, no depth textures
+  GetDeviceCaps() = saved;
 }
 
 TEST_F(HardwareStatisticsReport, BatchRunsAndDisabledSettingsSendNothing) {
