@@ -195,7 +195,7 @@ bool AddRequiredScriptTypes(Orvex::GameObject& gameObject, ScriptingClassPtr scr
   return true;
 }
 
-bool IsAlive(const Object* object, int instanceID) {
+bool ResolvesTo(const Object* object, int instanceID) {
   return InstanceIDToObject(instanceID) == object;
 }
 
@@ -250,7 +250,7 @@ Orvex::Component* AddComponent(Orvex::GameObject& gameObject, int classID, Scrip
     added = AddComponentUnchecked(gameObject, entry.classID, entry.scriptClass, script, &entryError);
     if (!entryError.empty() && error != nullptr) *error += entryError;
     // Script code run by the production may destroy the game object itself.
-    if (!IsAlive(&gameObject, gameObjectID)) return nullptr;
+    if (!ResolvesTo(&gameObject, gameObjectID)) return nullptr;
   }
   return added;
 }
@@ -283,13 +283,13 @@ Orvex::Component* AddComponentUnchecked(Orvex::GameObject& gameObject, int class
       Scripting::SetScript(*component, scriptAsset);
     else
       Scripting::SetScriptClass(*component, scriptClass);
-    if (!IsAlive(component, componentID)) return nullptr;
+    if (!ResolvesTo(component, componentID)) return nullptr;
   }
   component->Reset();
   component->SetDefaults();
   if (classID == ClassID::Transform || classID == ClassID::RectTransform) {
     gameObject.EnsureUniqueTransformFirst(classID == ClassID::Transform, true);
-    if (!IsAlive(component, componentID)) return nullptr;
+    if (!ResolvesTo(component, componentID)) return nullptr;
   }
   component->AwakeFromLoad(kAwakeCreatedOrCloned);
   return component;

@@ -81,7 +81,6 @@ class DelayedCallManager : public GlobalGameManager {
   uint32_t m_CallSequence = 0;              // unsigned: it wraps after years of frames instead of overflowing
   uint32_t m_NextCallID = 0;
 };
-ORVEX_CLASS_TYPE(DelayedCallManager)
 
 // The delayed-call manager in context slot 8.
 DelayedCallManager& GetDelayedCallManager();

@@ -314,6 +314,7 @@ void SerializedIdentifierToInstanceID(int fileIndex, const LocalSerializedObject
 }
 
 Object* ReadObjectFromPersistentManager(int instanceID) {
-  if (instanceID <= 0) return nullptr;
-  return GetPersistentManagerPtr()->LoadObject(instanceID);
+  if (instanceID <= 0) return nullptr;  // runtime objects are never loaded
+  PersistentManagerInterface* manager = GetPersistentManagerPtr();
+  return manager != nullptr ? manager->LoadObject(instanceID) : nullptr;
 }

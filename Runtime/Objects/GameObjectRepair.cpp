@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kHideFlagsOfForeignComponent = 13;
 
-bool IsTransformClass(int classID) {
-  return classID == ClassID::Transform || classID == ClassID::RectTransform;
-}
-
 }  // namespace
 
 void GameObject::CheckConsistency() {

@@ -1,6 +1,7 @@
 // The transform's life cycle, serialized form, change notification and hierarchy. The spatial queries and
 // the world-matrix cache are in TransformSpatial.cpp.
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,6 @@ namespace {
 
 constexpr uint32_t kTransformValueMetaFlags = 0x800;
 constexpr uint32_t kFatherMetaFlags = 0x10001;
-constexpr uint32_t kChangedTRS = kPositionChanged | kRotationChanged | kScaleChanged;
 constexpr int kMaxPathSearchDepth = 2000;
 
 // Path searches nest through absolute look-ups and ".." steps, so their depth is counted process-wide.
@@ -59,7 +59,7 @@ class ChildLinks {
   Transform::ChildList& m_Children;
 };
 
-bool IsAlive(const Object* object, int instanceID) {
+bool IsStillRegistered(const Object* object, int instanceID) {
   return Object::IDToPointer(instanceID) == object;
 }
 
@@ -88,7 +88,7 @@ void VisitChildren(Transform& parent, Visit&& visit) {
     if (child == nullptr) continue;
     const uint32_t sentBefore = g_MessagesSent;
     visit(*child);
-    if (g_MessagesSent != sentBefore && !IsAlive(&parent, parentID)) return;
+    if (g_MessagesSent != sentBefore && !IsStillRegistered(&parent, parentID)) return;
   }
 }
 
@@ -157,6 +157,7 @@ void Transform::RecalculateTransformType() {
 // --- Change notification -------------------------------------------------------------------------------
 
 void Transform::SendTransformChanged(uint32_t mask) {
+  ORVEX_ASSERT_MAIN_THREAD();
   const uint32_t pending = m_PendingChangeMask;
   m_PendingChangeMask = 0;
   m_CacheValid = false;
@@ -179,14 +180,14 @@ bool Transform::AnnounceToGameObject(uint32_t mask) {
   if (m_WantsChangeMessage != 0) {
     MessageData changed = MessageData::With(static_cast<int>(mask), kIntParameter);
     gameObject->SendMessageAny(kTransformChanged, changed);
-    if (!IsAlive(this, instanceID)) return false;
+    if (!IsStillRegistered(this, instanceID)) return false;
   }
   if ((mask & (kParentChanged | kSiblingOrderChanged)) == 0) return true;
   gameObject->UpdateActiveAfterParentChange();
-  if (!IsAlive(this, instanceID)) return false;
+  if (!IsStillRegistered(this, instanceID)) return false;
   MessageData none;
   gameObject->SendMessageAny(kTransformParentChanged, none);
-  return IsAlive(this, instanceID);
+  return IsStillRegistered(this, instanceID);
 }
 
 void Transform::MarkHierarchyChanged() {
@@ -211,7 +212,7 @@ bool Transform::SendToGameObject(const MessageIdentifier& message, MessageData& 
   const int instanceID = GetInstanceID();
   ++g_MessagesSent;
   gameObject->SendMessageAny(message, data);
-  return IsAlive(this, instanceID);
+  return IsStillRegistered(this, instanceID);
 }
 
 void Transform::SendBeforeParentChanged() {
@@ -229,6 +230,7 @@ void Transform::BroadcastMessageToHierarchy(const MessageIdentifier& message, Me
 // --- Hierarchy -----------------------------------------------------------------------------------------
 
 bool Transform::SetParent(Transform* newParent, int options) {
+  ORVEX_ASSERT_MAIN_THREAD();
   GameObject* gameObject = GetGameObject();
   GameObject* newParentObject = newParent != nullptr ? newParent->GetGameObject() : nullptr;
   if ((gameObject != nullptr && gameObject->IsDestroying()) ||
@@ -251,7 +253,8 @@ bool Transform::SetParent(Transform* newParent, int options) {
   if (!linksOnly) {
     SendBeforeParentChanged();
     // Receivers may have destroyed either transform or changed the tree: check again.
-    if (!IsAlive(this, instanceID) || (newParent != nullptr && !IsAlive(newParent, newParentID)))
+    if (!IsStillRegistered(this, instanceID) ||
+        (newParent != nullptr && !IsStillRegistered(newParent, newParentID)))
       return false;
     if (newParent != nullptr && newParent->IsChildOf(*this)) return false;
     oldParent = GetParent();
@@ -286,7 +289,7 @@ bool Transform::SetParent(Transform* newParent, int options) {
     }
     if (oldParentID != 0) SendChildrenChanged(oldParentID);
     if (newParentID != 0) SendChildrenChanged(newParentID);
-    if (!IsAlive(this, instanceID)) return true;
+    if (!IsStillRegistered(this, instanceID)) return true;
   }
   MarkHierarchyChanged();
   return true;
@@ -298,7 +301,7 @@ void Transform::RemoveFromParent(int mode) {
   if (announce) {
     const int instanceID = GetInstanceID();
     SendBeforeParentChanged();
-    if (!IsAlive(this, instanceID)) return;
+    if (!IsStillRegistered(this, instanceID)) return;
   }
   // A receiver may have moved the transform meanwhile: the parent is read again.
   Transform* parent = GetParent();
@@ -332,7 +335,7 @@ void Transform::SetAsFirstSibling() {
 
 void Transform::DetachChildren() {
   const int instanceID = GetInstanceID();
-  while (IsAlive(this, instanceID) && GetChildrenCount() > 0) {
+  while (IsStillRegistered(this, instanceID) && GetChildrenCount() > 0) {
     Transform* child = GetChild(0);
     if (child == nullptr) {
       EraseChildAt(m_Children, 0);  // a link to nothing has nothing to detach
