@@ -8,12 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <map>
 
 #include "Runtime/Core/Log/Log.h"
-#include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Platform/PlayerPrefs.h"
-#include "Runtime/Platform/SystemInfo.h"
 
 namespace {
 
@@ -32,13 +28,21 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? std::string() : executable.substr(0, slash);
 }
 
-// $XDG_<kind>_HOME/Orvex, else $HOME/<fallback>/Orvex.
-std::string UserFolder(const char* xdgVariable, const char* homeRelativeDefault) {
-  const char* xdg = getenv(xdgVariable);
+// A base folder of the XDG conventions: its variable and its default under $HOME.
+struct XdgFolder {
+  const char* variable;
+  const char* homeRelativeDefault;
+};
+constexpr XdgFolder kXdgData = {"XDG_DATA_HOME", ".local/share"};
+constexpr XdgFolder kXdgCache = {"XDG_CACHE_HOME", ".cache"};
+
+// $XDG_<kind>_HOME/Orvex, else $HOME/<default>/Orvex.
+std::string UserFolder(const XdgFolder& folder) {
+  const char* xdg = getenv(folder.variable);
   if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/Orvex";
   const char* home = getenv("HOME");
   if (home == nullptr || home[0] != '/') return std::string();
-  return std::string(home) + "/" + homeRelativeDefault + "/Orvex";
+  return std::string(home) + "/" + folder.homeRelativeDefault + "/Orvex";
 }
 
 }  // namespace
@@ -54,10 +58,10 @@ const std::string& GetApplicationBundlePath() {
 }
 
 std::string GetDocumentsFolderPath() {
-  return UserFolder("XDG_DATA_HOME", ".local/share");
+  return UserFolder(kXdgData);
 }
 std::string GetCachesFolderPath() {
-  return UserFolder("XDG_CACHE_HOME", ".cache");
+  return UserFolder(kXdgCache);
 }
 
 int SetNoBackupFlag(const std::string& path) {
@@ -72,28 +76,4 @@ int SystemLogConsoleHook(int /*level*/, const char* format, va_list args) {
 
 void InstallSystemLogConsoleHookIfNeeded() {
   if (ftell(stdout) < 0) SetPrintfConsoleHook(&SystemLogConsoleHook);
-}
-
-int SystemInfo::GetProcessorCount() {
-  const long count = sysconf(_SC_NPROCESSORS_ONLN);
-  return count > 0 ? static_cast<int>(count) : 1;
-}
-
-namespace {
-Mutex g_PreferencesMutex;
-std::map<std::string, std::string>& Preferences() {
-  static std::map<std::string, std::string> preferences;
-  return preferences;
-}
-}  // namespace
-
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-  Mutex::AutoLock lock(g_PreferencesMutex);
-  const auto found = Preferences().find(key);
-  return found == Preferences().end() ? defaultValue : found->second;
-}
-
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-  Mutex::AutoLock lock(g_PreferencesMutex);
-  Preferences()[key] = value;
 }
