@@ -5,7 +5,7 @@
 #include <map>
 
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Objects/Internal/DelayedCallPoolAllocator.h"
+#include "Runtime/Objects/DelayedCallPoolAllocator.h"
 
 // Runs callbacks on engine objects later: delayed and repeating script invocations, coroutine
 // continuations, the first-frame start call of script components, waits on web requests and delayed

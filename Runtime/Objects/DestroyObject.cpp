@@ -8,6 +8,7 @@
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Internal/ObjectCore.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 struct Object::EventNode {
   void* userData;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryLabels.h"
-#include "Runtime/Objects/ScriptingBridgeInterface.h"
+#include "Runtime/Objects/ScriptingTypes.h"
 
 class BinaryWriteTransfer;
 class BinaryReadTransfer;

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/MemoryPool.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
-#include "Runtime/Persistence/Internal/PoolAllocator.h"
+#include "Runtime/Persistence/PoolAllocator.h"
 
 class AwakeFromLoadQueue;
 class Object;
