@@ -1,5 +1,6 @@
 #include "Runtime/Objects/ClassRegistration.h"
 
+#include "Runtime/Objects/AssetBundle.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -32,6 +33,7 @@ void RegisterObjectModelClasses() {
   RegisterWrittenClass<DelayedCallManager>();
   RegisterWrittenClass<NamedObject>();
   RegisterWrittenClass<UI::RectTransform>();
+  RegisterWrittenClass<AssetBundle>();
 }
 
 #define ORVEX_REGISTER_PLACEHOLDER(name, id, base, abstract, hooks) \
