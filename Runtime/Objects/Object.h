@@ -143,7 +143,7 @@ class Object {
   // Managed wrapper.
   void SetCachedScriptingObject(ScriptingObjectPtr wrapper);
   ScriptingObjectPtr GetCachedScriptingObject() const { return m_CachedScriptingObject; }
-  uint32_t GetScriptingObjectHandle() const { return m_ScriptingObjectHandle; }
+  uint64_t GetScriptingObjectHandle() const { return m_ScriptingObjectHandle; }
   // Script equality of engine objects: a destroyed object equals null.
   static bool CompareBaseObjectsInternal(ScriptingObjectPtr a, ScriptingObjectPtr b);
 
@@ -201,7 +201,7 @@ class Object {
   int m_InstanceID = 0;
   uint32_t m_Bits = 0;
   EventNode* m_EventList = nullptr;
-  uint32_t m_ScriptingObjectHandle = 0;
+  uint64_t m_ScriptingObjectHandle = 0;
   ScriptingObjectPtr m_CachedScriptingObject = nullptr;
 };
 

@@ -53,15 +53,15 @@ void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, Object* object) 
   if (OrvexEngine::Object* fields = AsScriptingWrapper(wrapper)) fields->SetCachedPtr(object);
 }
 
-uint32_t GCHandleNew(ScriptingObjectPtr object) {
+uint64_t GCHandleNew(ScriptingObjectPtr object) {
   return zemra::ScriptRuntime::GCHandleNew(object);
 }
 
-ScriptingObjectPtr GCHandleGetTarget(uint32_t handle) {
+ScriptingObjectPtr GCHandleGetTarget(uint64_t handle) {
   return zemra::ScriptRuntime::GCHandleGetTarget(handle);
 }
 
-void GCHandleFree(uint32_t handle) {
+void GCHandleFree(uint64_t handle) {
   zemra::ScriptRuntime::GCHandleFree(handle);
 }
 

@@ -50,9 +50,9 @@ void SetInstanceIDOnScriptingWrapper(ScriptingObjectPtr wrapper, int instanceID)
 void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, Object* object);
 
 // Strong handles: a managed object lives at least as long as a handle on it. 0 is no handle.
-uint32_t GCHandleNew(ScriptingObjectPtr object);
-ScriptingObjectPtr GCHandleGetTarget(uint32_t handle);
-void GCHandleFree(uint32_t handle);
+uint64_t GCHandleNew(ScriptingObjectPtr object);
+ScriptingObjectPtr GCHandleGetTarget(uint64_t handle);
+void GCHandleFree(uint64_t handle);
 
 // Native holders of managed objects: a new unbound wrapper of the managed Object class (one reference held
 // by the caller), and taking and dropping references. The last reference destroys the object.

@@ -45,6 +45,9 @@ class MulticastDelegate : public DelegateBase {
   };
 
   int32_t GetInvocationCount() const { return static_cast<int32_t>(m_Entries.size()); }
+  // The targets, one reference per entry.
+  void VisitReferences(ReferenceVisitor& visitor) const override;
+  void DropReferences() override;
   const std::vector<Entry>& GetInvocationList() const { return m_Entries; }
   // Equal when both are null or both hold equal entries in the same order.
   static bool Equals(const MulticastDelegate* a, const MulticastDelegate* b);

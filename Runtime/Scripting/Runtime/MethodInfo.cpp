@@ -77,6 +77,13 @@ void ThrowBadArgument(const MethodInfo& method, int32_t index, const Object* arg
       ("An object of class '" + ClassNameOf(argument) + "' cannot be " + position + ".").c_str());
 }
 
+void ReportUnregisteredMessageMethod(const ClassInfo& klass, const char* method) {
+  for (const MethodInfo* registered : klass.GetMethods())
+    if (std::strcmp(registered->GetName(), method) == 0) return;
+  ErrorString("Script class '" + klass.GetFullName() + "' declares the engine message method '" + method +
+              "' but its reflect list does not register it, so the engine would never call it.");
+}
+
 void ThrowMissingArguments(const MethodInfo& method) {
   throw ArgumentNullException(nullptr,
                               ("No arguments were passed to '" + MethodNameOf(method) + "'.").c_str());

@@ -268,6 +268,8 @@ using MethodBuilder = MemberBuilder<MethodInfo>;
 template <class T>
 class ClassBuilder {
  public:
+  using Reflected = T;
+
   explicit ClassBuilder(ClassInfo& klass) : m_Class(klass) {}
 
   // An instance field: public unless attributes say otherwise (kFieldPrivate, kFieldNotSerialized ...).
@@ -422,6 +424,53 @@ ClassDescription Describe(Image* image) {
   }
 }
 
+// The methods the engine calls on a script by name: its life-cycle methods and the engine's messages. A class
+// that declares one of them must register it, or the engine would never call it.
+#define ZEMRA_ENGINE_MESSAGE_METHODS(X)                                                                     \
+  X(Awake) X(Start) X(Main) X(Update) X(LateUpdate) X(FixedUpdate) X(OnEnable) X(OnDisable) X(OnDestroy)   \
+  X(OnGUI) X(OnRenderObject) X(OnRenderImage) X(OnAudioFilterRead) X(OnDidApplyAnimationProperties)        \
+  X(OnAnimatorIK) X(OnAnimatorMove) X(OnApplicationFocus) X(OnApplicationPause) X(OnApplicationQuit)       \
+  X(OnBecameInvisible) X(OnBecameVisible) X(OnBeforeTransformParentChanged) X(OnCanvasGroupChanged)        \
+  X(OnCollisionEnter) X(OnCollisionEnter2D) X(OnCollisionExit) X(OnCollisionExit2D) X(OnCollisionStay)     \
+  X(OnCollisionStay2D) X(OnControllerColliderHit) X(OnJointBreak) X(OnLevelWasLoaded) X(OnParticleCollision) \
+  X(OnPostRender) X(OnPreCull) X(OnPreRender) X(OnRectTransformDimensionsChange) X(OnTransformChildrenChanged) \
+  X(OnTransformParentChanged) X(OnTriggerEnter) X(OnTriggerEnter2D) X(OnTriggerExit) X(OnTriggerExit2D)    \
+  X(OnTriggerStay) X(OnTriggerStay2D) X(OnWillRenderObject)
+
+// Whether T itself (not a base) declares a member function of that name: &T::name then names a member of T.
+#define ZEMRA_DETAIL_DECLARES(name)                                               \
+  template <class T>                                                              \
+  constexpr bool Declares##name() {                                               \
+    if constexpr (requires { &T::name; }) {                                        \
+      return std::is_same_v<typename MemberOwner<decltype(&T::name)>::Type, T>;   \
+    } else {                                                                      \
+      return false;                                                               \
+    }                                                                             \
+  }
+template <class M>
+struct MemberOwner {
+  using Type = void;
+};
+template <class M, class C>
+struct MemberOwner<M C::*> {
+  using Type = C;
+};
+ZEMRA_ENGINE_MESSAGE_METHODS(ZEMRA_DETAIL_DECLARES)
+#undef ZEMRA_DETAIL_DECLARES
+
+void ReportUnregisteredMessageMethod(const ClassInfo& klass, const char* method);
+
+// Reports every engine message method T declares that its reflect list left out.
+template <class T>
+void CheckMessageMethodsRegistered(const ClassInfo& klass) {
+  if constexpr (!kIsValueType<T>) {
+#define ZEMRA_DETAIL_CHECK(name) \
+  if constexpr (Declares##name<T>()) ReportUnregisteredMessageMethod(klass, #name);
+    ZEMRA_ENGINE_MESSAGE_METHODS(ZEMRA_DETAIL_CHECK)
+#undef ZEMRA_DETAIL_CHECK
+  }
+}
+
 template <class T>
 void RunReflectList(ClassInfo& klass) {
   ClassBuilder<T> builder(klass);
@@ -440,6 +489,7 @@ const ClassInfo& Image::Add() {
   ORVEX_ASSERT(slot.load(std::memory_order_acquire) == nullptr && "a class is registered once");
   ClassInfo* klass = detail::ClassRegistrar::Create(detail::Describe<T>(this));
   detail::RunReflectList<T>(*klass);
+  detail::CheckMessageMethodsRegistered<T>(*klass);
   detail::ClassRegistrar::Publish(*klass, slot);
   return *klass;
 }
@@ -452,6 +502,12 @@ const ClassInfo& Image::Add() {
     return {Namespace, Name};                 \
   }                                           \
   void Class::ZemraReflect([[maybe_unused]] ::zemra::ClassBuilder<Class>& r)
+
+// Inside a reflect list: a member registered under its own name, written once. Extra field arguments (the
+// attribute bits) follow the member: ZEMRA_FIELD(playerName, zemra::kFieldPrivate).
+#define ZEMRA_FIELD(member, ...) \
+  r.Field(#member, &::std::remove_reference_t<decltype(r)>::Reflected::member __VA_OPT__(, ) __VA_ARGS__)
+#define ZEMRA_METHOD(member) r.Method(#member, &::std::remove_reference_t<decltype(r)>::Reflected::member)
 
 // For a value type declared with ZEMRA_VALUE_TYPE: ZEMRA_REFLECT_VALUE(Vector3, "OrvexEngine", "Vector3")
 // {...}
