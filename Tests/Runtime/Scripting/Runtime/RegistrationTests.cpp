@@ -4,6 +4,7 @@
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/Runtime/SystemType.h"
 #include "Tests/Runtime/Scripting/Runtime/RuntimeTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 // Test-only managed classes, registered the way game classes register.
 namespace registration {
@@ -510,6 +511,74 @@ TEST_F(Registration, ClassAttributesAreTheClassesOwn) {
   EXPECT_EQ(7, As<Marker>(ClassOf<Entity>()->GetAttributes().Find(marker))->value);
   EXPECT_FALSE(ClassOf<Player>()->HasAttribute(marker));
   EXPECT_TRUE(ClassOf<Entity>()->HasAttribute(ClassOf<Attribute>()));
+}
+
+// Declares two engine messages and registers one: the other would silently never be called.
+class Forgetful : public Object {
+  ZEMRA_CLASS(Forgetful, Object)
+
+ public:
+  void Update() {}
+  void OnCollisionEnter() {}
+  void Helper() {}
+};
+// Inherits Update: only what a class declares itself belongs in its own reflect list.
+class ForgetfulChild : public Forgetful {
+  ZEMRA_CLASS(ForgetfulChild, Forgetful)
+};
+
+}  // namespace
+}  // namespace registration
+
+ZEMRA_REFLECT(registration::Forgetful, "Game", "Forgetful") {
+  ZEMRA_METHOD(OnCollisionEnter);
+  ZEMRA_METHOD(Helper);
+}
+ZEMRA_REFLECT(registration::ForgetfulChild, "Game", "ForgetfulChild") {}
+
+namespace registration {
+namespace {
+
+TEST_F(Registration, AnEngineMessageMethodLeftOutOfTheReflectListIsReported) {
+  LogCapture log;
+  test::OpenImage("Forgetful.dll", [](Image& image) {
+    image.Add<Forgetful>();
+    image.Add<ForgetfulChild>();
+  });
+  EXPECT_TRUE(log.Contains("Script class 'Game.Forgetful' declares the engine message method 'Update' but its "
+                           "reflect list does not register it"));
+  EXPECT_FALSE(log.Contains("'OnCollisionEnter'"));
+  EXPECT_FALSE(log.Contains("ForgetfulChild"));
+  EXPECT_NE(nullptr, ClassOf<Forgetful>()->FindMethod("Helper")) << "ZEMRA_METHOD registers the member's own name";
+}
+
+// Managed objects are shared by reference, never copied; only exceptions, which C++ throws by value, copy.
+static_assert(!std::is_copy_constructible_v<String> && !std::is_copy_assignable_v<String>);
+static_assert(!std::is_copy_constructible_v<Entity>);
+static_assert(std::is_copy_constructible_v<ArgumentException>);
+
+TEST_F(Registration, AReferenceToAnObjectOffTheManagedHeapIsAFatalAssert) {
+  const auto takeRefOnCaughtException = [] {
+    try {
+      throw InvalidOperationException("thrown by value");
+    } catch (Exception& caught) {
+      const Ref<Exception> kept(&caught);
+    }
+  };
+  EXPECT_DEATH(takeRefOnCaughtException(), "");  // the assert prints on the console, not stderr
+  const auto takeRefOnStackObject = [] {
+    Entity onStack;
+    const Ref<Entity> kept(&onStack);
+  };
+  EXPECT_DEATH(takeRefOnStackObject(), "");
+  // The supported way to keep a caught exception.
+  try {
+    throw InvalidOperationException("kept");
+  } catch (const Exception& caught) {
+    const Ref<Exception> kept = caught.Clone();
+    EXPECT_TRUE(kept->IsOnManagedHeap());
+    EXPECT_EQ("kept", kept->GetMessageUtf8());
+  }
 }
 
 }  // namespace
