@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -142,7 +143,11 @@ class Object {
 
   // Managed wrapper.
   void SetCachedScriptingObject(ScriptingObjectPtr wrapper);
-  ScriptingObjectPtr GetCachedScriptingObject() const { return m_CachedScriptingObject; }
+  // Any thread may read the wrapper without a lock (the wrapper fast path); binding publishes it under the
+  // registry lock, so the read acquires what the bind released.
+  ScriptingObjectPtr GetCachedScriptingObject() const {
+    return m_CachedScriptingObject.load(std::memory_order_acquire);
+  }
   uint64_t GetScriptingObjectHandle() const { return m_ScriptingObjectHandle; }
   // Script equality of engine objects: a destroyed object equals null.
   static bool CompareBaseObjectsInternal(ScriptingObjectPtr a, ScriptingObjectPtr b);
@@ -202,7 +207,7 @@ class Object {
   uint32_t m_Bits = 0;
   EventNode* m_EventList = nullptr;
   uint64_t m_ScriptingObjectHandle = 0;
-  ScriptingObjectPtr m_CachedScriptingObject = nullptr;
+  std::atomic<ScriptingObjectPtr> m_CachedScriptingObject{nullptr};
 };
 
 // Dereferences an instance ID: the object in memory, else whatever the persistent manager loads for a

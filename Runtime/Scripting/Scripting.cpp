@@ -296,6 +296,10 @@ void ThreadDetach(zemra::ManagedThread* thread) {
   zemra::ScriptRuntime::ThreadDetach(thread);
 }
 
+zemra::ManagedThread* ThreadCurrent() {
+  return zemra::ScriptRuntime::ThreadCurrent();
+}
+
 }  // namespace Scripting
 
 std::string ConvertUtf16ToUtf8Lenient(const char16_t* text, size_t length) {

@@ -150,6 +150,8 @@ void SetArrayElement(zemra::ArrayBase* array, int32_t index, zemra::Object* obje
 void CollectGarbage();
 zemra::ManagedThread* ThreadAttach(zemra::Domain* domain);
 void ThreadDetach(zemra::ManagedThread* thread);
+// The calling thread's managed thread; null when it is not attached.
+zemra::ManagedThread* ThreadCurrent();
 
 }  // namespace Scripting
 
