@@ -174,13 +174,16 @@ zemra::Ref<zemra::Object> InvokeMethodWithArgument(::Object& behaviour, const ze
 
 zemra::Ref<zemra::Object> InvokeMethodOrCoroutine(::Object& behaviour, const zemra::MethodInfo* method,
                                                   zemra::Object* argument) {
+  const int behaviourID = behaviour.GetInstanceID();
   zemra::Ref<zemra::Exception> exception;
   const zemra::Ref<zemra::Object> result = InvokeMethodWithArgument(behaviour, method, argument, &exception);
+  // The script may have destroyed its own behaviour: from here on it is known by its instance ID only.
   if (exception) {
-    LogScriptingException(exception.Get(), behaviour.GetInstanceID(), "");
+    LogScriptingException(exception.Get(), behaviourID, "");
     return nullptr;
   }
-  return HandleCoroutineReturnValue(behaviour, method, result.Get());
+  ::Object* alive = ::Object::IDToPointer(behaviourID);
+  return alive != nullptr ? HandleCoroutineReturnValue(*alive, method, result.Get()) : nullptr;
 }
 
 zemra::Ref<zemra::Object> HandleCoroutineReturnValue(::Object& behaviour, const zemra::MethodInfo* method,

@@ -53,6 +53,10 @@ void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, Object* object) 
   if (OrvexEngine::Object* fields = AsScriptingWrapper(wrapper)) fields->SetCachedPtr(object);
 }
 
+void RunSafePoint() {
+  zemra::ScriptRuntime::RunSafePoint();
+}
+
 uint64_t GCHandleNew(ScriptingObjectPtr object) {
   return zemra::ScriptRuntime::GCHandleNew(object);
 }

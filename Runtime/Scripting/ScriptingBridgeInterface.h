@@ -49,7 +49,13 @@ Object* GetCachedPtrFromScriptingWrapper(ScriptingObjectPtr wrapper);
 void SetInstanceIDOnScriptingWrapper(ScriptingObjectPtr wrapper, int instanceID);
 void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, Object* object);
 
-// Strong handles: a managed object lives at least as long as a handle on it. 0 is no handle.
+// Releases the managed objects let go of since the last safe point (freed handles, unbound wrappers and script
+// instances). The engine calls it where no script runs: after each batch of script callbacks, at level
+// unload and at shut-down.
+void RunSafePoint();
+
+// Strong handles: a managed object lives at least as long as a handle on it, and until the next safe point
+// after the handle is freed. 0 is no handle.
 uint64_t GCHandleNew(ScriptingObjectPtr object);
 ScriptingObjectPtr GCHandleGetTarget(uint64_t handle);
 void GCHandleFree(uint64_t handle);

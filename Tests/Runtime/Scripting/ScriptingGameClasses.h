@@ -69,6 +69,10 @@ class Listener : public ScriptBehaviour {
   void Named(zemra::String* text);
   void Boom();
   void Fail();
+  // Destroy the game object first, then throw, touch a field or return a coroutine.
+  void BoomThenFail();
+  void BoomThenTouch();
+  zemra::Ref<zemra::IEnumerator> BoomThenBlink();
   zemra::Iterator Blink();
 
   std::string label;
