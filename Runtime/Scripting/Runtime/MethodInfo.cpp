@@ -84,9 +84,16 @@ void ReportUnregisteredMessageMethod(const ClassInfo& klass, const char* method)
               "' but its reflect list does not register it, so the engine would never call it.");
 }
 
-void ThrowMissingArguments(const MethodInfo& method) {
-  throw ArgumentNullException(nullptr,
-                              ("No arguments were passed to '" + MethodNameOf(method) + "'.").c_str());
+void ThrowArgumentKindMismatch(const MethodInfo& method, int32_t index, const InvokeArgument& argument) {
+  const TypeInfo* parameter = method.GetParameterType(index);
+  const std::string expected = parameter != nullptr ? parameter->GetName() : std::string("?");
+  const std::string given =
+      argument.IsValue() ? "a value of " + argument.valueClass->GetFullName() : std::string("an object reference");
+  const std::string name = "arg" + std::to_string(index);
+  throw ArgumentException(("Parameter " + name + " of '" + method.GetDisplayName() + "' takes " + expected +
+                           " but was given " + given + ".")
+                              .c_str(),
+                          name.c_str());
 }
 
 }  // namespace detail

@@ -5,17 +5,20 @@
 #include <vector>
 
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
+#include "Runtime/Scripting/Runtime/InvokeArgument.h"
 
 namespace zemra {
 
 // A method of a managed class: name, parameter and return types, static or not, and an invoke thunk that
-// takes the argument pointers of the runtime's calling convention (RuntimeInvoke):
-//   value parameters (numbers, bools, enums, structs) and "T&" parameters: the address of the value;
-//   reference parameters: the object itself (or null).
-// The result is the returned object, a returned value boxed, or null for void.
+// takes one typed argument per parameter (InvokeArgument):
+//   value parameters (numbers, bools, enums, structs) and "T&" parameters: a value of exactly that class;
+//   reference parameters: an object (or null) of the parameter's class.
+// An argument of the wrong kind raises System.ArgumentException naming its parameter; an object of the wrong
+// class System.InvalidCastException. The result is the returned object, a returned value boxed, or null for
+// void.
 class MethodInfo {
  public:
-  using Thunk = Ref<Object> (*)(const MethodInfo& method, Object* target, void* const* arguments);
+  using Thunk = Ref<Object> (*)(const MethodInfo& method, Object* target, const InvokeArgument* arguments);
 
   struct Signature {
     std::vector<TypeResolver> parameters;
@@ -50,8 +53,9 @@ class MethodInfo {
   // types nearest to objectClass, or this method.
   const MethodInfo* FindOverride(const ClassInfo* objectClass) const;
 
-  // Calls the method. Managed exceptions propagate; RuntimeInvoke is the boundary that catches them.
-  Ref<Object> Invoke(Object* target, void* const* arguments) const {
+  // Calls the method with exactly GetParameterCount arguments. Managed exceptions propagate; RuntimeInvoke
+  // is the boundary that catches them (and checks the count).
+  Ref<Object> Invoke(Object* target, const InvokeArgument* arguments) const {
     return m_Thunk(*this, target, arguments);
   }
 

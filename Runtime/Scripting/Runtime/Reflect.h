@@ -89,28 +89,30 @@ struct CallableTraits<R (*)(A...) noexcept> : StaticCallableTraits<R, A...> {};
 // Raised by invoke thunks: a target or argument that does not fit the method.
 [[noreturn]] void ThrowBadTarget(const MethodInfo& method, const Object* target);
 [[noreturn]] void ThrowBadArgument(const MethodInfo& method, int32_t index, const Object* argument);
-[[noreturn]] void ThrowMissingArguments(const MethodInfo& method);
+[[noreturn]] void ThrowArgumentKindMismatch(const MethodInfo& method, int32_t index, const InvokeArgument& argument);
 
-// One argument of the runtime's convention, as parameter type P wants it.
+// One argument as parameter type P wants it, after checking that its kind fits.
 template <class P>
-decltype(auto) ReadArgument(const MethodInfo& method, void* argument, int32_t index) {
+decltype(auto) ReadArgument(const MethodInfo& method, const InvokeArgument& argument, int32_t index) {
   using Traits = ManagedTypeTraits<P>;
   using Class = typename Traits::Class;
   if constexpr (kIsReferenceType<Class>) {
-    Object* object = static_cast<Object*>(argument);
+    if (argument.IsValue()) ThrowArgumentKindMismatch(method, index, argument);
+    Object* object = static_cast<Object*>(argument.pointer);
     Class* value = As<Class>(object);
     if (object != nullptr && value == nullptr) ThrowBadArgument(method, index, object);
     return value;
   } else {
     static_assert(kIsValueType<Class>, "parameters are managed values, Ref<T> or borrowed T*");
-    if (argument == nullptr) ThrowBadArgument(method, index, nullptr);
+    if (!argument.IsValue() || argument.valueClass != ClassOf<Class>()) ThrowArgumentKindMismatch(method, index, argument);
+    if (argument.pointer == nullptr) ThrowBadArgument(method, index, nullptr);
     if constexpr (Traits::kByRef) {
-      return *static_cast<Class*>(argument);
+      return *static_cast<Class*>(argument.pointer);
     } else if constexpr (std::is_same_v<Class, bool>) {
       // A managed boolean arrives as a byte or a word; only zero is false.
-      return *static_cast<const uint8_t*>(argument) != 0;
+      return *static_cast<const uint8_t*>(argument.pointer) != 0;
     } else {
-      return *static_cast<const Class*>(argument);
+      return *static_cast<const Class*>(argument.pointer);
     }
   }
 }
@@ -144,15 +146,12 @@ Ref<Object> CallForResult(Call&& call) {
 }
 
 template <class F, size_t... I>
-Ref<Object> InvokeWithIndices(const MethodInfo& method, Object* target, void* const* arguments,
+Ref<Object> InvokeWithIndices(const MethodInfo& method, Object* target, const InvokeArgument* arguments,
                               std::index_sequence<I...>) {
   using Traits = CallableTraits<F>;
   using Arguments = typename Traits::Arguments;
   F callable;
   std::memcpy(&callable, method.GetCallableBytes(), sizeof(F));
-  if constexpr (sizeof...(I) > 0) {
-    if (arguments == nullptr) ThrowMissingArguments(method);
-  }
   if constexpr (Traits::kStatic) {
     return CallForResult<typename Traits::Return>([&]() -> decltype(auto) {
       return callable(ReadArgument<std::tuple_element_t<I, Arguments>>(method, arguments[I], int32_t(I))...);
@@ -169,7 +168,7 @@ Ref<Object> InvokeWithIndices(const MethodInfo& method, Object* target, void* co
 }
 
 template <class F>
-Ref<Object> InvokeCallable(const MethodInfo& method, Object* target, void* const* arguments) {
+Ref<Object> InvokeCallable(const MethodInfo& method, Object* target, const InvokeArgument* arguments) {
   constexpr size_t kCount = std::tuple_size_v<typename CallableTraits<F>::Arguments>;
   return InvokeWithIndices<F>(method, target, arguments, std::make_index_sequence<kCount>{});
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -18,6 +19,7 @@ class Image;
 class ManagedThread;
 class MethodInfo;
 class String;
+struct InvokeArgument;
 
 // The runtime's one application domain.
 class Domain {
@@ -87,12 +89,14 @@ class ScriptRuntime {
   // The same, but null wherever ObjectNew would raise.
   static Ref<Object> ObjectNewOrNull(const ClassInfo* klass) noexcept;
 
-  // Calls method on target (ignored for static methods) with the argument pointers of MethodInfo's
-  // convention. A managed exception thrown inside never leaves: it is stored in *exception (which is
-  // cleared first) and the result is null. The target is kept alive for the call. Refused (exception
-  // System.InvalidOperationException, method not run) on a thread that is not attached.
-  static Ref<Object> RuntimeInvoke(const MethodInfo* method, Object* target, void* const* arguments,
-                                   Ref<Exception>* exception);
+  // Calls method on target (ignored for static methods) with one typed argument per parameter
+  // (InvokeArgument.h). A managed exception thrown inside never leaves: it is stored in *exception (which is
+  // cleared first) and the result is null. The target is kept alive for the call. Refused, the method not
+  // run: on a thread that is not attached (System.InvalidOperationException), with another number of
+  // arguments than parameters or an argument whose kind does not fit its parameter (System.ArgumentException
+  // naming the parameter), with an object of the wrong class (System.InvalidCastException).
+  static Ref<Object> RuntimeInvoke(const MethodInfo* method, Object* target,
+                                   std::span<const InvokeArgument> arguments, Ref<Exception>* exception);
 
   // A new exception object of the named class in image with its message set (when message is not null);
   // null when the class is missing or is not an exception class.

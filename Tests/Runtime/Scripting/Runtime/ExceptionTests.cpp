@@ -32,7 +32,7 @@ class Thrower : public Object {
   // Calls ThrowArgument as the engine would and raises what came back.
   void CallInner() {
     Ref<Exception> inner;
-    ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod("ThrowArgument"), this, nullptr, &inner);
+    ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod("ThrowArgument"), this, {}, &inner);
     ScriptRuntime::RaiseException(inner.Get());
   }
 };
@@ -71,7 +71,7 @@ class Exceptions : public test::RuntimeTest {
   Ref<Exception> Invoke(const char* method) {
     Ref<Exception> exception;
     const Ref<Object> result = ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod(method),
-                                                            m_Thrower.Get(), nullptr, &exception);
+                                                            m_Thrower.Get(), {}, &exception);
     EXPECT_EQ(nullptr, result);
     return exception;
   }
@@ -181,7 +181,7 @@ TEST_F(Exceptions, NativeCodeCatchesByClassAndCopiesKeepTheirClass) {
 TEST_F(Exceptions, WithoutAnOutParameterTheExceptionIsLogged) {
   LogCapture log;
   const Ref<Object> result = ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod("ThrowArgument"),
-                                                          m_Thrower.Get(), nullptr, nullptr);
+                                                          m_Thrower.Get(), {}, nullptr);
   EXPECT_EQ(nullptr, result);
   EXPECT_TRUE(log.Contains("System.ArgumentException: speed must be positive"));
 }
