@@ -10,8 +10,8 @@
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Persistence/PathNamePersistentManager.h"
-#include "Runtime/Core/Persistence/SerializedFile.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/SerializedFile.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"

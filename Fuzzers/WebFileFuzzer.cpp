@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Runtime/Core/Log/Log.h"
-#include "Runtime/Core/WebFiles/FileStream.h"
-#include "Runtime/Core/WebFiles/UncompressedFileStream.h"
+#include "Runtime/WebFiles/FileStream.h"
+#include "Runtime/WebFiles/UncompressedFileStream.h"
 #include "Runtime/Core/WebFiles/WebFileFormat.h"
 
 namespace {

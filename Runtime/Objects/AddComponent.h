@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "Runtime/Core/Utilities/DynamicArray.h"
-#include "Runtime/Scripting/ScriptingBridgeInterface.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 class Object;
 namespace Orvex {

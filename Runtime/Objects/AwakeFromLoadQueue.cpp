@@ -6,7 +6,7 @@
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Scripting/ScriptingBridgeInterface.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 namespace {
 

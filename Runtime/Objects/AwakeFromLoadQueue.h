@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Memory/MemoryLabels.h"
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 
 class Object;
 

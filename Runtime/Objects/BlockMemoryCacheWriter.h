@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Memory/MemoryLabels.h"
 #include "Runtime/Core/Serialize/CacheReaderBase.h"
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 
 // An in-memory stream of fixed 256-byte blocks, meant to be written again and again: each object of an
 // instantiation is written into it from position 0 and read back through MemoryCacherReadBlocks over

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 
 class Object;
 class Transform;

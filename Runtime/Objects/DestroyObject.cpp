@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "Runtime/Core/Log/Log.h"
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"

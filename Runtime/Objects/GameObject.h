@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ConstantString.h"
 #include "Runtime/Objects/MessageIdentifier.h"

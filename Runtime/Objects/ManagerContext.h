@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 
 class AwakeFromLoadQueue;
 class GameManager;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryLabels.h"
-#include "Runtime/Scripting/ScriptingBridgeInterface.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 class BinaryWriteTransfer;
 class BinaryReadTransfer;

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the object core asks of the persistent manager. The real manager (Runtime/Core/Persistence) sits
+// What the object core asks of the persistent manager. The real manager (Runtime/Persistence) sits
 // above the object core because it produces objects, so objects reach it through this interface: the
 // manager installs itself when the engine starts. Without an installed manager nothing loads, and
 // references written for and read from files translate through an in-memory table.

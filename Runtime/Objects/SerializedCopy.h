@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 
 class Object;
 

@@ -8,12 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <map>
 
 #include "Runtime/Core/Log/Log.h"
-#include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Platform/PlayerPrefs.h"
-#include "Runtime/Platform/SystemInfo.h"
 
 namespace {
 
@@ -72,28 +68,4 @@ int SystemLogConsoleHook(int /*level*/, const char* format, va_list args) {
 
 void InstallSystemLogConsoleHookIfNeeded() {
   if (ftell(stdout) < 0) SetPrintfConsoleHook(&SystemLogConsoleHook);
-}
-
-int SystemInfo::GetProcessorCount() {
-  const long count = sysconf(_SC_NPROCESSORS_ONLN);
-  return count > 0 ? static_cast<int>(count) : 1;
-}
-
-namespace {
-Mutex g_PreferencesMutex;
-std::map<std::string, std::string>& Preferences() {
-  static std::map<std::string, std::string> preferences;
-  return preferences;
-}
-}  // namespace
-
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-  Mutex::AutoLock lock(g_PreferencesMutex);
-  const auto found = Preferences().find(key);
-  return found == Preferences().end() ? defaultValue : found->second;
-}
-
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-  Mutex::AutoLock lock(g_PreferencesMutex);
-  Preferences()[key] = value;
 }

@@ -16,7 +16,7 @@
 #include "Runtime/Scripting/Runtime/MethodInfo.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Objects/ScriptingWrapper.h"
 
 namespace ScriptBehaviourCalls {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Scripting/ScriptingBridgeInterface.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 // The engine's only window onto the script runtime: small operations on classes, methods, fields, objects,
 // strings, arrays, GC handles and threads. Scripting code above this layer never calls the runtime

@@ -5,7 +5,7 @@
 
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Objects/ScriptingWrapper.h"
 
 namespace zemra {
 class ClassInfo;

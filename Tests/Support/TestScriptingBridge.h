@@ -7,7 +7,7 @@
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
 #include "Runtime/Scripting/Runtime/ClassOf.h"
 #include "Runtime/Scripting/Runtime/SystemType.h"
-#include "Runtime/Scripting/ScriptingBridgeInterface.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 // Managed classes made from a name at run time, for object-model tests that need script classes without
 // compiled scripts. The class lives for the rest of the process; the parent defaults to System.Object (or

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 
 // One key of a curve: its time, value and the slopes with which the curve enters and leaves it. A slope of
 // +infinity marks a step: the segment touching it holds the left key's value. The three value types (float,

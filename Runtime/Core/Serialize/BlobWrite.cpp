@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Serialize/TransferFlags.h"
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Runtime/Core/Serialize/CacheReaderBase.h"
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 
 // Reads an object's serialized image straight out of a byte array in memory, in 256-byte blocks. The array
 // is not owned and must outlive the reader.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Runtime/Core/Serialize/CacheReaderBase.h"
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 
 // Writes an object's serialized image into a byte array in memory, in 256-byte blocks. The array grows
 // at least by doubling while writing and is trimmed to the written size at the end. It is not owned and

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 #include "Runtime/Core/Serialize/SerializeTraits.h"
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 
 // Answers, for each object reference a remap transfer visits, the instance ID it should hold from now on.
 class GenerateIDFunctor {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Memory/MemoryLabels.h"
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 
 // A pool of fixed-size blocks carved out of larger allocations ("bubbles"), for places where many equal
 // small objects come and go. Blocks are handed out last in, first out; they return to the system only when

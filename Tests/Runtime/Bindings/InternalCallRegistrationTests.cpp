@@ -17,7 +17,7 @@
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/InternalCall.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
-#include "Runtime/Scripting/ScriptingBridgeInterface.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 namespace {
 

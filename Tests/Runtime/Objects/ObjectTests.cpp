@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Runtime/Objects/ClassList.h"
-#include "Runtime/Scripting/ScriptingBridgeInterface.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 
 namespace {

@@ -48,6 +48,17 @@ void Listener::Named(zemra::String* text) {
   HeardMessages().push_back(label + " Named " + zemra::String::ToUtf8(text));
 }
 
+void (*&RelayHook())(const std::string& text) {
+  static void (*hook)(const std::string&) = nullptr;
+  return hook;
+}
+
+void Listener::Relay(zemra::String* text) {
+  const std::string utf8 = zemra::String::ToUtf8(text);
+  HeardMessages().push_back(label + " Relay " + utf8);
+  if (RelayHook() != nullptr) RelayHook()(utf8);
+}
+
 void Listener::Boom() {
   HeardMessages().push_back(label + " Boom");
   // The script destroys the game object it lives on.
@@ -86,6 +97,7 @@ ZEMRA_REFLECT(Listener, "", "Listener") {
   r.Method("OnHit", &Listener::OnHit);
   r.Method("Count", &Listener::Count);
   r.Method("Named", &Listener::Named);
+  r.Method("Relay", &Listener::Relay);
   r.Method("Boom", &Listener::Boom);
   r.Method("Fail", &Listener::Fail);
   r.Method("Blink", &Listener::Blink);

@@ -67,6 +67,8 @@ class Listener : public ScriptBehaviour {
   void OnHit(int32_t damage);
   void Count(int32_t value);
   void Named(zemra::String* text);
+  // Records like Named, then runs RelayHook (when set) with the text: a receiver that calls back out.
+  void Relay(zemra::String* text);
   void Boom();
   void Fail();
   // Destroy the game object first, then throw, touch a field or return a coroutine.
@@ -80,6 +82,7 @@ class Listener : public ScriptBehaviour {
 
 // What the listeners heard, in order ("first OnHit 3").
 std::vector<std::string>& HeardMessages();
+void (*&RelayHook())(const std::string& text);
 
 void RegisterGameAssembly(zemra::Image& image);
 

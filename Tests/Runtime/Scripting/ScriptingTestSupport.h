@@ -10,7 +10,7 @@
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/String.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Objects/ScriptingWrapper.h"
 
 // The managed side the bridge tests run against: a small engine assembly ("OrvexEngine.dll") with the API
 // classes the bridge looks up by name, a game assembly ("Assembly-CSharp.dll") with script classes, and a

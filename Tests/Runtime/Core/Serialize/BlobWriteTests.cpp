@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Serialize/BlobWrite.h"
 #include "Runtime/Core/Serialize/TransferFlags.h"
-#include "Runtime/Core/Utilities/DynamicArray.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
 #include "Tests/Runtime/Core/Serialize/SerializeTestSupport.h"
 
 namespace {

@@ -1,0 +1,160 @@
+#include "Runtime/WebFiles/Internal/WebFileCacheWriter.h"
+
+#include <sys/file.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Misc/Cache.h"
+#include "Runtime/Misc/CachePaths.h"
+#include "Runtime/Misc/CachedFolderInfo.h"
+#include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Platform/PlatformServices.h"
+
+namespace {
+
+constexpr char kLockFileName[] = "__lock";
+constexpr char kNotEnoughSpace[] = "Not enough space in cache to write file.";
+constexpr char kCantWriteCacheFile[] = "Couldn't write to cache file!";
+constexpr char kCantWriteHeaderFile[] = "Couldn't write cache header file.";
+constexpr char kCantRemoveExisting[] = "Couldn't remove existing cached file.";
+constexpr char kCantMoveIntoPlace[] = "Couldn't move cache data into place.";
+
+Cache& GetCurrentCache() {
+  return *GetCachingManager().GetCurrentCache();
+}
+
+// The URL as the console may show it: user information and the query can carry credentials and tokens.
+std::string RedactURL(const std::string& url) {
+  std::string shown = url.substr(0, url.find_first_of("?#"));
+  const size_t scheme = shown.find("://");
+  const size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+  const size_t userEnd = shown.find('@', authority);
+  if (userEnd != std::string::npos && userEnd < shown.find('/', authority))
+    shown.erase(authority, userEnd + 1 - authority);
+  return shown;
+}
+
+}  // namespace
+
+WebFileCacheWriter::WebFileCacheWriter(std::string cacheURL, int cacheVersion)
+    : m_CacheURL(std::move(cacheURL)), m_CacheVersion(cacheVersion) {
+  GetCachingManager();
+  m_TemporaryFolder = GetCacheTempFolder();
+  if (m_TemporaryFolder.empty()) return;
+  // Holding an exclusive lock on "__lock" marks the folder as in use, so cleaning the temporary folders
+  // (another process, or the next start) leaves it alone while the download runs.
+  if (m_LockFile.Open(AppendPathName(m_TemporaryFolder, kLockFileName), File::kWritePermission))
+    flock(fileno(m_LockFile.GetStream()), LOCK_EX | LOCK_NB);
+}
+
+WebFileCacheWriter::~WebFileCacheWriter() {
+  CloseDataFile();
+  m_LockFile.Close();
+  if (!m_TemporaryFolder.empty() && IsDirectoryCreated(m_TemporaryFolder))
+    DeleteFileOrDirectory(m_TemporaryFolder);
+}
+
+const char* WebFileCacheWriter::CheckEntryName(const std::string& name) {
+  const bool storable = !name.empty() && name != kLockFileName && name != kCachedFolderInfoName &&
+                        name.find('\n') == std::string::npos;
+  return storable ? nullptr : kCantWriteCacheFile;
+}
+
+const char* WebFileCacheWriter::SecureSpace(uint64_t bytes) {
+  Cache& cache = GetCurrentCache();
+  const int64_t freeBytes = static_cast<int64_t>(cache.GetMaximumBytes() - cache.GetBytesUsed());
+  if (freeBytes < 0 || static_cast<uint64_t>(freeBytes) < bytes) {
+    if (!cache.FreeSpace(bytes)) return kNotEnoughSpace;
+  }
+  return nullptr;
+}
+
+bool WebFileCacheWriter::OpenEntryFile(const std::string& name) {
+  CloseDataFile();
+  // Without a temporary folder a name would resolve against the working directory: nothing is opened.
+  if (m_TemporaryFolder.empty()) return false;
+  const bool created = m_CreatedFiles.count(name) != 0;
+  const int permission = created ? File::kReadWritePermission : File::kWritePermission;
+  if (!m_DataFile.Open(AppendPathName(m_TemporaryFolder, name), permission)) return false;
+  m_CreatedFiles.insert(name);
+  m_CurrentFileName = name;
+  return true;
+}
+
+void WebFileCacheWriter::CloseDataFile() {
+  m_DataFile.Close();
+  m_CurrentFileName.clear();
+}
+
+// Entries are visited in directory order; each takes the bytes of the window that fall into its range.
+// Another entry's file being open never holds one back: it is closed, and opened again (and continued)
+// when its next bytes come. So a directory whose order differs from the order of the bytes in the body is
+// written in one walk, never a repeated one; with files in body order one file stays open across windows.
+const char* WebFileCacheWriter::WriteWindow(const std::vector<WebFileEntry>& entries, uint32_t position,
+                                            const uint8_t* data, uint32_t length) {
+  const char* error = nullptr;
+  const uint64_t windowEnd = uint64_t(position) + length;
+  for (const WebFileEntry& entry : entries) {
+    if (entry.start > windowEnd || entry.end <= position) continue;
+    if (entry.name != m_CurrentFileName && !OpenEntryFile(entry.name)) {
+      error = kCantWriteCacheFile;
+      continue;
+    }
+    const uint32_t size = entry.end - entry.start;
+    const uint32_t fileOffset = position > entry.start ? position - entry.start : 0;
+    const uint32_t bufferOffset = entry.start > position ? entry.start - position : 0;
+    const uint32_t count = std::min(length - bufferOffset, size - fileOffset);
+    // A failed write (a full disk, or a file beyond the 2 GiB a File addresses) must not pass for a cached
+    // copy.
+    if (uint64_t(fileOffset) + count > INT32_MAX ||
+        !m_DataFile.WriteAt(static_cast<int32_t>(fileOffset), data + bufferOffset, static_cast<int>(count))) {
+      CloseDataFile();
+      return kCantWriteCacheFile;
+    }
+    m_BytesWritten += count;
+    if (fileOffset + count == size) CloseDataFile();
+  }
+  return error;
+}
+
+std::string WebFileCacheWriter::GetFinalFolder() const {
+  return GetCurrentCache().GetFolder(GetCachedFolderName(m_CacheURL, m_CacheVersion), false);
+}
+
+const char* WebFileCacheWriter::Finish(const std::vector<WebFileEntry>& entries) {
+  CloseDataFile();
+  Cache& cache = GetCurrentCache();
+  cache.GetFolder(std::string(), true);
+  std::vector<std::string> names;
+  names.reserve(entries.size());
+  for (const WebFileEntry& entry : entries)
+    names.push_back(entry.name);
+  // Without a temporary folder the info file would land in the working directory.
+  const int headerBytes = m_TemporaryFolder.empty() ? 0 : WriteCachedFolderInfo(m_TemporaryFolder, names);
+  if (headerBytes == 0) return kCantWriteHeaderFile;
+  m_BytesWritten += static_cast<uint64_t>(headerBytes);
+
+  const std::string finalFolder = GetFinalFolder();
+  if (finalFolder.empty()) return kCantMoveIntoPlace;
+  if (IsDirectoryCreated(finalFolder) && !DeleteFileOrDirectory(finalFolder)) return kCantRemoveExisting;
+  m_LockFile.Close();
+  DeleteFileOrDirectory(AppendPathName(m_TemporaryFolder, kLockFileName));
+  if (!MoveFileOrDirectory(m_TemporaryFolder, finalFolder)) return kCantMoveIntoPlace;
+
+  for (const std::string& name : names)
+    SetNoBackupFlag(AppendPathName(finalFolder, name));
+  PrintfConsole("%s cached to %s\n", RedactURL(m_CacheURL).c_str(), finalFolder.c_str());
+  cache.AddFolder(finalFolder, static_cast<int32_t>(std::min<uint64_t>(m_BytesWritten, INT32_MAX)));
+  return nullptr;
+}
+
+const char* WebFileCacheWriter::RemoveCachedCopy() {
+  const std::string finalFolder = GetFinalFolder();
+  if (!finalFolder.empty() && IsDirectoryCreated(finalFolder) && !DeleteFileOrDirectory(finalFolder))
+    return kCantRemoveExisting;
+  return nullptr;
+}
