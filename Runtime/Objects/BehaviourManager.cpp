@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Objects/Behaviour.h"
-#include "Runtime/Scripting/ScriptingBridgeInterface.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -72,5 +75,36 @@ class MethodInfo {
   AttributeList m_Attributes;
   alignas(16) unsigned char m_Callable[16] = {};
 };
+
+namespace detail {
+// Where a registered method's code starts (reflect lists call it), so that stack traces find the method on
+// the native stack however it was called. Null code (a virtual member) is not recorded.
+void RegisterMethodCode(const void* code, const MethodInfo* method);
+
+// The code address of a function or non-virtual member function pointer; null for a virtual member, whose
+// pointer holds a table offset instead.
+template <class F>
+const void* CodeAddressOf(F callable) {
+  if constexpr (std::is_member_function_pointer_v<F>) {
+    // The Itanium C++ ABI's member pointer: {function or table offset, this adjustment}. On ARM the
+    // virtual flag is bit 0 of the adjustment, elsewhere bit 0 of the first word.
+    struct Representation {
+      uintptr_t pointer;
+      ptrdiff_t adjustment;
+    };
+    static_assert(sizeof(F) == sizeof(Representation));
+    Representation bits;
+    std::memcpy(&bits, &callable, sizeof(bits));
+#if defined(__arm__) || defined(__aarch64__)
+    const bool isVirtual = (bits.adjustment & 1) != 0;
+#else
+    const bool isVirtual = (bits.pointer & 1) != 0;
+#endif
+    return isVirtual ? nullptr : reinterpret_cast<const void*>(bits.pointer);
+  } else {
+    return reinterpret_cast<const void*>(callable);
+  }
+}
+}  // namespace detail
 
 }  // namespace zemra

@@ -303,6 +303,7 @@ class ClassBuilder {
     auto* method = ORVEX_NEW(MethodInfo, kMemScriptRuntime, name, &m_Class, detail::SignatureOf<F>(),
                              &detail::InvokeCallable<F>, &callable, sizeof(F));
     detail::ClassRegistrar::AddMethod(m_Class, method);
+    detail::RegisterMethodCode(detail::CodeAddressOf(callable), method);
     return MethodBuilder(*method);
   }
 

@@ -164,7 +164,8 @@ class ScriptRuntime {
   // The entry of the exact text, else of the text before the first "(", else an empty entry.
   static InternalCallEntry ResolveInternalCall(std::string_view fullText);
 
-  // The methods RuntimeInvoke is running on the calling thread, innermost first.
+  // The managed methods running on the calling thread, innermost first: those entered through RuntimeInvoke
+  // and those that managed code called directly.
   static std::vector<const MethodInfo*> GetCurrentFrames();
 };
 
