@@ -40,6 +40,7 @@ void StartEngine() {
 }
 
 void CleanupEngine() {
+  Scripting::CollectScriptingGarbage();
   CleanupMessageIdentifiers();
   Object::CleanupAllClasses();
   DestroyJobScheduler();

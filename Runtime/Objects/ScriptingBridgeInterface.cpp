@@ -57,6 +57,10 @@ void RunSafePoint() {
   zemra::ScriptRuntime::RunSafePoint();
 }
 
+void CollectScriptingGarbage() {
+  zemra::ScriptRuntime::CollectGarbage();
+}
+
 uint64_t GCHandleNew(ScriptingObjectPtr object) {
   return zemra::ScriptRuntime::GCHandleNew(object);
 }

@@ -53,6 +53,8 @@ void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, Object* object);
 // instances). The engine calls it where no script runs: after each batch of script callbacks, at level
 // unload and at shut-down.
 void RunSafePoint();
+// A safe point that also frees the managed reference cycles nothing reaches (level unload, shut-down).
+void CollectScriptingGarbage();
 
 // Strong handles: a managed object lives at least as long as a handle on it, and until the next safe point
 // after the handle is freed. 0 is no handle.

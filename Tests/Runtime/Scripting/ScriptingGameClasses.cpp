@@ -106,10 +106,15 @@ ZEMRA_REFLECT(Listener, "", "Listener") {
   ZEMRA_METHOD(BoomThenBlink);
 }
 
+ZEMRA_REFLECT(TrackedState, "", "TrackedState") {
+  ZEMRA_FIELD(native);
+}
+
 void RegisterGameAssembly(zemra::Image& image) {
   image.Add<Camera>();
   image.Add<Settings>();
   image.Add<Helper>();
+  image.Add<TrackedState>();
   image.Add<Pinger>();
   image.Add<LoudPinger>();
   image.Add<Worker>();
