@@ -37,6 +37,7 @@
 #include "Runtime/Scripting/Runtime/Boxing.h"
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
 #include "Runtime/Scripting/Runtime/ClassOf.h"
+#include "Runtime/Scripting/Runtime/Delegate.h"
 #include "Runtime/Scripting/Runtime/Enumerator.h"
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/FieldInfo.h"
@@ -51,10 +52,13 @@ namespace detail {
 template <class T>
 inline constexpr bool kIsInterface = std::is_base_of_v<Interface, T> && !std::is_base_of_v<Object, T>;
 
+// Fields that hold one counted reference: Ref<T> and events (their delegate).
 template <class M>
 inline constexpr bool kIsRef = false;
 template <class U>
 inline constexpr bool kIsRef<Ref<U>> = true;
+template <class S>
+inline constexpr bool kIsRef<Event<S>> = true;
 
 // The shapes of callables a reflect list registers: member functions and static (free) functions.
 template <class F>
@@ -227,7 +231,7 @@ bool SetReferenceSlot(void* slot, Object* value) {
 template <class M>
 FieldInfo::Accessor StoredValueAccessor() {
   using Stored = std::remove_cv_t<M>;
-  static_assert(kIsValueType<Stored> || kIsRef<Stored>, "fields hold managed values or Ref<T>");
+  static_assert(kIsValueType<Stored> || kIsRef<Stored>, "fields hold managed values, Ref<T> or events");
   FieldInfo::Accessor accessor;
   accessor.storedType = &typeid(Stored);
   if constexpr (kIsRef<Stored>) {

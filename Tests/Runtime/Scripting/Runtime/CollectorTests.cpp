@@ -36,6 +36,7 @@ class Node : public Object {
   Ref<Delegate<void()>> handler;
   Ref<IEnumerator> routine;
   Ref<List<Object>> items;
+  Event<void()> onPing;
 
  private:
   std::string m_Name;
@@ -53,6 +54,7 @@ ZEMRA_REFLECT(Node, "Game", "Node") {
   ZEMRA_FIELD(handler);
   ZEMRA_FIELD(routine);
   ZEMRA_FIELD(items);
+  ZEMRA_FIELD(onPing);
   ZEMRA_METHOD(Ping);
   ZEMRA_METHOD(Wait);
   r.Field("holder", &g_StaticHolder);
@@ -81,6 +83,7 @@ TEST_F(Collector, FreesCyclesThatNothingReaches) {
   } cases[] = {
       {"two scripts holding each other", [](Node& node) { (node.other = MakeRef<Node>("b"))->other = &node; }},
       {"a delegate to its own target", [](Node& node) { node.handler = MakeDelegate(&node, &Node::Ping); }},
+      {"an event with a handler on its owner", [](Node& node) { node.onPing += MakeDelegate(&node, &Node::Ping); }},
       {"a suspended coroutine the owner keeps", [](Node& node) {
          node.routine = node.Wait();
          node.routine->MoveNext();
