@@ -83,8 +83,17 @@ struct Pool {
   fuzz::Extent extent;
 
   std::vector<InvokeArgument> Arguments() {
-    return {Arg(integer), Arg(wide), Arg(single), Arg(precise), Arg(flag),    Arg(byte),
-            Arg(extent),  Arg(text), Arg(target), Arg(nullptr), InvokeArgument::Value(ClassOf<int32_t>(), nullptr)};
+    return {Arg(integer),
+            Arg(wide),
+            Arg(single),
+            Arg(precise),
+            Arg(flag),
+            Arg(byte),
+            Arg(extent),
+            Arg(text),
+            Arg(target),
+            Arg(nullptr),
+            InvokeArgument::Value(ClassOf<int32_t>(), nullptr)};
   }
 };
 

@@ -8,11 +8,11 @@
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ScriptingWrapper.h"
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/Runtime/SystemType.h"
-#include "Runtime/Objects/ScriptingWrapper.h"
 
 namespace {
 

@@ -49,8 +49,8 @@ Object* GetCachedPtrFromScriptingWrapper(ScriptingObjectPtr wrapper);
 void SetInstanceIDOnScriptingWrapper(ScriptingObjectPtr wrapper, int instanceID);
 void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, Object* object);
 
-// Releases the managed objects let go of since the last safe point (freed handles, unbound wrappers and script
-// instances). The engine calls it where no script runs: after each batch of script callbacks, at level
+// Releases the managed objects let go of since the last safe point (freed handles, unbound wrappers and
+// script instances). The engine calls it where no script runs: after each batch of script callbacks, at level
 // unload and at shut-down.
 void RunSafePoint();
 // A safe point that also frees the managed reference cycles nothing reaches (level unload, shut-down).

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ScriptingWrapper.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Runtime/Boxing.h"
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
@@ -16,7 +17,6 @@
 #include "Runtime/Scripting/Runtime/MethodInfo.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Objects/ScriptingWrapper.h"
 
 namespace ScriptBehaviourCalls {
 

@@ -60,7 +60,8 @@ zemra::Object* ScriptingWrapperForInstanceID(int instanceID) {
 }
 
 namespace {
-// The first instance field of the object's layout (its root-most class's first field), when it holds an IntPtr.
+// The first instance field of the object's layout (its root-most class's first field), when it holds an
+// IntPtr.
 zemra::IntPtr* FirstNativePointerField(zemra::Object* object) {
   std::vector<const zemra::ClassInfo*> chain;
   for (const zemra::ClassInfo* klass = object->GetClass(); klass != nullptr; klass = klass->GetParent())

@@ -4,8 +4,8 @@
 #include <type_traits>
 
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Objects/ScriptingWrapper.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 
 namespace zemra {
 class ClassInfo;

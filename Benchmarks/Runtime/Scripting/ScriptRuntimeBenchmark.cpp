@@ -1,6 +1,6 @@
-// The script runtime's boundary and heap against plain C++: a managed call through RuntimeInvoke and through an
-// internal-call site against a virtual call; one frame of script Update calls dispatched by the engine against
-// the same number of virtual calls; a collection over a large heap with some garbage.
+// The script runtime's boundary and heap against plain C++: a managed call through RuntimeInvoke and through
+// an internal-call site against a virtual call; one frame of script Update calls dispatched by the engine
+// against the same number of virtual calls; a collection over a large heap with some garbage.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

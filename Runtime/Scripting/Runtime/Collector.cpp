@@ -234,7 +234,8 @@ struct ScriptRuntime::ReferenceWalk {
 ScriptRuntime::ReferenceWalk* ScriptRuntime::ReferenceWalkBegin(const ClassInfo* filter, int32_t maxCount,
                                                                 ReferenceCallback callback, void* userData) {
   ORVEX_ASSERT(callback != nullptr);
-  auto* walk = ORVEX_NEW(ReferenceWalk, kMemScriptRuntime, ReferenceWalk{filter, maxCount, callback, userData, {}});
+  auto* walk =
+      ORVEX_NEW(ReferenceWalk, kMemScriptRuntime, ReferenceWalk{filter, maxCount, callback, userData, {}});
   std::vector<Ref<Object>> live;
   HeapRegistry::Get().ForEach([&](Object& object) {
     if (object.GetRefCount() > 0) live.emplace_back(&object);

@@ -37,8 +37,11 @@ class IDisposable : public virtual Interface {
 
 class IteratorEnumerator;
 
+// A raw pointer to a managed object: borrowed, so it must not outlive its caller's frame.
 template <class P>
-inline constexpr bool kIsBorrowedPointer = std::is_pointer_v<P> && kIsReferenceType<std::remove_pointer_t<P>>;
+inline constexpr bool kIsBorrowedPointer = false;
+template <class U>
+inline constexpr bool kIsBorrowedPointer<U*> = kIsReferenceType<U>;
 
 // The result type of a coroutine method: a managed iterator block returning IEnumerator, written as a C++20
 // coroutine. co_yield sets Current (values are boxed, objects kept as they are, nullptr yields null):

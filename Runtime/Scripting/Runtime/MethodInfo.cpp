@@ -87,8 +87,8 @@ void ReportUnregisteredMessageMethod(const ClassInfo& klass, const char* method)
 void ThrowArgumentKindMismatch(const MethodInfo& method, int32_t index, const InvokeArgument& argument) {
   const TypeInfo* parameter = method.GetParameterType(index);
   const std::string expected = parameter != nullptr ? parameter->GetName() : std::string("?");
-  const std::string given =
-      argument.IsValue() ? "a value of " + argument.valueClass->GetFullName() : std::string("an object reference");
+  const std::string given = argument.IsValue() ? "a value of " + argument.valueClass->GetFullName()
+                                               : std::string("an object reference");
   const std::string name = "arg" + std::to_string(index);
   throw ArgumentException(("Parameter " + name + " of '" + method.GetDisplayName() + "' takes " + expected +
                            " but was given " + given + ".")

@@ -96,11 +96,12 @@ bool TryRetainWeakTarget(WeakBlock* block) noexcept {
 }
 
 void FailReferenceToUnmanagedObject(const void* object) {
-  AssertionFailed(FormatString("A Ref was taken on the managed object at %p, which is not on the managed heap "
-                               "(a stack object, a member, or a caught exception: keep e.Clone() instead).",
-                               object)
-                      .c_str(),
-                  __FILE__, __LINE__);
+  AssertionFailed(
+      FormatString("A Ref was taken on the managed object at %p, which is not on the managed heap "
+                   "(a stack object, a member, or a caught exception: keep e.Clone() instead).",
+                   object)
+          .c_str(),
+      __FILE__, __LINE__);
 }
 
 }  // namespace detail

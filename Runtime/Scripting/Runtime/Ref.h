@@ -102,7 +102,7 @@ Ref<T> MakeRef(Args&&... args) {
 // freed from here.
 inline Ref<Object> KeepAlive(Object* object) noexcept {
   return object != nullptr && object->IsOnManagedHeap() && object->GetRefCount() > 0 ? Ref<Object>(object)
-                                                                                  : Ref<Object>();
+                                                                                     : Ref<Object>();
 }
 
 namespace detail {

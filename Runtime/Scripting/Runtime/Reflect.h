@@ -93,7 +93,8 @@ struct CallableTraits<R (*)(A...) noexcept> : StaticCallableTraits<R, A...> {};
 // Raised by invoke thunks: a target or argument that does not fit the method.
 [[noreturn]] void ThrowBadTarget(const MethodInfo& method, const Object* target);
 [[noreturn]] void ThrowBadArgument(const MethodInfo& method, int32_t index, const Object* argument);
-[[noreturn]] void ThrowArgumentKindMismatch(const MethodInfo& method, int32_t index, const InvokeArgument& argument);
+[[noreturn]] void ThrowArgumentKindMismatch(const MethodInfo& method, int32_t index,
+                                            const InvokeArgument& argument);
 
 // One argument as parameter type P wants it, after checking that its kind fits.
 template <class P>
@@ -108,7 +109,8 @@ decltype(auto) ReadArgument(const MethodInfo& method, const InvokeArgument& argu
     return value;
   } else {
     static_assert(kIsValueType<Class>, "parameters are managed values, Ref<T> or borrowed T*");
-    if (!argument.IsValue() || argument.valueClass != ClassOf<Class>()) ThrowArgumentKindMismatch(method, index, argument);
+    if (!argument.IsValue() || argument.valueClass != ClassOf<Class>())
+      ThrowArgumentKindMismatch(method, index, argument);
     if (argument.pointer == nullptr) ThrowBadArgument(method, index, nullptr);
     if constexpr (Traits::kByRef) {
       return *static_cast<Class*>(argument.pointer);
@@ -430,26 +432,30 @@ ClassDescription Describe(Image* image) {
 
 // The methods the engine calls on a script by name: its life-cycle methods and the engine's messages. A class
 // that declares one of them must register it, or the engine would never call it.
-#define ZEMRA_ENGINE_MESSAGE_METHODS(X)                                                                     \
-  X(Awake) X(Start) X(Main) X(Update) X(LateUpdate) X(FixedUpdate) X(OnEnable) X(OnDisable) X(OnDestroy)   \
-  X(OnGUI) X(OnRenderObject) X(OnRenderImage) X(OnAudioFilterRead) X(OnDidApplyAnimationProperties)        \
-  X(OnAnimatorIK) X(OnAnimatorMove) X(OnApplicationFocus) X(OnApplicationPause) X(OnApplicationQuit)       \
-  X(OnBecameInvisible) X(OnBecameVisible) X(OnBeforeTransformParentChanged) X(OnCanvasGroupChanged)        \
-  X(OnCollisionEnter) X(OnCollisionEnter2D) X(OnCollisionExit) X(OnCollisionExit2D) X(OnCollisionStay)     \
-  X(OnCollisionStay2D) X(OnControllerColliderHit) X(OnJointBreak) X(OnLevelWasLoaded) X(OnParticleCollision) \
-  X(OnPostRender) X(OnPreCull) X(OnPreRender) X(OnRectTransformDimensionsChange) X(OnTransformChildrenChanged) \
-  X(OnTransformParentChanged) X(OnTriggerEnter) X(OnTriggerEnter2D) X(OnTriggerExit) X(OnTriggerExit2D)    \
-  X(OnTriggerStay) X(OnTriggerStay2D) X(OnWillRenderObject)
+#define ZEMRA_ENGINE_MESSAGE_METHODS(X)                                                                      \
+  X(Awake)                                                                                                   \
+  X(Start) X(Main) X(Update) X(LateUpdate) X(FixedUpdate) X(OnEnable) X(OnDisable) X(OnDestroy) X(OnGUI)     \
+      X(OnRenderObject) X(OnRenderImage) X(OnAudioFilterRead) X(OnDidApplyAnimationProperties)               \
+          X(OnAnimatorIK) X(OnAnimatorMove) X(OnApplicationFocus) X(OnApplicationPause) X(OnApplicationQuit) \
+              X(OnBecameInvisible) X(OnBecameVisible) X(OnBeforeTransformParentChanged)                      \
+                  X(OnCanvasGroupChanged) X(OnCollisionEnter) X(OnCollisionEnter2D) X(OnCollisionExit)       \
+                      X(OnCollisionExit2D) X(OnCollisionStay) X(OnCollisionStay2D)                           \
+                          X(OnControllerColliderHit) X(OnJointBreak) X(OnLevelWasLoaded)                     \
+                              X(OnParticleCollision) X(OnPostRender) X(OnPreCull) X(OnPreRender)             \
+                                  X(OnRectTransformDimensionsChange) X(OnTransformChildrenChanged)           \
+                                      X(OnTransformParentChanged) X(OnTriggerEnter) X(OnTriggerEnter2D)      \
+                                          X(OnTriggerExit) X(OnTriggerExit2D) X(OnTriggerStay)               \
+                                              X(OnTriggerStay2D) X(OnWillRenderObject)
 
 // Whether T itself (not a base) declares a member function of that name: &T::name then names a member of T.
-#define ZEMRA_DETAIL_DECLARES(name)                                               \
-  template <class T>                                                              \
-  constexpr bool Declares##name() {                                               \
-    if constexpr (requires { &T::name; }) {                                        \
-      return std::is_same_v<typename MemberOwner<decltype(&T::name)>::Type, T>;   \
-    } else {                                                                      \
-      return false;                                                               \
-    }                                                                             \
+#define ZEMRA_DETAIL_DECLARES(name)                                             \
+  template <class T>                                                            \
+  constexpr bool Declares##name() {                                             \
+    if constexpr (requires { &T::name; }) {                                     \
+      return std::is_same_v<typename MemberOwner<decltype(&T::name)>::Type, T>; \
+    } else {                                                                    \
+      return false;                                                             \
+    }                                                                           \
   }
 template <class M>
 struct MemberOwner {

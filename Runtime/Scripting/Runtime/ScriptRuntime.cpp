@@ -307,7 +307,8 @@ Ref<Object> ScriptRuntime::ObjectNewOrNull(const ClassInfo* klass) noexcept {
 }
 
 Ref<Object> ScriptRuntime::RuntimeInvoke(const MethodInfo* method, Object* target,
-                                         std::span<const InvokeArgument> arguments, Ref<Exception>* exception) {
+                                         std::span<const InvokeArgument> arguments,
+                                         Ref<Exception>* exception) {
   if (exception != nullptr) exception->Reset();
   Ref<Exception> caught;
   Ref<Object> result;
@@ -316,11 +317,11 @@ Ref<Object> ScriptRuntime::RuntimeInvoke(const MethodInfo* method, Object* targe
       throw InvalidOperationException("Managed code runs only on threads attached to the script runtime.");
     if (method == nullptr) throw ArgumentNullException("method");
     if (arguments.size() != size_t(method->GetParameterCount()))
-      throw ArgumentException(("'" + method->GetDisplayName() + "' takes " +
-                               std::to_string(method->GetParameterCount()) + " arguments, " +
-                               std::to_string(arguments.size()) + " were given.")
-                                  .c_str(),
-                              "parameters");
+      throw ArgumentException(
+          ("'" + method->GetDisplayName() + "' takes " + std::to_string(method->GetParameterCount()) +
+           " arguments, " + std::to_string(arguments.size()) + " were given.")
+              .c_str(),
+          "parameters");
     const Ref<Object> keepTarget = KeepAlive(target);
     const detail::FrameScope frame(method);
     result = method->Invoke(target, arguments.data());

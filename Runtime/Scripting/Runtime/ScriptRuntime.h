@@ -145,8 +145,8 @@ class ScriptRuntime {
   // not make or destroy managed objects.
   using ReferenceCallback = void (*)(Object* object, void* userData);
   struct ReferenceWalk;
-  static ReferenceWalk* ReferenceWalkBegin(const ClassInfo* filter, int32_t maxCount, ReferenceCallback callback,
-                                           void* userData);
+  static ReferenceWalk* ReferenceWalkBegin(const ClassInfo* filter, int32_t maxCount,
+                                           ReferenceCallback callback, void* userData);
   static void ReferenceWalkFromObject(ReferenceWalk* walk, Object* root);
   static void ReferenceWalkFromStatics(ReferenceWalk* walk);
   static void ReferenceWalkEnd(ReferenceWalk* walk);

@@ -10,10 +10,10 @@
 #include "Runtime/Bindings/InternalCallList.h"
 #include "Runtime/Bindings/RegisterAllInternalCalls.h"
 #include "Runtime/Bindings/StartScriptRuntime.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/InternalCall.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
-#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 namespace {
 
@@ -205,7 +205,8 @@ TEST(InternalCallCensus, EverySiteTheManagedSideLinksResolvesByNameAndSignature)
     const std::string text = site->GetFullName();
     SCOPED_TRACE(text);
     const size_t parenthesis = text.find('(');
-    ASSERT_NE(std::string::npos, parenthesis) << "the managed side calls by full text with its parameter list";
+    ASSERT_NE(std::string::npos, parenthesis)
+        << "the managed side calls by full text with its parameter list";
     EXPECT_EQ(')', text.back());
     const zemra::InternalCallSiteBase::Resolution resolution = site->Check();
     EXPECT_NE(zemra::InternalCallSiteBase::Resolution::kMissing, resolution) << "not in the engine's list";

@@ -81,10 +81,13 @@ TEST_F(Collector, FreesCyclesThatNothingReaches) {
     const char* name;
     void (*makeCycle)(Node& node);
   } cases[] = {
-      {"two scripts holding each other", [](Node& node) { (node.other = MakeRef<Node>("b"))->other = &node; }},
+      {"two scripts holding each other",
+       [](Node& node) { (node.other = MakeRef<Node>("b"))->other = &node; }},
       {"a delegate to its own target", [](Node& node) { node.handler = MakeDelegate(&node, &Node::Ping); }},
-      {"an event with a handler on its owner", [](Node& node) { node.onPing += MakeDelegate(&node, &Node::Ping); }},
-      {"a suspended coroutine the owner keeps", [](Node& node) {
+      {"an event with a handler on its owner",
+       [](Node& node) { node.onPing += MakeDelegate(&node, &Node::Ping); }},
+      {"a suspended coroutine the owner keeps",
+       [](Node& node) {
          node.routine = node.Wait();
          node.routine->MoveNext();
        }},
@@ -148,7 +151,9 @@ TEST_F(Collector, TheReferenceWalkFindsWrappersHeldByFieldsListsAndStatics) {
   g_StaticHolder = MakeRef<EngineWrapper>();
 
   std::vector<Object*> found;
-  const auto record = [](Object* object, void* data) { static_cast<std::vector<Object*>*>(data)->push_back(object); };
+  const auto record = [](Object* object, void* data) {
+    static_cast<std::vector<Object*>*>(data)->push_back(object);
+  };
   ScriptRuntime::ReferenceWalk* walk =
       ScriptRuntime::ReferenceWalkBegin(ClassOf<EngineWrapper>(), 100, record, &found);
   EXPECT_EQ(4u, found.size()) << "every live wrapper";

@@ -34,7 +34,9 @@ class Thrower : public Object {
   // Three methods that call each other directly, as scripts do.
   void Outer(int32_t depth) { Middle(depth + 1); }
   void Middle(int32_t depth) { Inner(depth + 1); }
-  void Inner(int32_t depth) { throw InvalidOperationException(("at depth " + std::to_string(depth)).c_str()); }
+  void Inner(int32_t depth) {
+    throw InvalidOperationException(("at depth " + std::to_string(depth)).c_str());
+  }
   // Calls ThrowArgument as the engine would and raises what came back.
   void CallInner() {
     Ref<Exception> inner;
@@ -79,8 +81,8 @@ class Exceptions : public test::RuntimeTest {
 
   Ref<Exception> Invoke(const char* method) {
     Ref<Exception> exception;
-    const Ref<Object> result = ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod(method),
-                                                            m_Thrower.Get(), {}, &exception);
+    const Ref<Object> result =
+        ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod(method), m_Thrower.Get(), {}, &exception);
     EXPECT_EQ(nullptr, result);
     return exception;
   }
@@ -125,7 +127,8 @@ TEST_F(Exceptions, StackTracesNameTheManagedCallsInnermostFirst) {
 TEST_F(Exceptions, AThrowThroughMethodsThatCallEachOtherDirectlyShowsEveryFrame) {
   int32_t depth = 0;
   Ref<Exception> exception;
-  ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod("Outer"), m_Thrower.Get(), Args(depth), &exception);
+  ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod("Outer"), m_Thrower.Get(), Args(depth),
+                               &exception);
   ASSERT_NE(nullptr, exception);
   EXPECT_EQ("at depth 2", exception->GetMessageUtf8());
   EXPECT_EQ(

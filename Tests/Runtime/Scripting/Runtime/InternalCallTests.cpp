@@ -126,8 +126,7 @@ TEST_F(InternalCalls, MissingOrMismatchedCallsRaiseANamedError) {
   ASSERT_NE(nullptr, test::OpenImage("InternalCalls-Game.dll", &RegisterGame));
   const Ref<Unbound> unbound = MakeRef<Unbound>();
   Ref<Exception> exception;
-  ScriptRuntime::RuntimeInvoke(ClassOf<Unbound>()->FindMethod("get_value"), unbound.Get(), {},
-                               &exception);
+  ScriptRuntime::RuntimeInvoke(ClassOf<Unbound>()->FindMethod("get_value"), unbound.Get(), {}, &exception);
   ASSERT_NE(nullptr, As<MissingMethodException>(exception.Get()));
   EXPECT_EQ("The internal call 'Game.Unbound::get_value()' is not registered.", exception->GetMessageUtf8());
 }

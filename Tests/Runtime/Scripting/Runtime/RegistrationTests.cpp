@@ -443,24 +443,58 @@ TEST_F(Registration, RuntimeInvokeRefusesTargetsAndArgumentsThatDoNotFit) {
   };
   const Case cases[] = {
       {"null target", entity->FindMethod("Damage"), nullptr, {Arg(amount)}, "System.NullReferenceException"},
-      {"target of another class", entity->FindMethod("Damage"), notAnEntity.Get(), {Arg(amount)},
+      {"target of another class",
+       entity->FindMethod("Damage"),
+       notAnEntity.Get(),
+       {Arg(amount)},
        "System.InvalidCastException"},
-      {"argument of another class", entity->FindMethod("Rename"), player.Get(), {Arg(otherEntity)},
+      {"argument of another class",
+       entity->FindMethod("Rename"),
+       player.Get(),
+       {Arg(otherEntity)},
        "System.InvalidCastException"},
       {"no arguments", entity->FindMethod("Damage"), player.Get(), {}, "System.ArgumentException"},
-      {"one argument too many", entity->FindMethod("Count"), nullptr, {Arg(amount)}, "System.ArgumentException"},
-      {"missing value argument", entity->FindMethod("Damage"), player.Get(),
-       {missingValue[0]}, "System.ArgumentNullException"},
+      {"one argument too many",
+       entity->FindMethod("Count"),
+       nullptr,
+       {Arg(amount)},
+       "System.ArgumentException"},
+      {"missing value argument",
+       entity->FindMethod("Damage"),
+       player.Get(),
+       {missingValue[0]},
+       "System.ArgumentNullException"},
       {"no method", nullptr, player.Get(), {}, "System.ArgumentNullException"},
       // Kinds that do not fit: each would read memory as something it is not.
-      {"an int for a string", entity->FindMethod("Rename"), player.Get(), {Arg(amount)}, "System.ArgumentException"},
-      {"a string for an int", entity->FindMethod("Damage"), player.Get(), {Arg(notAnEntity)},
+      {"an int for a string",
+       entity->FindMethod("Rename"),
+       player.Get(),
+       {Arg(amount)},
        "System.ArgumentException"},
-      {"a double for an int", entity->FindMethod("Damage"), player.Get(), {Arg(wide)}, "System.ArgumentException"},
-      {"an int for a struct by reference", entity->FindMethod("Boost"), player.Get(), {Arg(amount)},
+      {"a string for an int",
+       entity->FindMethod("Damage"),
+       player.Get(),
+       {Arg(notAnEntity)},
        "System.ArgumentException"},
-      {"null for a struct", entity->FindMethod("Boost"), player.Get(), {Arg(nullptr)}, "System.ArgumentException"},
-      {"a struct for an object", entity->FindMethod("Rename"), player.Get(), {Arg(stats)},
+      {"a double for an int",
+       entity->FindMethod("Damage"),
+       player.Get(),
+       {Arg(wide)},
+       "System.ArgumentException"},
+      {"an int for a struct by reference",
+       entity->FindMethod("Boost"),
+       player.Get(),
+       {Arg(amount)},
+       "System.ArgumentException"},
+      {"null for a struct",
+       entity->FindMethod("Boost"),
+       player.Get(),
+       {Arg(nullptr)},
+       "System.ArgumentException"},
+      {"a struct for an object",
+       entity->FindMethod("Rename"),
+       player.Get(),
+       {Arg(stats)},
        "System.ArgumentException"},
   };
   for (const Case& c : cases) {
@@ -476,12 +510,13 @@ TEST_F(Registration, AKindMismatchNamesTheParameter) {
   const Ref<Player> player = MakeRef<Player>();
   int32_t amount = 1;
   Ref<Exception> exception;
-  ScriptRuntime::RuntimeInvoke(ClassOf<Entity>()->FindMethod("Rename"), player.Get(), Args(amount), &exception);
+  ScriptRuntime::RuntimeInvoke(ClassOf<Entity>()->FindMethod("Rename"), player.Get(), Args(amount),
+                               &exception);
   auto* argument = As<ArgumentException>(exception.Get());
   ASSERT_NE(nullptr, argument);
   EXPECT_EQ("arg0", String::ToUtf8(argument->GetParamName()));
   EXPECT_NE(std::string::npos, argument->GetMessageUtf8().find("takes System.String but was given a value of "
-                                                                "System.Int32"));
+                                                               "System.Int32"));
 }
 
 // Random argument kinds against every method of a class: each call runs or raises, none reads past what it
@@ -495,7 +530,7 @@ TEST_F(Registration, RuntimeInvokeWithRandomArgumentKindsRaisesAndNeverCrashes) 
   bool flag = true;
   Stats stats;
   Team team = Team::kRed;
-  const InvokeArgument pool[] = {Arg(integer), Arg(single), Arg(wide),   Arg(flag), Arg(stats),
+  const InvokeArgument pool[] = {Arg(integer), Arg(single), Arg(wide),   Arg(flag),   Arg(stats),
                                  Arg(team),    Arg(text),   Arg(player), Arg(nullptr)};
   std::vector<const MethodInfo*> methods;
   for (const ClassInfo* klass = ClassOf<Player>(); klass != nullptr; klass = klass->GetParent())
@@ -598,11 +633,13 @@ TEST_F(Registration, AnEngineMessageMethodLeftOutOfTheReflectListIsReported) {
     image.Add<Forgetful>();
     image.Add<ForgetfulChild>();
   });
-  EXPECT_TRUE(log.Contains("Script class 'Game.Forgetful' declares the engine message method 'Update' but its "
-                           "reflect list does not register it"));
+  EXPECT_TRUE(
+      log.Contains("Script class 'Game.Forgetful' declares the engine message method 'Update' but its "
+                   "reflect list does not register it"));
   EXPECT_FALSE(log.Contains("'OnCollisionEnter'"));
   EXPECT_FALSE(log.Contains("ForgetfulChild"));
-  EXPECT_NE(nullptr, ClassOf<Forgetful>()->FindMethod("Helper")) << "ZEMRA_METHOD registers the member's own name";
+  EXPECT_NE(nullptr, ClassOf<Forgetful>()->FindMethod("Helper"))
+      << "ZEMRA_METHOD registers the member's own name";
 }
 
 // Managed objects are shared by reference, never copied; only exceptions, which C++ throws by value, copy.
