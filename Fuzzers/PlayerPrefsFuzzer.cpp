@@ -11,8 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PreferenceMap entries;
   std::string error;
-  if (!ParsePlayerPrefs(std::string_view(reinterpret_cast<const char*>(data), size), entries, error)) return 0;
+  if (!ParsePlayerPrefs(std::string_view(reinterpret_cast<const char*>(data), size), entries, error))
+    return 0;
   PreferenceMap again;
-  if (!ParsePlayerPrefs(SerializePlayerPrefs(entries), again, error) || again.size() != entries.size()) abort();
+  if (!ParsePlayerPrefs(SerializePlayerPrefs(entries), again, error) || again.size() != entries.size())
+    abort();
   return 0;
 }

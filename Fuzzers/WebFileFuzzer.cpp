@@ -1,5 +1,5 @@
-// Downloaded web files are untrusted: fuzzes the header parser, the directory parser and a stored body
-// taken into memory blocks, with the entries read back through the blocks.
+// Downloaded web files are untrusted: fuzzes the header parser, the directory parser and the body taken
+// into memory blocks, stored or LZMA-decoded, with the entries read back through the blocks.
 #include <algorithm>
 #include <cstdarg>
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/WebFiles/CompressedFileStreamMemory.h"
 #include "Runtime/WebFiles/FileStream.h"
 #include "Runtime/WebFiles/UncompressedFileStream.h"
 #include "Runtime/Core/WebFiles/WebFileFormat.h"
@@ -45,26 +46,45 @@ int QuietConsole(int, const char*, va_list) {
   return 0;
 }
 
-// Every listed byte must lie in a block that exists.
+uint8_t ReadBlocks(uint8_t* const* blocks, uint32_t position) {
+  return blocks[position / kWebFileBlockSize][position % kWebFileBlockSize];
+}
+
+// Every listed byte must lie in a block that exists: the sanitizer sees a read of one never written.
 uint32_t TouchEntries(const FileStream& stream) {
   uint32_t sum = 0;
-  for (const WebFileEntry& entry : stream.GetEntries())
+  for (const WebFileEntry& entry : stream.GetEntries()) {
     for (uint32_t position = entry.start; position < entry.end; position += 4096)
-      sum += entry.blocks[position / kWebFileBlockSize][position % kWebFileBlockSize];
+      sum += ReadBlocks(entry.blocks, position);
+    if (entry.start < entry.end) sum += ReadBlocks(entry.blocks, entry.end - 1);
+  }
   return sum;
 }
 
-void TakeStoredBody(const WebFileHeader& header, const uint8_t* body, uint32_t bodySize) {
-  UncompressedFileStream stream;
-  stream.SetExpectedSize(header.completeFileSize - header.headerSize);
-  const uint32_t firstPiece =
-      std::min<uint32_t>(bodySize, header.levels.empty() ? 1 : header.levels[0].levelEnd);
+// Two pieces, as a download arrives: the directory is looked for between them, so entries are listed
+// while only part of the body is there, and decoding resumes in the middle of the stream.
+template <class Stream>
+void TakeBody(Stream& stream, const uint8_t* body, uint32_t bodySize, uint32_t firstPiece) {
+  firstPiece = std::min(firstPiece, bodySize);
   stream.Feed(body, firstPiece);
   stream.RefreshDirectory(true);
   TouchEntries(stream);
   stream.Feed(body + firstPiece, bodySize - firstPiece);
   stream.Finish();
   TouchEntries(stream);
+}
+
+void TakeStoredBody(const WebFileHeader& header, const uint8_t* body, uint32_t bodySize) {
+  UncompressedFileStream stream;
+  stream.SetExpectedSize(header.completeFileSize - header.headerSize);
+  TakeBody(stream, body, bodySize, header.levels.empty() ? 1 : header.levels[0].levelEnd);
+}
+
+void TakeCompressedBody(const uint8_t* body, uint32_t bodySize) {
+  CompressedFileStreamMemory stream;
+  // The LZMA header must come whole with the first piece.
+  TakeBody(stream, body, bodySize, CompressedFileStream::kLzmaHeaderSize + bodySize / 2);
+  stream.Abort();
 }
 
 }  // namespace
@@ -83,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   DirectoryRecorder recorder;
   recorder.ReadDirectory(body, bodySize);
-  if (!header.compressed) TakeStoredBody(header, body, bodySize);
+  if (header.compressed)
+    TakeCompressedBody(body, bodySize);
+  else
+    TakeStoredBody(header, body, bodySize);
   return 0;
 }

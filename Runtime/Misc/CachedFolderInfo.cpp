@@ -38,6 +38,8 @@ std::string GetCachedFolderName(const std::string& url, int version) {
 bool ReadCachedFolderInfo(const std::string& folder, int32_t* accessTime, std::vector<std::string>* names) {
   std::string text;
   if (!ReadStringFromFile(&text, AppendPathName(folder, kCachedFolderInfoName))) return false;
+  // Every line ends with its line break: a file cut short would otherwise yield a cut name or time.
+  if (text.empty() || text.back() != '\n') return false;
   const std::vector<std::string> lines = SplitString(text.data(), text.size(), '\n');
   if (lines.size() < kFirstNameLine || StringToInt(lines[0].c_str()) > -1) return false;
   const int declared = StringToInt(lines[2].c_str());
@@ -60,9 +62,10 @@ int WriteCachedFolderInfo(const std::string& folder, const std::vector<std::stri
   if (!file.Open(path, File::kWritePermission, File::kSilentReturnOnOpenFail | File::kRetryOnOpenFail))
     return 0;
   SetNoBackupFlag(path);
-  const bool written = file.Write(text.data(), static_cast<int>(text.size()));
-  file.Close();
-  return written ? static_cast<int>(text.size()) : 0;
+  // The bytes are buffered: a full disk often shows only when they are synced or the file is closed.
+  const bool written = file.Write(text.data(), static_cast<int>(text.size())) && file.Sync();
+  const bool closed = file.Close();
+  return written && closed ? static_cast<int>(text.size()) : 0;
 }
 
 int WriteCachedFolderInfo(const std::string& folder, const std::vector<std::string>& names) {

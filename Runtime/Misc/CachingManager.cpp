@@ -12,7 +12,6 @@
 namespace {
 
 constexpr char kSharedCacheName[] = "Shared";
-constexpr char kLockFileName[] = "__lock";
 
 CachingManager*& CachingManagerInstance() {
   static CachingManager* manager = nullptr;
@@ -62,7 +61,7 @@ void CleanCacheTempFolders() {
   if (temp.empty() || !GetFolderContentsAtPath(temp, contents)) return;
   for (const std::string& entry : contents) {
     const bool writerRunning =
-        IsFileCreated(AppendPathName(entry, kLockFileName)) && IsFileOrDirectoryInUse(entry);
+        IsFileCreated(AppendPathName(entry, kTempFolderLockName)) && IsFileOrDirectoryInUse(entry);
     if (!writerRunning) DeleteFileOrDirectory(entry);
   }
 }

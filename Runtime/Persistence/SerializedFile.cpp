@@ -131,8 +131,9 @@ bool SerializedFile::InitializeMemoryBlocks(const std::string&, uint8_t** blocks
   return m_Cacher != nullptr && ReadHeader();
 }
 
-// The header's integers are big-endian whatever the file's byte order. Its checks fail without a message;
-// only a metadata block that cannot be parsed is reported.
+// The header's integers are big-endian whatever the file's byte order. Its checks fail without a message,
+// but for a file shorter than its header states (cut short on a full disk, or an interrupted copy): that is
+// reported, as is a metadata block that cannot be parsed.
 bool SerializedFile::ReadHeader() {
   const size_t length = m_Cacher->GetFileLength();
   if (length < kHeaderSize || m_ReadOffset > length - kHeaderSize) return false;
@@ -145,7 +146,10 @@ bool SerializedFile::ReadHeader() {
   if (metadataSize == kInvalidMetadataSize || placement.version == 1 ||
       placement.version > kNewestFormatVersion)
     return false;
-  if (uint64_t(m_ReadOffset) + fileSize > length) return false;
+  if (uint64_t(m_ReadOffset) + fileSize > length) {
+    ErrorString(FormatString("Failed to read file '%s' because it is truncated.", GetPathName().c_str()));
+    return false;
+  }
 
   if (placement.version >= 9) {
     placement.dataOffset = ReadBigEndian32(header + 12);

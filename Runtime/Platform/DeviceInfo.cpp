@@ -96,7 +96,7 @@ std::string VendorIdentifierIn(const std::string& folder) {
     if (IsUuidText(stored)) return stored;
   }
   // Made once per installation: a failed save leaves this run with an identifier the next run replaces.
-  const std::string made = NewRandomUuid();
+  std::string made = NewRandomUuid();
   if (!made.empty() && CreateFoldersForFile(path, 0700)) WriteFileAtomically(path, made + "\n", 0600);
   return made;
 }
@@ -211,6 +211,7 @@ const char* OrvexGetSystemVersion() {
   return SystemNames().release;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): QueryTargetResolution's order
 void TargetResolutionFor(int setting, int generation, float screenWidth, float screenHeight, int* width,
                          int* height) {
   switch (setting) {

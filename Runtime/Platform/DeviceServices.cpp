@@ -22,12 +22,6 @@ void* TakeMainDisplayContext() {
   return context != nullptr ? context : shell.MainDisplayGLContext();
 }
 
-}  // namespace
-
-void PlayVibration() {
-  GetDeviceShell().PlaySystemSound(kVibrationSoundID);
-}
-
 bool IsOpenableURL(const char* url) {
   if (url == nullptr || !isalpha(static_cast<unsigned char>(url[0]))) return false;
   const char* colon = strchr(url, ':');
@@ -39,6 +33,12 @@ bool IsOpenableURL(const char* url) {
     if (static_cast<unsigned char>(*c) <= ' ' || *c == 0x7F) return false;
   }
   return true;
+}
+
+}  // namespace
+
+void PlayVibration() {
+  GetDeviceShell().PlaySystemSound(kVibrationSoundID);
 }
 
 void OpenURLWithSystem(const char* url) {

@@ -11,7 +11,6 @@ void PlayVibration();
 // Hands a well-formed absolute URL ("scheme:rest", no blanks or control characters) to the user's handler;
 // anything else opens nothing. Nothing is reported either way.
 void OpenURLWithSystem(const char* url);
-bool IsOpenableURL(const char* url);
 // Writes the 16-byte MD5 digest of the bytes into digest; always true.
 bool ComputeMD5(const uint8_t* data, size_t length, uint8_t digest[16]);
 

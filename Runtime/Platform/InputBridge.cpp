@@ -47,29 +47,36 @@ TouchState& Touches() {
 // Read by the motion thread without a lock, as the frame stamp of its events.
 std::atomic<uint32_t> g_FrameCounter{0};
 
+struct MotionVector {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+};
+
+struct MotionQuaternion {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  float w = 1.0f;
+};
+
 struct MotionState {
   Mutex mutex;
   std::vector<AccelerationEvent> events;
   uint32_t eventsFrame = 0;
-  float lastAcceleration[3] = {};
+  MotionVector lastAcceleration;
   double lastEventTimestamp = -1.0;
-  float rotationRate[3] = {};
-  float unbiasedRotationRate[3] = {};
-  float gravity[3] = {};
-  float userAcceleration[3] = {};
-  float attitude[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  MotionVector rotationRate;
+  MotionVector unbiasedRotationRate;
+  MotionVector gravity;
+  MotionVector userAcceleration;
+  MotionQuaternion attitude;
   std::atomic<int32_t> accelerometerFrequency{60};
 };
 
 MotionState& Motion() {
   static MotionState state;
   return state;
-}
-
-void Store3(float* target, float x, float y, float z) {
-  target[0] = x;
-  target[1] = y;
-  target[2] = z;
 }
 
 InputVector2 ViewPointToScreen(InputVector2 point, float boundsWidth, float boundsHeight) {
@@ -96,16 +103,16 @@ void ReleaseFinishedSlots(TouchState& state, uint32_t frame) {
   ShrinkCount(state);
 }
 
-TouchSlot* FindOrClaimSlot(TouchState& state, uintptr_t identity, uint32_t frame) {
+TouchSlot* FindOrClaimSlot(TouchState& state, const PlatformTouch& touch, uint32_t frame) {
   for (int i = 0; i < state.count; ++i) {
     TouchSlot& slot = state.live[i];
-    if (slot.nativeTouch != identity || IsFinished(slot.pendingPhase)) continue;
+    if (slot.nativeTouch != touch.identity || IsFinished(slot.pendingPhase)) continue;
     if (slot.frameStamp < frame || !IsFinished(slot.touch.phase)) return &slot;
   }
   for (int i = 0; i < kMaxTouches; ++i) {
     TouchSlot& slot = state.live[i];
     if (slot.nativeTouch != 0) continue;
-    slot.nativeTouch = identity;
+    slot.nativeTouch = touch.identity;
     state.count = std::max(state.count, i + 1);
     return &slot;
   }
@@ -191,7 +198,7 @@ void ProcessTouchEvents(std::span<const PlatformTouch> changed, std::span<const 
   ReleaseFinishedSlots(state, frame);
   for (const PlatformTouch& touch : changed) {
     if (state.ignoredViews.count(touch.view) != 0) continue;
-    TouchSlot* slot = FindOrClaimSlot(state, touch.identity, frame);
+    TouchSlot* slot = FindOrClaimSlot(state, touch, frame);
     if (slot == nullptr) continue;
     ApplyPhase(*slot, touch, frame);
     ApplyLocation(*slot, touch, state.gameViewMeasuredViews.count(touch.view) != 0, frame);
@@ -293,18 +300,19 @@ void PlatformForgetTouchView(const void* view) {
   Touches().ignoredViews.erase(view);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the reading, then when it was taken
 void PlatformAddAccelerationEvent(float x, float y, float z, double timestamp) {
   MotionState& motion = Motion();
   Mutex::AutoLock lock(motion.mutex);
   const uint32_t frame = g_FrameCounter.load(std::memory_order_relaxed);
   if (motion.eventsFrame != frame) {
     motion.events.clear();
-    Store3(motion.lastAcceleration, 0.0f, 0.0f, 0.0f);
+    motion.lastAcceleration = {};
   }
   const float deltaTime =
       motion.lastEventTimestamp > 0.0 ? static_cast<float>(timestamp - motion.lastEventTimestamp) : 0.0f;
   if (motion.events.size() < kMaxAccelerationEventsPerFrame) motion.events.push_back({x, y, z, deltaTime});
-  Store3(motion.lastAcceleration, x, y, z);
+  motion.lastAcceleration = {x, y, z};
   motion.lastEventTimestamp = timestamp;
   motion.eventsFrame = frame;
 }
@@ -313,7 +321,7 @@ void ClearAccelerationEvents() {
   MotionState& motion = Motion();
   Mutex::AutoLock lock(motion.mutex);
   motion.events.clear();
-  Store3(motion.lastAcceleration, 0.0f, 0.0f, 0.0f);
+  motion.lastAcceleration = {};
 }
 
 std::vector<AccelerationEvent> GetAccelerationEvents() {
@@ -323,23 +331,19 @@ std::vector<AccelerationEvent> GetAccelerationEvents() {
 }
 
 void PlatformSetRotationRate(float x, float y, float z) {
-  Store3(Motion().rotationRate, x, y, z);
+  Motion().rotationRate = {x, y, z};
 }
 void PlatformSetUnbiasedRotationRate(float x, float y, float z) {
-  Store3(Motion().unbiasedRotationRate, x, y, z);
+  Motion().unbiasedRotationRate = {x, y, z};
 }
 void PlatformSetGravity(float x, float y, float z) {
-  Store3(Motion().gravity, x, y, z);
+  Motion().gravity = {x, y, z};
 }
 void PlatformSetUserAcceleration(float x, float y, float z) {
-  Store3(Motion().userAcceleration, x, y, z);
+  Motion().userAcceleration = {x, y, z};
 }
 void PlatformSetAttitude(float x, float y, float z, float w) {
-  float* attitude = Motion().attitude;
-  attitude[0] = x;
-  attitude[1] = y;
-  attitude[2] = z;
-  attitude[3] = w;
+  Motion().attitude = {x, y, z, w};
 }
 
 int32_t PlatformAccelerometerFrequency() {
@@ -381,8 +385,4 @@ void ResetInputForGraphics() {
 void ShutdownInput() {
   ResetTouches();
   ClearAccelerationEvents();
-}
-
-uint32_t GetInputFrameCounter() {
-  return g_FrameCounter.load(std::memory_order_relaxed);
 }

@@ -102,4 +102,3 @@ void GetJoystickNames(std::vector<std::string>& names);
 // cleared; at shutdown the same without the counter.
 void ResetInputForGraphics();
 void ShutdownInput();
-uint32_t GetInputFrameCounter();

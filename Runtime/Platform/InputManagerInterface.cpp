@@ -20,12 +20,12 @@ void InputManagerStandIn::SetKeyState(int key, bool pressed) {
 }
 
 void InputManagerStandIn::SetJoystickPosition(int joystick, int axis, float value) {
-  if (joystick < 0 || joystick >= kJoystickCount || axis < 0 || axis >= kAxisCount) return;
+  if (!AxisInRange(joystick, axis)) return;
   m_Axes[joystick][axis] = value;
 }
 
 float InputManagerStandIn::GetJoystickPosition(int joystick, int axis) const {
-  if (joystick < 0 || joystick >= kJoystickCount || axis < 0 || axis >= kAxisCount) return 0.0f;
+  if (!AxisInRange(joystick, axis)) return 0.0f;
   return m_Axes[joystick][axis];
 }
 

@@ -87,6 +87,9 @@ class InputManagerStandIn : public InputManagerInterface {
 
  private:
   static bool InRange(int key) { return key >= 0 && key < kKeyCodeCount; }
+  static bool AxisInRange(int joystick, int axis) {
+    return joystick >= 0 && joystick < kJoystickCount && axis >= 0 && axis < kAxisCount;
+  }
 
   std::bitset<kKeyCodeCount> m_Held;
   std::bitset<kKeyCodeCount> m_Down;

@@ -199,8 +199,11 @@ void KeyboardDelegate::SetText(const std::string& text) {
   CurrentInput().text = text;
 }
 
+// The engine's argument order.
+// NOLINTBEGIN(bugprone-easily-swappable-parameters)
 void OrvexKeyboardShow(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
                        const char* text, const char* placeholder) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   KeyboardShowParam param;
   param.text = text;
   param.placeholder = placeholder;

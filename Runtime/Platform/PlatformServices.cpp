@@ -28,13 +28,21 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? std::string() : executable.substr(0, slash);
 }
 
-// $XDG_<kind>_HOME/Orvex, else $HOME/<fallback>/Orvex.
-std::string UserFolder(const char* xdgVariable, const char* homeRelativeDefault) {
-  const char* xdg = getenv(xdgVariable);
+// A base folder of the XDG conventions: its variable and its default under $HOME.
+struct XdgFolder {
+  const char* variable;
+  const char* homeRelativeDefault;
+};
+constexpr XdgFolder kXdgData = {"XDG_DATA_HOME", ".local/share"};
+constexpr XdgFolder kXdgCache = {"XDG_CACHE_HOME", ".cache"};
+
+// $XDG_<kind>_HOME/Orvex, else $HOME/<default>/Orvex.
+std::string UserFolder(const XdgFolder& folder) {
+  const char* xdg = getenv(folder.variable);
   if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/Orvex";
   const char* home = getenv("HOME");
   if (home == nullptr || home[0] != '/') return std::string();
-  return std::string(home) + "/" + homeRelativeDefault + "/Orvex";
+  return std::string(home) + "/" + folder.homeRelativeDefault + "/Orvex";
 }
 
 }  // namespace
@@ -50,10 +58,10 @@ const std::string& GetApplicationBundlePath() {
 }
 
 std::string GetDocumentsFolderPath() {
-  return UserFolder("XDG_DATA_HOME", ".local/share");
+  return UserFolder(kXdgData);
 }
 std::string GetCachesFolderPath() {
-  return UserFolder("XDG_CACHE_HOME", ".cache");
+  return UserFolder(kXdgCache);
 }
 
 int SetNoBackupFlag(const std::string& path) {

@@ -156,6 +156,7 @@ float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
   });
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the engine's getter form, key then default
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
   return Store().WithEntries([&](const PreferenceMap& entries) {
     const PreferenceValue* value = Find(entries, key);

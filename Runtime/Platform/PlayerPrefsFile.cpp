@@ -101,6 +101,7 @@ Json EntryToJson(const PreferenceValue& value) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the type code comes first, as in the file
 PreferenceValue PreferenceValue::Integer(char typeCode, int64_t value) {
   PreferenceValue result;
   result.kind = Kind::kInteger;
@@ -109,6 +110,7 @@ PreferenceValue PreferenceValue::Integer(char typeCode, int64_t value) {
   return result;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the type code comes first, as in the file
 PreferenceValue PreferenceValue::Real(char typeCode, double value) {
   PreferenceValue result;
   result.kind = Kind::kReal;

@@ -11,10 +11,11 @@ namespace {
 std::unique_ptr<ScreenManager> g_ScreenManager;
 
 int RoundToInt(float value) {
-  return static_cast<int>(value + 0.5f);
+  return static_cast<int>(std::lround(value));
 }
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): width before height, as in every screen call
 void ScreenManager::RequestResolution(int width, int height, bool fullscreen, int preferredRefreshRate) {
   m_RequestedWidth = width;
   m_RequestedHeight = height;

@@ -24,6 +24,7 @@ ScreenState& GetScreenState() {
   return state;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): width before height, as in every screen call
 int NormalizeOrientationForSurface(int orientation, int width, int height) {
   if (height < width) {
     if (orientation == kPortrait) return kLandscapeLeft;

@@ -55,6 +55,7 @@ class RenderingShell {
   virtual ~RenderingShell() = default;
   virtual void* MainGLContext() const { return nullptr; }
   // Prepares the main display for rendering, writes its rendering size and makes the main context current.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): width before height, as in every screen call
   virtual void InitMainDisplayRendering(int* width, int* height) {
     *width = 0;
     *height = 0;

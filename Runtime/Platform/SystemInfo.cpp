@@ -18,12 +18,11 @@ bool SystemPhysicalBytes(int64_t* bytes) {
   return true;
 }
 
-bool SystemPageCounts(uint64_t* pages, uint64_t* pageSize) {
+bool SystemPageCounts(SystemInfo::PageCounts* counts) {
   const long count = sysconf(_SC_PHYS_PAGES);
   const long size = sysconf(_SC_PAGESIZE);
   if (count <= 0 || size <= 0) return false;
-  *pages = static_cast<uint64_t>(count);
-  *pageSize = static_cast<uint64_t>(size);
+  *counts = {static_cast<uint64_t>(count), static_cast<uint64_t>(size)};
   return true;
 }
 
@@ -49,11 +48,10 @@ int SystemInfo::GetProcessorCount() {
 int SystemInfo::PhysicalMemoryMBFrom(const MemorySources& sources) {
   int64_t bytes = 0;
   if (sources.physicalBytes(&bytes)) return static_cast<int>(bytes / 1048576);
-  uint64_t pages = 0;
-  uint64_t pageSize = 0;
-  if (!sources.pageCounts(&pages, &pageSize)) return 0;
+  PageCounts counts;
+  if (!sources.pageCounts(&counts)) return 0;
   // In 64 bits: pages times page size passes 4 GiB on any large machine.
-  return static_cast<int>((pages * pageSize) >> 20);
+  return static_cast<int>((counts.pages * counts.pageSize) >> 20);
 }
 
 int SystemInfo::GetPhysicalMemoryMB() {

@@ -21,9 +21,13 @@ int GetSystemLanguage();
 
 // Where the memory figure comes from: the system's total in bytes, else a count of pages of a page size.
 // Each answers false when it has no figure.
+struct PageCounts {
+  uint64_t pages = 0;
+  uint64_t pageSize = 0;
+};
 struct MemorySources {
   bool (*physicalBytes)(int64_t* bytes);
-  bool (*pageCounts)(uint64_t* pages, uint64_t* pageSize);
+  bool (*pageCounts)(PageCounts* counts);
 };
 int PhysicalMemoryMBFrom(const MemorySources& sources);
 

@@ -14,6 +14,11 @@ namespace {
 // dictionary cannot be allocated.
 constexpr int kLzmaErrorMemory = 2;
 constexpr int kLzmaErrorUnsupported = 4;
+// The dictionary the header asks for is bounded by the body it stated: a decoder never looks further back
+// than the bytes it has produced. A 13-byte header could otherwise reserve 4 GiB before any data.
+constexpr uint32_t kSmallestDictionary = 4096;
+// Above the largest dictionary the standard encoder presets use (64 MiB); larger is refused as unallocatable.
+constexpr uint32_t kLargestDictionary = 64u << 20;
 // lc < 9, lp < 5, pb < 5 packed as (pb * 5 + lp) * 9 + lc.
 constexpr uint8_t kLargestPropertiesByte = (4 * 5 + 4) * 9 + 8;
 
@@ -95,7 +100,9 @@ void CompressedFileStream::ReadLzmaHeader(const uint8_t* data, uint32_t length) 
 int CompressedFileStream::CreateDecoderState(const uint8_t* properties) {
   lzma_options_lzma options{};
   if (!DecodePropertiesByte(properties[0], options)) return kLzmaErrorUnsupported;
-  options.dict_size = LittleEndianUInt32(properties + 1);
+  options.dict_size =
+      std::max(kSmallestDictionary, std::min(LittleEndianUInt32(properties + 1), m_TotalSize));
+  if (options.dict_size > kLargestDictionary) return kLzmaErrorMemory;
   // The size is known, so decoding ends there; an end marker right behind it is accepted too, as the
   // stand-alone encoders write one.
   options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;

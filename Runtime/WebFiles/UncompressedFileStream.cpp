@@ -9,14 +9,15 @@ uint32_t UncompressedFileStream::GetDownloadedSize() const {
 }
 
 void UncompressedFileStream::AddFile(const std::string& name, uint32_t start, uint32_t end) {
-  if (end <= GetDownloadedSize()) m_Entries.push_back({name, end, m_Blocks.GetTable(), start});
+  // Against the bytes stored, not those received: a dropped piece still counts as received, and an entry
+  // reaching into it would be read from blocks never written, or past the block table.
+  if (end <= GetStoredSize()) m_Entries.push_back({name, end, m_Blocks.GetTable(), start});
 }
 
 bool UncompressedFileStream::RefreshDirectory(bool quiet) {
-  // The table and the first block exist before the received size first leaves 0.
-  const uint32_t downloaded = GetDownloadedSize();
-  return RefreshDirectoryFromFirstBlock(downloaded != 0 ? m_Blocks.GetTable()[0] : nullptr, downloaded,
-                                        quiet);
+  // The table and the first block exist before the stored size first leaves 0.
+  const uint32_t stored = GetStoredSize();
+  return RefreshDirectoryFromFirstBlock(stored != 0 ? m_Blocks.GetTable()[0] : nullptr, stored, quiet);
 }
 
 void UncompressedFileStream::Finish() {
@@ -39,7 +40,9 @@ void UncompressedFileStream::Feed(const uint8_t* data, uint32_t length) {
     AddReceivedSize(length);
     return;
   }
-  if (!m_Blocks.Write(static_cast<uint32_t>(start), data, length))
+  if (m_Blocks.Write(static_cast<uint32_t>(start), data, length))
+    m_StoredSize.store(static_cast<uint32_t>(received), std::memory_order_release);
+  else
     SetError(
         FormatString("Could not allocate small decompress buffer block (size %d)", int(kWebFileBlockSize)));
   AddReceivedSize(length);

@@ -8,7 +8,7 @@
 #include "Runtime/WebFiles/WebFileBlocks.h"
 
 // Takes an "OrvexRaw" body as it is, into memory blocks; a contained file is listed once all its bytes
-// have arrived.
+// are stored.
 class UncompressedFileStream : public FileStream {
  public:
   UncompressedFileStream() = default;
@@ -31,11 +31,14 @@ class UncompressedFileStream : public FileStream {
  protected:
   uint64_t GetReceivedSize() const { return m_ReceivedSize.load(std::memory_order_acquire); }
   void AddReceivedSize(uint32_t length) { m_ReceivedSize.fetch_add(length, std::memory_order_release); }
+  // The body bytes in the blocks: the received size less the pieces dropped beyond the expected size.
+  uint32_t GetStoredSize() const { return m_StoredSize.load(std::memory_order_acquire); }
 
  private:
   uint32_t m_ExpectedSize = 0;
   // Counted in 64 bits so that pieces beyond 4 GiB cannot wrap it back below the expected size. Stored by
   // the decompression thread after the bytes are in place, read from the main thread.
   std::atomic<uint64_t> m_ReceivedSize{0};
+  std::atomic<uint32_t> m_StoredSize{0};
   WebFileBlocks m_Blocks{kMemNewDelete};
 };

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Files/File.h"
 
+#include <unistd.h>
+
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -41,12 +43,18 @@ bool File::Open(const std::string& path, int permission, int flags) {
 }
 
 bool File::Close() {
+  bool closed = true;
   if (m_Stream != nullptr) {
-    if (std::fclose(m_Stream) != 0) ErrorString("Closing file " + m_Path);
+    closed = std::fclose(m_Stream) == 0;
+    if (!closed) ErrorString("Closing file " + m_Path);
     m_Stream = nullptr;
   }
   m_Path.clear();
-  return true;
+  return closed;
+}
+
+bool File::Sync() {
+  return m_Stream != nullptr && std::fflush(m_Stream) == 0 && fsync(fileno(m_Stream)) == 0;
 }
 
 void File::PrepareFor(Direction direction) {

@@ -26,8 +26,11 @@ class File {
   File& operator=(const File&) = delete;
 
   bool Open(const std::string& path, int permission, int flags = 0);
-  // Always true; a failure to close is reported.
+  // False when the last buffered bytes could not be written (a full disk, a file-size limit); the failure is
+  // reported and the file is closed all the same.
   bool Close();
+  // Writes the buffered bytes and has the system put them on the disk; false when either fails.
+  bool Sync();
 
   // Bytes read: fewer at the end of the file, 0 on a stream error.
   int Read(void* buffer, int size);

@@ -1,11 +1,13 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -139,8 +141,7 @@ bool WriteBytesToFile(const void* data, int32_t size, const std::string& path) {
   File file;
   if (!file.Open(path, File::kWritePermission)) return false;
   const bool written = file.Write(data, size);
-  file.Close();
-  return written;
+  return file.Close() && written;
 }
 
 bool IsFileCreated(const std::string& path) {
@@ -203,4 +204,15 @@ bool IsFileOrDirectoryInUse(const std::string& path) {
 
 bool MoveFileOrDirectory(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool ExchangeFileOrDirectory(const std::string& a, const std::string& b) {
+  return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+bool SyncDirectory(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool synced = fsync(descriptor) == 0;
+  return close(descriptor) == 0 && synced;
 }

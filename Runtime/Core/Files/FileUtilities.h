@@ -38,3 +38,7 @@ bool GetFolderContentsAtPath(const std::string& path, std::set<std::string>& con
 bool IsFileOrDirectoryInUse(const std::string& path);
 // rename() of the paths as given.
 bool MoveFileOrDirectory(const std::string& from, const std::string& to);
+// Swaps two existing paths in one step, so that neither is ever missing; false where the file system cannot.
+bool ExchangeFileOrDirectory(const std::string& a, const std::string& b);
+// Has the system put a directory's entries on the disk (names created, removed or renamed in it).
+bool SyncDirectory(const std::string& path);

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -202,7 +203,26 @@ Matrix4x4f& Matrix4x4f::Translate(const Vector3f& translation) {
   return *this;
 }
 
+namespace {
+
+bool AllFinite(const Matrix4x4f& m) {
+  for (int i = 0; i < 16; ++i)
+    if (!std::isfinite(m[i])) return false;
+  return true;
+}
+
+// NaN or infinity in the input, or a result that is not finite (a pivot that underflows), gives no inverse:
+// the caller gets the same answer as for a singular matrix.
+bool FailUnlessFinite(bool finiteInput, Matrix4x4f& out) {
+  if (finiteInput && AllFinite(out)) return true;
+  out.SetZero();
+  return false;
+}
+
+}  // namespace
+
 bool Matrix4x4f::Invert(const Matrix4x4f& in, Matrix4x4f& out) {
+  const bool finiteInput = AllFinite(in);  // read before out, which may be the same matrix, is written
   EliminationRows rows(in);
   for (int column = 0; column < 4; ++column) {
     const int pivot = rows.PivotRow(column);
@@ -216,13 +236,14 @@ bool Matrix4x4f::Invert(const Matrix4x4f& in, Matrix4x4f& out) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
       out.Get(r, c) = rows.row[r][c + 4];
-  return true;
+  return FailUnlessFinite(finiteInput, out);
 }
 
 bool Matrix4x4f::InvertAffine(const Matrix4x4f& in, Matrix4x4f& out) {
   const Matrix4x4f m = in;
   const float determinant = Determinant3x3(m);
-  if (static_cast<double>(determinant * determinant) < kAffineSingularDeterminantSqr) {
+  // Written so that a NaN determinant fails too.
+  if (!(static_cast<double>(determinant * determinant) >= kAffineSingularDeterminantSqr)) {
     out.SetZero();
     return false;
   }
@@ -244,7 +265,8 @@ bool Matrix4x4f::InvertAffine(const Matrix4x4f& in, Matrix4x4f& out) {
   out.Get(3, 1) = 0.0f;
   out.Get(3, 2) = 0.0f;
   out.Get(3, 3) = 1.0f;
-  return true;
+  // Non-finite values among the elements read always reach the result: checking it covers the input.
+  return FailUnlessFinite(true, out);
 }
 
 double Matrix4x4f::GetDeterminant() const {

@@ -91,6 +91,9 @@ MemoryManager::MemoryManager(Routing routing) : m_Routing(routing) {
 MemoryManager::~MemoryManager() {
   if (ThreadTempAllocator* temp = GetTempAllocator()) temp->ThreadCleanup();
   ShutDown();
+  // Destructors only: the objects live in the arena.
+  for (int i = m_AllocatorCount - 1; i >= 0; --i)
+    m_Allocators[i]->~BaseAllocator();
   m_Fallback->~BaseAllocator();
 }
 
@@ -229,7 +232,8 @@ void* MemoryManager::Reallocate(void* pointer, size_t size, int alignment, MemLa
                                 const char* file, int line) {
   if (pointer == nullptr) return Allocate(size, alignment, label, options, file, line);
   alignment = RoundAlignment(alignment);
-  if (!IsActive()) return m_Fallback->Reallocate(pointer, size, alignment);
+  // After shut-down a block may still belong to a label heap: it then moves to the fallback heap below.
+  if (!IsActive() && m_Fallback->Contains(pointer)) return m_Fallback->Reallocate(pointer, size, alignment);
   if (label == kMemTempAlloc) {
     if (ThreadTempAllocator* temp = GetTempAllocator()) {
       if (void* moved = temp->Reallocate(pointer, size, alignment)) return moved;
@@ -266,10 +270,13 @@ BaseAllocator* MemoryManager::FindOwningAllocator(const void* pointer) {
 
 void MemoryManager::FreeFromOwningAllocator(void* pointer) {
   if (pointer == nullptr) return;
-  if (BaseAllocator* owner = FindOwningAllocator(pointer))
-    owner->Deallocate(pointer);
-  else if (IsActive())
-    std::free(pointer);  // a block the system allocator handed out directly
+  BaseAllocator* owner = FindOwningAllocator(pointer);
+  // Every block the engine hands out has an owner. Anything else is a programmer error, such as a
+  // temporary block released on another thread than its own (it lies inside that thread's stack): handing
+  // it to the system would corrupt the heap.
+  if (owner == nullptr) PrintfConsole("Freeing a pointer no allocator owns: %p\n", pointer);
+  ORVEX_ASSERT(owner != nullptr);
+  owner->Deallocate(pointer);
 }
 
 void MemoryManager::ThreadInitialize(int stackSize) {
@@ -300,11 +307,9 @@ void MemoryManager::ShutDown() {
   ThreadTempAllocator* temp = m_TempAllocator.exchange(nullptr, std::memory_order_acq_rel);
   m_Active.store(false, std::memory_order_release);
   RouteAllLabels(m_Fallback);
-  // Destructors only: the objects live in the arena. The temporary allocator goes too, which gives its
-  // thread slot back.
-  for (int i = m_AllocatorCount - 1; i >= 0; --i)
-    m_Allocators[i]->~BaseAllocator();
-  m_AllocatorCount = 0;
+  // The label heaps stay (until the manager goes) so that their blocks, freed by late destructors, are
+  // still recognised and freed; they only take no new requests. The temporary allocator goes, which gives
+  // its thread slot back.
   if (temp != nullptr) temp->~ThreadTempAllocator();
 }
 

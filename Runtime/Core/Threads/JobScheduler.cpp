@@ -15,6 +15,9 @@ constexpr const char* kInvalidGroupMessage = "Invalid job group ID";
 constexpr const char* kGroupNotInUseMessage = "JobScheduler: job group is not in use";
 // Job arrays grow in whole blocks and are kept between uses, so steady-state frames never allocate.
 constexpr size_t kJobArrayGranularity = 256;
+// What FindFreeGroup answers instead of a group.
+constexpr JobGroupID kNoFreeGroup = -1;
+constexpr JobGroupID kJobsNotAllocated = -2;
 
 std::atomic<JobScheduler*> g_JobScheduler{nullptr};
 
@@ -36,15 +39,22 @@ struct JobScheduler::JobGroup {
     if (jobs != nullptr) ORVEX_FREE(kMemDynamicArray, jobs);
   }
 
-  void ReserveJobs(int maxJobs) {
+  // False (the memory manager reports) when the job array cannot be had; the group then holds no jobs.
+  bool ReserveJobs(int maxJobs) {
     const size_t needed = static_cast<size_t>(maxJobs);
     if (needed > jobsCapacity) {
       // Old entries are never needed again, so there is nothing to copy.
       if (jobs != nullptr) ORVEX_FREE(kMemDynamicArray, jobs);
-      jobsCapacity = (needed + kJobArrayGranularity - 1) / kJobArrayGranularity * kJobArrayGranularity;
-      jobs = static_cast<JobInfo*>(ORVEX_MALLOC(kMemDynamicArray, jobsCapacity * sizeof(JobInfo)));
+      jobsCapacity = 0;
+      jobsSize = 0;
+      const size_t capacity =
+          (needed + kJobArrayGranularity - 1) / kJobArrayGranularity * kJobArrayGranularity;
+      jobs = static_cast<JobInfo*>(ORVEX_MALLOC(kMemDynamicArray, capacity * sizeof(JobInfo)));
+      if (jobs == nullptr) return false;
+      jobsCapacity = capacity;
     }
     jobsSize = maxJobs;
+    return true;
   }
 
   bool HasWork() const { return nextJob.load() < jobCount.load(); }
@@ -108,21 +118,21 @@ JobGroupID JobScheduler::BeginGroup(int maxJobs) {
     return -1;
   }
   JobGroupID group = FindFreeGroup(maxJobs, false);
-  if (group == -1) group = FindFreeGroup(maxJobs, true);
-  if (group == -1) ErrorString("JobScheduler: too many job groups");
-  return group;
+  if (group == kNoFreeGroup) group = FindFreeGroup(maxJobs, true);
+  if (group == kNoFreeGroup) ErrorString("JobScheduler: too many job groups");
+  return group >= 0 ? group : -1;
 }
 
 JobGroupID JobScheduler::FindFreeGroup(int maxJobs, bool relaxed) {
   m_Lock.Lock();
-  JobGroupID found = -1;
-  for (int i = 0; i < m_GroupCount && found == -1; ++i) {
+  JobGroupID found = kNoFreeGroup;
+  for (int i = 0; i < m_GroupCount && found == kNoFreeGroup; ++i) {
     const JobGroup& group = m_Groups[i];
     if (group.referenceCount.load() == -1 && (relaxed || group.attachedWorkers == 0)) found = i;
   }
-  if (found == -1) {
+  if (found == kNoFreeGroup) {
     m_Lock.Unlock();
-    return -1;
+    return kNoFreeGroup;
   }
   JobGroup& group = m_Groups[found];
   group.referenceCount.store(1);
@@ -135,7 +145,11 @@ JobGroupID JobScheduler::FindFreeGroup(int maxJobs, bool relaxed) {
   }
   group.nextJob.store(0);
   group.jobCount.store(0);
-  group.ReserveJobs(maxJobs);
+  if (!group.ReserveJobs(maxJobs)) {
+    // Left unreserved: a later submit into it is refused rather than written through a missing array.
+    group.referenceCount.store(-1);
+    found = kJobsNotAllocated;
+  }
   m_Lock.Unlock();
   return found;
 }

@@ -37,7 +37,8 @@ class JobScheduler {
   JobScheduler(const JobScheduler&) = delete;
   JobScheduler& operator=(const JobScheduler&) = delete;
 
-  // Reserves a group for at most maxJobs jobs; -1 (reported) when every group is in use.
+  // Reserves a group for at most maxJobs jobs; -1 (reported) when every group is in use or the group's job
+  // array cannot be allocated.
   JobGroupID BeginGroup(int maxJobs);
   // Queues a job and wakes a worker. Without workers the job runs at once on the calling thread.
   // Refused (reported, false) for a bad group ID, a group that is not reserved, or a full group.
@@ -54,6 +55,7 @@ class JobScheduler {
   struct JobGroup;
 
   static int WorkerLoop(void* scheduler);
+  // The group reserved, or kNoFreeGroup, or kJobsNotAllocated (the group stays free).
   JobGroupID FindFreeGroup(int maxJobs, bool relaxed);
   void SleepUntilWoken();
   bool TakeNextJob(int& currentGroup, JobInfo& job);

@@ -1,5 +1,7 @@
 #include "Runtime/Platform/Scripting/ScriptMessageQueue.h"
 
+#include <utility>
+
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
@@ -40,9 +42,9 @@ void ScriptMessageQueue::Enqueue(QueuedScriptMessage message) {
 void ScriptMessageQueue::SendMessages() {
   Mutex::AutoLock lock(m_Mutex);
   // By index, with the size read afresh: receivers on this thread may append while the drain runs, and
-  // the array may move, so no entry is held across a delivery.
+  // the array may move, so each entry is taken out of it (it is cleared afterwards) before its delivery.
   for (size_t i = 0; i < m_Messages.size(); ++i) {
-    const QueuedScriptMessage entry = m_Messages[i];
+    const QueuedScriptMessage entry = std::move(m_Messages[i]);
     Deliver(entry);
   }
   m_Messages.clear();

@@ -1,7 +1,5 @@
 #include "Runtime/WebFiles/Internal/WebFileCacheWriter.h"
 
-#include <sys/file.h>
-
 #include <algorithm>
 #include <climits>
 
@@ -16,7 +14,9 @@
 
 namespace {
 
-constexpr char kLockFileName[] = "__lock";
+// A new temporary folder may be cleaned away by another process before its lock is taken; it is made anew
+// this many times at most.
+constexpr int kTemporaryFolderAttempts = 3;
 constexpr char kNotEnoughSpace[] = "Not enough space in cache to write file.";
 constexpr char kCantWriteCacheFile[] = "Couldn't write to cache file!";
 constexpr char kCantWriteHeaderFile[] = "Couldn't write cache header file.";
@@ -43,23 +43,27 @@ std::string RedactURL(const std::string& url) {
 WebFileCacheWriter::WebFileCacheWriter(std::string cacheURL, int cacheVersion)
     : m_CacheURL(std::move(cacheURL)), m_CacheVersion(cacheVersion) {
   GetCachingManager();
-  m_TemporaryFolder = GetCacheTempFolder();
-  if (m_TemporaryFolder.empty()) return;
   // Holding an exclusive lock on "__lock" marks the folder as in use, so cleaning the temporary folders
-  // (another process, or the next start) leaves it alone while the download runs.
-  if (m_LockFile.Open(AppendPathName(m_TemporaryFolder, kLockFileName), File::kWritePermission))
-    flock(fileno(m_LockFile.GetStream()), LOCK_EX | LOCK_NB);
+  // (another process, or the next start) leaves it alone while the download runs. A folder cleaned away
+  // between its creation and the lock is made anew.
+  for (int attempt = 0; attempt < kTemporaryFolderAttempts && !m_TemporaryLock.IsLocked(); ++attempt) {
+    m_TemporaryFolder = GetCacheTempFolder();
+    if (m_TemporaryFolder.empty()) return;
+    if (!IsDirectoryCreated(m_TemporaryFolder) ||
+        !m_TemporaryLock.Lock(AppendPathName(m_TemporaryFolder, kTempFolderLockName), 0.0))
+      m_TemporaryFolder.clear();
+  }
 }
 
 WebFileCacheWriter::~WebFileCacheWriter() {
   CloseDataFile();
-  m_LockFile.Close();
+  m_TemporaryLock.Unlock(false);
   if (!m_TemporaryFolder.empty() && IsDirectoryCreated(m_TemporaryFolder))
     DeleteFileOrDirectory(m_TemporaryFolder);
 }
 
 const char* WebFileCacheWriter::CheckEntryName(const std::string& name) {
-  const bool storable = !name.empty() && name != kLockFileName && name != kCachedFolderInfoName &&
+  const bool storable = !name.empty() && name != kTempFolderLockName && name != kCachedFolderInfoName &&
                         name.find('\n') == std::string::npos;
   return storable ? nullptr : kCantWriteCacheFile;
 }
@@ -74,7 +78,7 @@ const char* WebFileCacheWriter::SecureSpace(uint64_t bytes) {
 }
 
 bool WebFileCacheWriter::OpenEntryFile(const std::string& name) {
-  CloseDataFile();
+  if (!CloseDataFile()) return false;
   // Without a temporary folder a name would resolve against the working directory: nothing is opened.
   if (m_TemporaryFolder.empty()) return false;
   const bool created = m_CreatedFiles.count(name) != 0;
@@ -85,9 +89,19 @@ bool WebFileCacheWriter::OpenEntryFile(const std::string& name) {
   return true;
 }
 
-void WebFileCacheWriter::CloseDataFile() {
-  m_DataFile.Close();
+// Synced before it is closed: the folder is published only once every byte of it is on the disk. A full
+// disk or a file-size limit often shows only here, when the last buffered bytes are written.
+bool WebFileCacheWriter::CloseDataFile() {
+  if (!m_DataFile.IsOpen()) return true;
+  const bool synced = m_DataFile.Sync();
+  const bool closed = m_DataFile.Close();
   m_CurrentFileName.clear();
+  return synced && closed;
+}
+
+const char* WebFileCacheWriter::Failed(const char* error) {
+  m_WriteFailed = true;
+  return error;
 }
 
 // Entries are visited in directory order; each takes the bytes of the window that fall into its range.
@@ -101,7 +115,7 @@ const char* WebFileCacheWriter::WriteWindow(const std::vector<WebFileEntry>& ent
   for (const WebFileEntry& entry : entries) {
     if (entry.start > windowEnd || entry.end <= position) continue;
     if (entry.name != m_CurrentFileName && !OpenEntryFile(entry.name)) {
-      error = kCantWriteCacheFile;
+      error = Failed(kCantWriteCacheFile);
       continue;
     }
     const uint32_t size = entry.end - entry.start;
@@ -113,10 +127,10 @@ const char* WebFileCacheWriter::WriteWindow(const std::vector<WebFileEntry>& ent
     if (uint64_t(fileOffset) + count > INT32_MAX ||
         !m_DataFile.WriteAt(static_cast<int32_t>(fileOffset), data + bufferOffset, static_cast<int>(count))) {
       CloseDataFile();
-      return kCantWriteCacheFile;
+      return Failed(kCantWriteCacheFile);
     }
     m_BytesWritten += count;
-    if (fileOffset + count == size) CloseDataFile();
+    if (fileOffset + count == size && !CloseDataFile()) return Failed(kCantWriteCacheFile);
   }
   return error;
 }
@@ -126,7 +140,7 @@ std::string WebFileCacheWriter::GetFinalFolder() const {
 }
 
 const char* WebFileCacheWriter::Finish(const std::vector<WebFileEntry>& entries) {
-  CloseDataFile();
+  if (!CloseDataFile()) return Failed(kCantWriteCacheFile);
   Cache& cache = GetCurrentCache();
   cache.GetFolder(std::string(), true);
   std::vector<std::string> names;
@@ -135,15 +149,24 @@ const char* WebFileCacheWriter::Finish(const std::vector<WebFileEntry>& entries)
     names.push_back(entry.name);
   // Without a temporary folder the info file would land in the working directory.
   const int headerBytes = m_TemporaryFolder.empty() ? 0 : WriteCachedFolderInfo(m_TemporaryFolder, names);
-  if (headerBytes == 0) return kCantWriteHeaderFile;
+  if (headerBytes == 0 || !SyncDirectory(m_TemporaryFolder)) return Failed(kCantWriteHeaderFile);
   m_BytesWritten += static_cast<uint64_t>(headerBytes);
 
   const std::string finalFolder = GetFinalFolder();
   if (finalFolder.empty()) return kCantMoveIntoPlace;
-  if (IsDirectoryCreated(finalFolder) && !DeleteFileOrDirectory(finalFolder)) return kCantRemoveExisting;
-  m_LockFile.Close();
-  DeleteFileOrDirectory(AppendPathName(m_TemporaryFolder, kLockFileName));
-  if (!MoveFileOrDirectory(m_TemporaryFolder, finalFolder)) return kCantMoveIntoPlace;
+  // Published with its "__lock" still held, so that no cleaning of temporary folders takes it meanwhile;
+  // the lock file goes once the folder is in place.
+  switch (PublishCachedFolder(m_TemporaryFolder, finalFolder)) {
+    case PublishResult::kCantRemoveExisting:
+      return kCantRemoveExisting;
+    case PublishResult::kCantMove:
+      return kCantMoveIntoPlace;
+    case PublishResult::kPublished:
+      break;
+  }
+  m_TemporaryFolder.clear();
+  m_TemporaryLock.Unlock(false);
+  DeleteFileOrDirectory(AppendPathName(finalFolder, kTempFolderLockName));
 
   for (const std::string& name : names)
     SetNoBackupFlag(AppendPathName(finalFolder, name));
@@ -153,8 +176,9 @@ const char* WebFileCacheWriter::Finish(const std::vector<WebFileEntry>& entries)
 }
 
 const char* WebFileCacheWriter::RemoveCachedCopy() {
+  // A download that failed to write (a full disk) leaves the copy already cached alone.
+  if (m_WriteFailed) return nullptr;
   const std::string finalFolder = GetFinalFolder();
-  if (!finalFolder.empty() && IsDirectoryCreated(finalFolder) && !DeleteFileOrDirectory(finalFolder))
-    return kCantRemoveExisting;
+  if (!finalFolder.empty() && !RemoveCachedFolder(finalFolder)) return kCantRemoveExisting;
   return nullptr;
 }

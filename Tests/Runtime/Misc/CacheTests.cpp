@@ -79,6 +79,10 @@ TEST(CachedFolderInfo, ReadsValidInfoFilesOnly) {
       {"-1\n1234\n0\n", false, true, {}},
       {"-1\n1234\n", false, false, {}},
       {"-1\n\n1234\n\n1\na\n", true, true, {"a"}},  // empty lines are dropped
+      // Cut short (a full disk, a crash while writing): the last line has lost its end, and maybe more.
+      {"-1\n1234\n3\nCAB-a\nCAB-b\nl", false, false, {}},
+      {"-1\n1234\n2\na\nb", false, false, {}},
+      {"-1\n12", false, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -122,7 +122,6 @@ TEST(SerializedFile, HeaderChecksFailSilently) {
       {"version 1", 9, Overrides{{}, {}, 1u, {}, {}}},
       {"version 10", 9, Overrides{{}, {}, 10u, {}, {}}},
       {"metadata size all ones", 9, Overrides{0xFFFFFFFFu, {}, {}, {}, {}}},
-      {"file size beyond the data", 9, Overrides{{}, 5000u, {}, {}, {}}},
       {"data offset beyond the file", 9, Overrides{{}, {}, {}, 4000u, {}}},
       {"metadata beyond the file", 9, Overrides{3000u, {}, {}, {}, {}}},
       {"file size below the header", 9, Overrides{0u, 10u, {}, {}, {}}},
@@ -480,6 +479,23 @@ TEST(SerializedFile, OpensFromDiskAndReportsItsPath) {
   EXPECT_FALSE(file.InitializeRead(path, ResourceImageGroup(), 7168, 2, 0));
   EXPECT_TRUE(log.Contains("Failed to read file '" + path + "' because it is corrupted."));
   EXPECT_EQ(kSerializedFileRead, file.GetOptions());
+}
+
+// A file cut short on the disk (a full disk, an interrupted copy) is refused, and the user learns why.
+TEST(SerializedFile, ATruncatedFileIsReportedAndRefused) {
+  TempFolder folder;
+  for (uint32_t version : {8u, 9u}) {
+    SCOPED_TRACE(version);
+    SerializedFileBuilder builder;
+    builder.SetFormatVersion(version).AddObject(1, ClassID::Mesh, {1, 2, 3, 4});
+    std::vector<uint8_t> bytes = builder.Build();
+    bytes.resize(bytes.size() - 3);
+    const std::string path = folder.WriteFile("cut.assets", bytes);
+    SerializedFile file;
+    LogCapture log;
+    EXPECT_FALSE(file.InitializeRead(path, ResourceImageGroup(), 7168, 2, 0));
+    EXPECT_TRUE(log.Contains("Failed to read file '" + path + "' because it is truncated.")) << log.Text();
+  }
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(DeviceServices, MD5OfKnownTexts) {
   const std::string text = "The quick brown fox jumps over the lazy dog";
   EXPECT_TRUE(ComputeMD5(reinterpret_cast<const uint8_t*>(text.data()), text.size(), digest));
   char hex[33];
-  for (int i = 0; i < 16; ++i)
+  for (size_t i = 0; i < 16; ++i)
     snprintf(hex + 2 * i, 3, "%02x", digest[i]);
   EXPECT_STREQ("9e107d9d372bb6826bd81d3542a419d6", hex);
 }
@@ -99,6 +99,7 @@ TEST(DeviceServices, OnlyWellFormedURLsAreOpenedAndVibrationIsSound4095) {
 class RecordingRendering : public RenderingShell {
  public:
   void* MainGLContext() const override { return mainContext; }
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the interface's order
   void InitMainDisplayRendering(int* width, int* height) override {
     *width = 640;
     *height = 480;

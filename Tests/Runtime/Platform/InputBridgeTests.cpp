@@ -37,6 +37,7 @@ class InputBridgeTest : public testing::Test {
   }
 
   // One touch callback with one changed touch; all the event's touches are the given ones plus this one.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the platform touch's fields in order
   void Event(uintptr_t finger, int phase, float x, float y, float fromX, float fromY, double time,
              std::vector<uintptr_t> others = {}, const void* view = nullptr) {
     PlatformTouch touch;

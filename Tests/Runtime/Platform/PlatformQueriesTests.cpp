@@ -64,7 +64,7 @@ TEST(SearchPaths, DocumentsLibraryAndCachesFollowTheUserFolders) {
 bool Fails(int64_t*) {
   return false;
 }
-bool FailsPages(uint64_t*, uint64_t*) {
+bool FailsPages(SystemInfo::PageCounts*) {
   return false;
 }
 
@@ -78,9 +78,8 @@ TEST(SystemInfo, PhysicalMemoryInMegabytes) {
     return true;
   };
   // 6 GiB of 4 KiB pages: the product needs 64 bits.
-  const auto pages = [](uint64_t* count, uint64_t* size) {
-    *count = 1572864;
-    *size = 4096;
+  const auto pages = [](SystemInfo::PageCounts* counts) {
+    *counts = {1572864, 4096};
     return true;
   };
   EXPECT_EQ(1024, SystemInfo::PhysicalMemoryMBFrom({+exact, +pages}));

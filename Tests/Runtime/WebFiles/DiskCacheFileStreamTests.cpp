@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,10 +14,12 @@
 
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Utilities/ApplicationFolders.h"
+#include "Runtime/Misc/CachePaths.h"
+#include "Runtime/Misc/CachedFolderInfo.h"
 #include "Runtime/WebFiles/CompressedFileStreamDiskCache.h"
 #include "Runtime/WebFiles/UncompressedFileStreamDiskCache.h"
-#include "Runtime/Misc/CachedFolderInfo.h"
 #include "Tests/Runtime/WebFiles/WebFileTestHelpers.h"
+#include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/WebFileBuilder.h"
 
@@ -307,6 +310,83 @@ TEST(DiskCacheFileStream, ARunningDownloadKeepsItsTemporaryFolderWhenTempFolders
   ASSERT_EQ(1u, left.size());
   EXPECT_NE(stale, *left.begin());
   EXPECT_TRUE(IsFileCreated(*left.begin() + "/__lock"));
+}
+
+// A file system that fills up while the last bytes of a file are still buffered: the write calls all
+// succeed and only the sync or close that writes them out fails. Nothing may be published then, the
+// download fails, and the copy already cached stays as it was.
+TEST(DiskCacheFileStream, AFullDiskFailsTheDownloadAndKeepsTheCachedCopy) {
+  ScopedBundleCache cache;
+  cache.GetCache().StopScan();  // joined, so the child inherits no thread left running or unjoined
+  ChildProcess child([&cache]() -> std::string {
+    // The cache's folders are made again, on the small file system, as the writers need them.
+    const std::function<size_t()> room = LimitWritableBytes(cache.Root(), 256 * 1024);
+    WebFileBuilder old;
+    old.AddFile("old", "old bytes");
+    std::unique_ptr<FileStream> first = MakeDiskCacheStream(false, old.BodySize());
+    Download(*first, old.BuildBody(), {4096});
+    if (!first->GetError().empty()) return "the first copy was not cached: " + first->GetError();
+
+    // Every byte the file system has left goes in one piece, then 100 more that stay buffered.
+    const size_t fits = room() / 4096 * 4096;
+    WebFileBuilder big;
+    big.AddFile("big", std::string(fits + 100, 'x'));
+    const std::string body = big.BuildBody();
+    LogCapture log;
+    std::unique_ptr<FileStream> stream = MakeDiskCacheStream(false, big.BodySize());
+    stream->Feed(Bytes(body), static_cast<uint32_t>(body.size() - 100));
+    stream->Feed(Bytes(body) + body.size() - 100, 100);
+    stream->Finish();
+    stream->Abort();
+    std::string failures;
+    if (stream->GetError() != "Couldn't write to cache file!")
+      failures += "error: " + stream->GetError() + "\n";
+    if (log.Contains("cached to")) failures += "reported as cached\n";
+    const std::string folder = CachedFolder(cache);
+    std::vector<std::string> names;
+    if (!ReadCachedFolderInfo(folder, nullptr, &names) || names != std::vector<std::string>{"old"} ||
+        ReadWholeFile(folder + "/old") != "old bytes")
+      failures += "the cached copy changed\n";
+    stream.reset();
+    if (!FolderContents(cache.TempFolder()).empty()) failures += "temporary files left\n";
+    return failures;
+  });
+  EXPECT_EQ("", child.Wait(60));
+}
+
+// Two processes download the same bundle version again and again. Each publication replaces the folder in
+// one step under the entry's lock, so every time either process looks, it finds one whole entry.
+TEST(DiskCacheFileStream, TwoProcessesWritingTheSameEntryAlwaysLeaveAWholeEntry) {
+  ScopedBundleCache cache;
+  WebFileBuilder builder;
+  builder.AddFile("CAB-a", std::string(20000, 'a'))
+      .AddFile("CAB-b", std::string(5000, 'b'))
+      .AddFile("c", "c");
+  const std::string body = builder.BuildBody();
+  const auto downloadRepeatedly = [&]() -> std::string {
+    std::string failures;
+    const std::string folder = CachedFolder(cache);
+    for (int round = 0; round < 50 && failures.empty(); ++round) {
+      std::unique_ptr<FileStream> stream = MakeDiskCacheStream(false, builder.BodySize());
+      Download(*stream, body, {8192});
+      if (!stream->GetError().empty())
+        failures += "round " + std::to_string(round) + ": " + stream->GetError();
+      std::vector<std::string> names;
+      if (!ReadCachedFolderInfo(folder, nullptr, &names) || names.size() != 3 ||
+          ReadWholeFile(folder + "/CAB-a") != std::string(20000, 'a') ||
+          ReadWholeFile(folder + "/CAB-b") != std::string(5000, 'b') || ReadWholeFile(folder + "/c") != "c")
+        failures += "round " + std::to_string(round) + ": the entry is not whole\n";
+    }
+    return failures;
+  };
+  cache.GetCache().StopScan();  // joined, so the children inherit no thread left running or unjoined
+  ChildProcess first(downloadRepeatedly);
+  ChildProcess second(downloadRepeatedly);
+  EXPECT_EQ("", first.Wait(120));
+  EXPECT_EQ("", second.Wait(120));
+  const std::set<std::string> entries = FolderContents(cache.SharedFolder());
+  EXPECT_EQ(1u, std::count_if(entries.begin(), entries.end(),
+                              [](const std::string& path) { return IsDirectoryCreated(path); }));
 }
 
 }  // namespace

@@ -205,6 +205,23 @@ TEST(UncompressedFileStream, DropsAPieceBeyondTheExpectedSizeButCountsIt) {
   EXPECT_EQ("", stream.GetError());  // the owner fails it on the length
 }
 
+// A body longer than its header says: the piece crossing the stated size is dropped, so an entry that ends
+// beyond the stored bytes would be read from blocks never written or past the block table.
+TEST(UncompressedFileStream, ListsOnlyEntriesWithinTheStoredBytesWhenMoreArrivesThanStated) {
+  LogCapture log;
+  const WebFileBuilder builder = ThreeFiles();
+  const std::string body = builder.BuildBody();
+  UncompressedFileStream stream;
+  stream.SetExpectedSize(131005);
+  FeedInPieces(body, {65536}, [&](const uint8_t* data, uint32_t length, bool) { stream.Feed(data, length); });
+  EXPECT_EQ(body.size(), stream.GetDownloadedSize());
+  stream.Finish();
+  const std::vector<WebFileEntry> entries = stream.GetEntries();
+  ASSERT_EQ(1u, entries.size());
+  EXPECT_EQ("CAB-level0", entries[0].name);
+  EXPECT_EQ(body.substr(entries[0].start, entries[0].end - entries[0].start), ReadEntry(entries[0]));
+}
+
 struct LzmaCase {
   LzmaEncoder encoder;
   std::vector<size_t> split;
@@ -284,6 +301,64 @@ TEST(LzmaBigBuffer, LendsOneEightMegabyteBufferAtATime) {
   EXPECT_NE(first, small);
   LzmaBigBufferFree(small);
   LzmaBigBufferFree(again);
+}
+
+// The 13-byte LZMA header: the usual properties byte, the dictionary size and a 64-bit body size.
+std::string LzmaHeader(uint32_t dictionary, uint32_t totalSize) {
+  std::string header(13, '\0');
+  header[0] = static_cast<char>(0x5d);
+  for (int i = 0; i < 4; ++i) {
+    header[1 + i] = static_cast<char>(dictionary >> (8 * i));
+    header[5 + i] = static_cast<char>(totalSize >> (8 * i));
+  }
+  return header;
+}
+
+// The header's dictionary size comes from the download: a decoder gets at most the stated body (at least
+// 4 KiB), and a dictionary still too large to allocate is refused before anything is reserved.
+TEST(CompressedFileStreamMemory, BoundsTheDictionaryByTheStatedBody) {
+  // Lent and given back, so that the kept buffer exists and is free.
+  void* kept = LzmaBigBufferAlloc(kLzmaBigBufferSize);
+  ASSERT_NE(nullptr, kept);
+  LzmaBigBufferFree(kept);
+
+  struct Case {
+    uint32_t dictionary, totalSize;
+    bool takesKeptBuffer;
+    const char* error;
+  };
+  const Case cases[] = {
+      {kLzmaBigBufferSize, kLzmaBigBufferSize, true, ""},
+      {kLzmaBigBufferSize, 200u << 20, true, ""},
+      {kLzmaBigBufferSize, 1000, false, ""},
+      {UINT32_MAX, 1000, false, ""},
+      {UINT32_MAX, UINT32_MAX, false,
+       "Invalid Orvex Web File (Couldn't Decode LZMA Header, Error 2, props: 5dffffffff)"},
+      {100u << 20, 100u << 20, false,
+       "Invalid Orvex Web File (Couldn't Decode LZMA Header, Error 2, props: 5d00004006)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dictionary << " " << c.totalSize);
+    CompressedFileStreamMemory stream;
+    const std::string header = LzmaHeader(c.dictionary, c.totalSize);
+    stream.Feed(Bytes(header), static_cast<uint32_t>(header.size()));
+    EXPECT_EQ(c.error, stream.GetError());
+    void* big = LzmaBigBufferAlloc(kLzmaBigBufferSize);
+    EXPECT_EQ(c.takesKeptBuffer, big != kept);
+    LzmaBigBufferFree(big);
+    stream.Abort();
+  }
+
+  // A real body whose header claims a 4 GiB dictionary still decodes.
+  const WebFileBuilder builder = ThreeFiles();
+  const std::string body = builder.BuildBody();
+  std::string compressed = CompressLzmaAlone(body);
+  compressed.replace(1, 4, 4, '\xff');
+  CompressedFileStreamMemory stream;
+  stream.Feed(Bytes(compressed), static_cast<uint32_t>(compressed.size()));
+  stream.Finish();
+  EXPECT_EQ("", stream.GetError());
+  ExpectEntriesHoldTheFiles(stream.GetEntries(), builder, body);
 }
 
 TEST(CompressedFileStreamMemory, TwoStreamsWithEightMegabyteDictionariesDecodeAtOnce) {

@@ -28,6 +28,11 @@ std::vector<std::string> Seeds() {
   seeds.push_back(noLevels.Build(false));
   WebFileBuilder empty;
   seeds.push_back(empty.Build(false));
+  // Bodies beyond the first 102,400-byte block, one file crossing into the second.
+  WebFileBuilder twoBlocks;
+  twoBlocks.AddFile("CAB-level0", std::string(100000, 'a')).AddFile("CAB-level0.resS", std::string(50000, 'b'));
+  seeds.push_back(twoBlocks.Build(false));
+  seeds.push_back(twoBlocks.Build(true));
   return seeds;
 }
 

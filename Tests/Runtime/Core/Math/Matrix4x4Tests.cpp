@@ -158,7 +158,6 @@ TEST(Matrix4x4, InvertGivesTheInverse) {
 TEST(Matrix4x4, InvertOfSingularMatrixGivesZeroAndFalse) {
   const float zeroColumn[16] = {1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 9, 1, 2, 1};
   const float zeroRow[16] = {1, 0, 3, 4, 2, 0, 3, 4, 5, 0, 7, 8, 9, 0, 2, 1};
-  const float nan = std::numeric_limits<float>::quiet_NaN();
   const float zero[16] = {};
   for (const auto* elements : {&zeroColumn, &zeroRow}) {
     Matrix4x4f out = Perspective();
@@ -170,10 +169,35 @@ TEST(Matrix4x4, InvertOfSingularMatrixGivesZeroAndFalse) {
   tiny.SetScale({1e-20f, 1, 1});
   EXPECT_TRUE(Matrix4x4f::Invert(tiny, out));
   EXPECT_FLOAT_EQ(1e20f, out[0]);
-  // A NaN element does not crash; the pivot test cannot see it, so NaNs spread.
-  tiny[5] = nan;
-  Matrix4x4f::Invert(tiny, out);
-  EXPECT_TRUE(std::isnan(out[5]));
+}
+
+// The pivot test sees only exact zeros: a pivot that underflows, or NaN and infinity in the input, would
+// give a result full of NaN or infinity that passes for an inverse.
+TEST(Matrix4x4, InverseThatIsNotFiniteGivesZeroAndFalse) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    int element;
+    float value;
+  };
+  const Case cases[] = {{"underflowing pivot", 5, 1e-40f},
+                        {"NaN in the 3x3 part", 5, nan},
+                        {"infinity in the 3x3 part", 0, infinity},
+                        {"NaN translation", 12, nan},
+                        {"infinite translation", 13, -infinity}};
+  const float zero[16] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Matrix4x4f m = Identity4x4();
+    m[c.element] = c.value;
+    Matrix4x4f out = Perspective();
+    EXPECT_FALSE(Matrix4x4f::Invert(m, out));
+    EXPECT_PRED_FORMAT3(AreNear, FromElements(zero), out, 0.0f);
+    out = Perspective();
+    EXPECT_FALSE(Matrix4x4f::InvertAffine(m, out));
+    EXPECT_PRED_FORMAT3(AreNear, FromElements(zero), out, 0.0f);
+  }
 }
 
 TEST(Matrix4x4, InvertAffine) {

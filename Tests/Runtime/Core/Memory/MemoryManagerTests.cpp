@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -107,15 +108,61 @@ TEST(MemoryManager, ShutDownReturnsEveryLabelToTheFallbackHeap) {
   EXPECT_EQ(nullptr, manager.GetTempAllocator());
   for (MemLabel label = 0; label < kMemLabelCount; ++label)
     EXPECT_STREQ("ALLOC_FALLBACK", AllocatorName(manager, label));
-  // The block's heap is gone and nobody claims it any more: freeing it is ignored.
+  // A late destructor frees a block of a label heap: the heap takes no new requests but still frees it.
+  ASSERT_NE(nullptr, manager.FindOwningAllocator(orphan));
+  EXPECT_STREQ("ALLOC_DEFAULT", manager.FindOwningAllocator(orphan)->GetName());
   manager.Deallocate(orphan, kMemDefault);
-  LowLevelAllocator::Free(AllocationHeader::GetRaw(orphan));  // by hand, for the leak check
+  EXPECT_EQ(nullptr, manager.FindOwningAllocator(orphan));
 
   void* late = manager.Allocate(10, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
   EXPECT_TRUE(manager.GetFallbackAllocator()->Contains(late));
   manager.Deallocate(late, kMemTempAlloc);
   manager.ThreadInitialize(0);  // the main thread's allocators are made once only
   EXPECT_FALSE(manager.IsActive());
+}
+
+TEST(MemoryManager, ABlockReallocatedAfterShutDownMovesToTheFallbackHeap) {
+  MemoryManager manager;
+  {
+    LogCapture quiet;
+    manager.ThreadInitialize(0);
+  }
+  void* block = manager.Allocate(100, 16, kMemDefault, 0, __FILE__, __LINE__);
+  FillPattern(block, 100, 3);
+  manager.ThreadCleanup();
+  void* moved = manager.Reallocate(block, 200, 16, kMemDefault, 0, __FILE__, __LINE__);
+  ASSERT_NE(nullptr, moved);
+  EXPECT_TRUE(manager.GetFallbackAllocator()->Contains(moved));
+  EXPECT_TRUE(HasPattern(moved, 100, 3));
+  EXPECT_EQ(nullptr, manager.FindOwningAllocator(block));
+  manager.Deallocate(moved, kMemDefault);
+}
+
+// Console output goes to standard error, where a death test looks for it.
+int PrintToStandardError(int /*level*/, const char* format, va_list arguments) {
+  return std::vfprintf(stderr, format, arguments);
+}
+
+// A temporary block lies inside its thread's stack: released on another thread, no allocator of that
+// thread owns it, and the system allocator must never see it.
+TEST(MemoryManagerDeathTest, FreeingAPointerNoAllocatorOwnsIsReported) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        StartedMemoryManager started;
+        SetPrintfConsoleHook(&PrintToStandardError);
+        void* temporary = started.manager.Allocate(64, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+        std::thread other([&] { started.manager.Deallocate(temporary, kMemTempAlloc); });
+        other.join();
+      },
+      "Freeing a pointer no allocator owns");
+  int local = 0;
+  EXPECT_DEATH(
+      {
+        SetPrintfConsoleHook(&PrintToStandardError);
+        GetMemoryManager().Deallocate(&local, kMemDefault);
+      },
+      "Freeing a pointer no allocator owns");
 }
 
 TEST(MemoryManager, ReportsAFailedRequestWithTheMemoryOverview) {
@@ -185,9 +232,6 @@ TEST(MemoryManager, FreesABlockUnderAnyLabel) {
   manager.Deallocate(block, kMemDefault);
   EXPECT_EQ(0u, graphics->GetUsedBytes());
   EXPECT_FALSE(graphics->Contains(block));
-
-  // A block from the system allocator that no heap claims goes back to the system.
-  manager.Deallocate(std::malloc(64), kMemDefault);
 }
 
 TEST(MemoryManager, AFallbackBlockIsFreedThereAfterStartUp) {

@@ -3,11 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Memory/Internal/OrvexDefaultAllocatorImpl.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Tests/Runtime/Core/Memory/MemoryTestSupport.h"
+
+// The system layer with a hook that runs inside every resize, where the system may take long.
+struct HookedLowLevelAllocator {
+  static inline std::function<void()> duringRealloc;
+  static void* Malloc(size_t size) { return LowLevelAllocator::Malloc(size); }
+  static void* Realloc(void* pointer, size_t size) {
+    if (duringRealloc) duringRealloc();
+    return LowLevelAllocator::Realloc(pointer, size);
+  }
+  static void Free(void* pointer) { LowLevelAllocator::Free(pointer); }
+};
+template class OrvexDefaultAllocator<HookedLowLevelAllocator>;
 
 namespace {
 
@@ -124,6 +140,33 @@ TEST(OrvexDefaultAllocator, FailedRequestsReturnNullAndKeepTheOldBlock) {
   EXPECT_EQ(32u, heap.GetUsedBytes());
   EXPECT_EQ(1u, heap.GetLiveBlockCount());
   heap.Deallocate(block);
+}
+
+// Other threads go on using the heap while one resize waits for the system, and the resized block's old
+// record is gone before the system may hand its address to anybody else.
+TEST(OrvexDefaultAllocator, ResizingDoesNotHoldTheHeapWhileTheSystemWorks) {
+  OrvexDefaultAllocator<HookedLowLevelAllocator> heap("ALLOC_DEFAULT");
+  void* block = heap.Allocate(64, 16);
+  FillPattern(block, 64, 5);
+  bool otherThreadServed = false;
+  bool oldRecordGone = false;
+  HookedLowLevelAllocator::duringRealloc = [&] {
+    oldRecordGone = !heap.Contains(block);
+    auto served = std::async(std::launch::async, [&heap] {
+      void* other = heap.Allocate(32, 16);
+      heap.Deallocate(other);
+    });
+    otherThreadServed = served.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  };
+  void* moved = heap.Reallocate(block, 100000, 16);
+  HookedLowLevelAllocator::duringRealloc = nullptr;
+  EXPECT_TRUE(otherThreadServed);
+  EXPECT_TRUE(oldRecordGone);
+  ASSERT_NE(nullptr, moved);
+  EXPECT_TRUE(heap.Contains(moved));
+  EXPECT_TRUE(HasPattern(moved, 64, 5));
+  EXPECT_EQ(100000u, heap.GetUsedBytes());
+  heap.Deallocate(moved);
 }
 
 TEST(OrvexDefaultAllocator, ServesManyThreadsAtOnce) {

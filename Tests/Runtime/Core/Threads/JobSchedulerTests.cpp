@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Platform/PlatformServices.h"
 #include "Runtime/Platform/SystemInfo.h"
@@ -129,6 +131,52 @@ TEST(JobScheduler, WorkersTakeJobsBeforeTheWait) {
   EXPECT_EQ(std::count(groups.begin(), groups.end(), -1), 0);
   for (JobGroupID g : groups)
     scheduler.WaitForGroup(g);
+}
+
+// The job array of a group for INT_MAX jobs (48 GiB) is more than the system gives.
+TEST(JobScheduler, AGroupWhoseJobsCannotBeAllocatedIsRefusedAndStaysFree) {
+  LogCapture log;
+  JobScheduler scheduler(2, 1, -1);
+  EXPECT_EQ(-1, scheduler.BeginGroup(INT_MAX));
+  // The memory manager reports it, unless it routes everything to the system (sanitizer builds).
+  if (GetMemoryManager().IsActive()) {
+    EXPECT_TRUE(log.Contains("Could not allocate memory"));
+  }
+  EXPECT_FALSE(log.Contains("too many job groups"));
+  JobSlot stray;
+  EXPECT_FALSE(scheduler.SubmitJob(0, &RecordRun, &stray, nullptr));
+  EXPECT_EQ(0, stray.runs.load());
+  // The only group is still free and takes jobs.
+  std::vector<JobSlot> slots = MakeSlots(300);
+  RunAll(scheduler, slots);
+  ExpectEachRanOnceWithResult(slots);
+}
+
+// Spins for about the given number of loop steps; a sleep would be far too coarse.
+void Spin(int steps) {
+  for (volatile int i = 0; i < steps; i = i + 1) {
+  }
+}
+
+// WaitForGroup runs unclaimed jobs itself, so a worker that misses its wake-up goes unseen in every test
+// that waits. Here nobody waits until a worker has run the job: each job is submitted at a slightly
+// different moment of the worker going to sleep, so one published between the worker's last look for work
+// and its sleep is among them, and must still be run.
+TEST(JobScheduler, AWorkerGoingToSleepIsWokenForAJobSubmittedMeanwhile) {
+  JobScheduler scheduler(1, 16, -1);
+  std::atomic<int> runs{0};
+  constexpr int kRounds = 4000;
+  for (int round = 0; round < kRounds; ++round) {
+    const JobGroupID group = scheduler.BeginGroup(1);
+    ASSERT_NE(-1, group);
+    Spin(round % 200);
+    ASSERT_TRUE(scheduler.SubmitJob(group, &CountRun, &runs, nullptr));
+    const double deadline = GetTimeSinceStartup() + 10.0;
+    while (runs.load() <= round && GetTimeSinceStartup() < deadline) {
+    }
+    ASSERT_EQ(round + 1, runs.load()) << "the worker slept through the job of round " << round;
+    scheduler.WaitForGroup(group);
+  }
 }
 
 TEST(JobScheduler, GroupsAreReusedWithDifferentSizes) {
