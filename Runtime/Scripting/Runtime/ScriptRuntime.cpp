@@ -40,7 +40,7 @@ Exception* g_OutOfMemory = nullptr;
 
 class FrameScope {
  public:
-  explicit FrameScope(const MethodInfo* method) { PushFrame(method, this); }
+  FrameScope(const MethodInfo* method, const void* marker) { PushFrame(method, marker); }
   ~FrameScope() { PopFrame(); }
   FrameScope(const FrameScope&) = delete;
   FrameScope& operator=(const FrameScope&) = delete;
@@ -323,7 +323,9 @@ Ref<Object> ScriptRuntime::RuntimeInvoke(const MethodInfo* method, Object* targe
               .c_str(),
           "parameters");
     const Ref<Object> keepTarget = KeepAlive(target);
-    const detail::FrameScope frame(method);
+    // This function's own frame address: the invoked method's native frames lie below it (the address of
+    // a local would not do where locals move to a separate stack, as under AddressSanitizer).
+    const detail::FrameScope frame(method, __builtin_frame_address(0));
     result = method->Invoke(target, arguments.data());
   } catch (...) {
     caught = detail::CurrentExceptionAsObject();
