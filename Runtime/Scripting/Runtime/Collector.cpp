@@ -44,6 +44,20 @@ void HeapRegistry::Remove(Object* object) {
   --m_Count;
 }
 
+std::vector<Ref<Object>> HeapRegistry::RetainLiveObjects() {
+  std::vector<Ref<Object>> live;
+  Mutex::AutoLock lock(m_Mutex);
+  live.reserve(m_Count);
+  for (Object* object = m_Head; object != nullptr; object = object->m_HeapNext)
+    if (object->TryRetain()) live.push_back(Ref<Object>::Adopt(object));
+  return live;
+}
+
+size_t HeapRegistry::GetCount() {
+  Mutex::AutoLock lock(m_Mutex);
+  return m_Count;
+}
+
 void VisitAllReferences(const Object& object, ReferenceVisitor& visitor) {
   auto* instance = const_cast<Object*>(&object);
   for (const ClassInfo* klass = object.GetClass(); klass != nullptr; klass = klass->GetParent()) {
@@ -70,7 +84,7 @@ namespace {
 using detail::HeapRegistry;
 
 // The collector's marks, kept in each object's working count.
-constexpr int32_t kNotCandidate = std::numeric_limits<int32_t>::min();
+constexpr int32_t kNotCandidate = INT32_MIN;  // what every object holds outside a collection
 constexpr int32_t kReachable = std::numeric_limits<int32_t>::max();
 
 // Subtracts every reference that one candidate holds on another from the other's working count. What is
@@ -98,27 +112,23 @@ class MarkReachable final : public ReferenceVisitor {
   std::vector<const Object*>& m_Stack;
 };
 
-// Finds the objects that only reference cycles among themselves keep alive. Runs under the registry lock;
-// the result is retained so that none dies before every cycle is broken.
-std::vector<Ref<Object>> FindGarbage(HeapRegistry& registry) {
-  std::vector<const Object*> candidates;
-  candidates.reserve(registry.GetCount());
-  registry.ForEach([&](const Object& object) {
-    const int32_t count = object.GetRefCount();
-    // Unowned objects (count 0, being made) and dying ones (negative) are no business of the collector.
-    HeapRegistry::CollectorCount(object) = count > 0 ? count : kNotCandidate;
-    if (count > 0) candidates.push_back(&object);
-  });
+// Finds the objects that only reference cycles among themselves keep alive. Every candidate is retained for
+// the analysis (its working count leaves that reference out), so none dies meanwhile; the garbage stays
+// retained until every cycle is broken.
+std::vector<Ref<Object>> FindGarbage() {
+  const std::vector<Ref<Object>> candidates = HeapRegistry::Get().RetainLiveObjects();
+  for (const Ref<Object>& object : candidates)
+    HeapRegistry::CollectorCount(*object) = object->GetRefCount() - 1;
   SubtractInternal subtract;
-  for (const Object* object : candidates)
+  for (const Ref<Object>& object : candidates)
     detail::VisitAllReferences(*object, subtract);
   std::vector<const Object*> stack;
-  for (const Object* object : candidates) {
+  for (const Ref<Object>& object : candidates) {
     int32_t& count = HeapRegistry::CollectorCount(*object);
     // A negative count would mean a reference reported but not held: keep such an object too.
     if (count == 0 || count == kReachable) continue;
     count = kReachable;
-    stack.push_back(object);
+    stack.push_back(object.Get());
   }
   MarkReachable mark(stack);
   while (!stack.empty()) {
@@ -127,8 +137,11 @@ std::vector<Ref<Object>> FindGarbage(HeapRegistry& registry) {
     detail::VisitAllReferences(*object, mark);
   }
   std::vector<Ref<Object>> garbage;
-  for (const Object* object : candidates)
-    if (HeapRegistry::CollectorCount(*object) == 0) garbage.emplace_back(const_cast<Object*>(object));
+  for (const Ref<Object>& object : candidates) {
+    int32_t& count = HeapRegistry::CollectorCount(*object);
+    if (count == 0) garbage.push_back(object);
+    count = kNotCandidate;
+  }
   return garbage;
 }
 
@@ -168,12 +181,7 @@ size_t ScriptRuntime::RunSafePoint() {
 
 size_t ScriptRuntime::CollectGarbage() {
   RunSafePoint();
-  HeapRegistry& registry = HeapRegistry::Get();
-  std::vector<Ref<Object>> garbage;
-  {
-    Mutex::AutoLock lock(registry.GetMutex());
-    garbage = FindGarbage(registry);
-  }
+  std::vector<Ref<Object>> garbage = FindGarbage();
   // Breaking the cycles: every garbage object lets go of what it references; the retains above keep them
   // all alive until the last one has, then they die together when garbage goes.
   for (const Ref<Object>& object : garbage)
@@ -185,9 +193,7 @@ size_t ScriptRuntime::CollectGarbage() {
 }
 
 size_t ScriptRuntime::GetLiveObjectCount() {
-  HeapRegistry& registry = HeapRegistry::Get();
-  Mutex::AutoLock lock(registry.GetMutex());
-  return registry.GetCount();
+  return HeapRegistry::Get().GetCount();
 }
 
 // One walk over managed references: reports each object of the filter class once, at most maxCount of them.
@@ -236,11 +242,7 @@ ScriptRuntime::ReferenceWalk* ScriptRuntime::ReferenceWalkBegin(const ClassInfo*
   ORVEX_ASSERT(callback != nullptr);
   auto* walk =
       ORVEX_NEW(ReferenceWalk, kMemScriptRuntime, ReferenceWalk{filter, maxCount, callback, userData, {}});
-  std::vector<Ref<Object>> live;
-  HeapRegistry::Get().ForEach([&](Object& object) {
-    if (object.GetRefCount() > 0) live.emplace_back(&object);
-  });
-  for (const Ref<Object>& object : live)
+  for (const Ref<Object>& object : HeapRegistry::Get().RetainLiveObjects())
     walk->Report(object.Get());
   return walk;
 }

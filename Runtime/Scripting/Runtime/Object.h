@@ -106,8 +106,8 @@ class Object {
   // Links in the registry of live heap objects, which the collector and the reference walk enumerate.
   Object* m_HeapPrevious = nullptr;
   Object* m_HeapNext = nullptr;
-  // The collector's working count during a collection.
-  mutable int32_t m_CollectorCount = 0;
+  // The collector's working count during a collection; outside one, "no candidate".
+  mutable int32_t m_CollectorCount = INT32_MIN;
   bool m_OnManagedHeap = false;
 };
 

@@ -3,9 +3,10 @@
 // The registry of live managed heap objects. Internal to Runtime/Scripting/Runtime.
 
 #include <cstddef>
+#include <vector>
 
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Scripting/Runtime/Object.h"
+#include "Runtime/Scripting/Runtime/Ref.h"
 
 namespace zemra::detail {
 
@@ -18,16 +19,11 @@ class HeapRegistry {
   void Add(Object* object);
   void Remove(Object* object);
 
-  // Calls visit(object) for every registered object; the lock is held throughout, so visit must not make or
-  // destroy managed objects.
-  template <class F>
-  void ForEach(F&& visit) {
-    Mutex::AutoLock lock(m_Mutex);
-    for (Object* object = m_Head; object != nullptr; object = object->m_HeapNext)
-      visit(*object);
-  }
-  Mutex& GetMutex() { return m_Mutex; }
-  size_t GetCount() const { return m_Count; }
+  // References to every registered object that is alive and owned (count above 0), taken under the lock, so
+  // that none dies while the caller looks at it. The caller looks without the lock: asking an object for its
+  // class may make classes, which takes the runtime's lock, and that lock is held while objects are made.
+  std::vector<Ref<Object>> RetainLiveObjects();
+  size_t GetCount();
 
   static int32_t& CollectorCount(const Object& object) { return object.m_CollectorCount; }
 
