@@ -27,20 +27,22 @@
 
 #define TRANSFER(field) transfer.Transfer(field, #field)
 
-// Compound value types and classes: a static GetTypeString() and a Transfer routine. A type whose binary
-// form is known to be larger can say so with a static constexpr kMinimumBinarySize.
+// Compound value types and classes: a static GetTypeString(), a Transfer routine and a static constexpr
+// kMinimumBinarySize, the fewest bytes its binary form can take. A count read from data is checked against
+// the bytes left at that size before anything is allocated, so the size must be stated, and not below 1:
+// a default of 1 would let each byte of data reserve a whole element of memory.
 template <class T>
 struct SerializeTraits {
+  static_assert(
+      requires { T::kMinimumBinarySize; },
+      "a serialized type states the smallest size of its binary form: static constexpr "
+      "kMinimumBinarySize");
+  static_assert(T::kMinimumBinarySize >= 1, "every binary form takes at least one byte");
   static const char* GetTypeString() { return T::GetTypeString(); }
   static constexpr bool kIsBasicType = false;
   static constexpr bool kIsObjectReference = false;
   static constexpr bool kMayContainReferences = true;
-  static constexpr size_t kMinimumBinarySize = [] {
-    if constexpr (requires { T::kMinimumBinarySize; })
-      return size_t(T::kMinimumBinarySize);
-    else
-      return size_t(1);
-  }();
+  static constexpr size_t kMinimumBinarySize = T::kMinimumBinarySize;
   template <class TransferFunction>
   static void Transfer(T& data, TransferFunction& transfer) {
     data.Transfer(transfer);
@@ -137,6 +139,18 @@ struct SerializeTraits<std::map<Key, Value, Compare, Allocator>> : ContainerSeri
   }
 };
 
+// Several entries may share a key; they keep their order.
+template <class Key, class Value, class Compare, class Allocator>
+struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator>> : ContainerSerializeTraitsBase {
+  static const char* GetTypeString() { return "map"; }
+  static constexpr bool kMayContainReferences =
+      SerializeTraits<Key>::kMayContainReferences || SerializeTraits<Value>::kMayContainReferences;
+  template <class TransferFunction>
+  static void Transfer(std::multimap<Key, Value, Compare, Allocator>& data, TransferFunction& transfer) {
+    transfer.TransferSTLStyleMap(data);
+  }
+};
+
 template <class First, class Second>
 struct SerializeTraits<std::pair<First, Second>> {
   static const char* GetTypeString() { return "pair"; }
@@ -160,6 +174,10 @@ struct TransferElementOf {
 };
 template <class Key, class Value, class Compare, class Allocator>
 struct TransferElementOf<std::map<Key, Value, Compare, Allocator>> {
+  using type = std::pair<Key, Value>;
+};
+template <class Key, class Value, class Compare, class Allocator>
+struct TransferElementOf<std::multimap<Key, Value, Compare, Allocator>> {
   using type = std::pair<Key, Value>;
 };
 template <class Container>
