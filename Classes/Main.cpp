@@ -39,6 +39,7 @@ void StartEngine() {
 }
 
 void CleanupEngine() {
+  Scripting::CollectScriptingGarbage();
   CleanupMessageIdentifiers();
   Object::CleanupAllClasses();
   DestroyJobScheduler();
