@@ -17,6 +17,7 @@
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Platform/PlatformServices.h"
