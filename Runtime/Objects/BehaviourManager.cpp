@@ -1,7 +1,9 @@
 #include "Runtime/Objects/BehaviourManager.h"
 
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ Manager& Existing(Manager* manager) {
 }  // namespace
 
 void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t executionOrder) {
+  ORVEX_ASSERT_MAIN_THREAD();
   // try_emplace builds the bucket in place: its list heads must never move.
   m_Buckets.try_emplace(executionOrder).first->second.pending.PushBack(node);
 }
@@ -40,10 +43,13 @@ void BaseBehaviourManager::IntegratePendingBehaviours() {
 }
 
 void BaseBehaviourManager::CommonUpdate(UpdateSlot slot) {
+  ORVEX_ASSERT_MAIN_THREAD();
   IntegratePendingBehaviours();
   // A bucket created during the pass is visited too, but its behaviours wait in its pending list.
   for (auto& [key, bucket] : m_Buckets)
     UpdateBucket(bucket.active, slot);
+  // No script runs between two passes: wrappers and script instances let go during the pass die here.
+  Scripting::RunSafePoint();
 }
 
 // The pass walks a list of its own: each behaviour goes back to the active list just before it is called,

@@ -11,9 +11,11 @@
 #include "Runtime/Core/Utilities/MemoryPool.h"
 #include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Objects/ClassList.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Internal/ObjectCore.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 struct Object::EventNode {
   void* userData;
@@ -46,12 +48,6 @@ struct RegisterObjectCoreRuntimeCallbacks {
   }
 } g_RegisterObjectCoreRuntimeCallbacks;
 
-Object* ReadObjectFromPersistentManager(int instanceID) {
-  if (instanceID <= 0) return nullptr;  // runtime objects are never loaded
-  PersistentManagerInterface* manager = GetPersistentManagerPtr();
-  return manager != nullptr ? manager->LoadObject(instanceID) : nullptr;
-}
-
 }  // namespace
 
 void Object::StaticInitialize() {
@@ -80,7 +76,7 @@ Object::Object(MemLabel label) : m_Bits(static_cast<uint32_t>(label) & kMemLabel
 }
 
 Object::~Object() {
-  if (m_CachedScriptingObject != nullptr) SetCachedScriptingObject(nullptr);
+  if (GetCachedScriptingObject() != nullptr) SetCachedScriptingObject(nullptr);
 }
 
 const char* Object::GetClassName() const {
@@ -131,10 +127,11 @@ void Object::ReserveRuntimeIDRange() {
   if (g_RuntimeIDCounter >= kReservedRuntimeIDCounter + 1) g_RuntimeIDCounter = kReservedRuntimeIDCounter;
 }
 
-void Object::LockObjectRegistry() {
+// The lock is private to the object core, so the lock analysis cannot name it for callers.
+void Object::LockObjectRegistry() ORVEX_NO_THREAD_SAFETY_ANALYSIS {
   ObjectRegistryLock().Lock();
 }
-void Object::UnlockObjectRegistry() {
+void Object::UnlockObjectRegistry() ORVEX_NO_THREAD_SAFETY_ANALYSIS {
   ObjectRegistryLock().Unlock();
 }
 
@@ -197,16 +194,18 @@ bool IsObjectAvailable(int instanceID) {
 }
 
 void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper) {
-  if (m_CachedScriptingObject != nullptr) {
+  if (ScriptingObjectPtr bound = GetCachedScriptingObject()) {
     // The wrapper outlives the object with its instance ID and a null pointer: scripts see a dead object.
-    Scripting::SetCachedPtrOnScriptingWrapper(m_CachedScriptingObject, nullptr);
+    // Freeing the handle never destroys the wrapper here, in the middle of this object's teardown: the
+    // script runtime releases it at its next safe point.
+    Scripting::SetCachedPtrOnScriptingWrapper(bound, nullptr);
+    m_CachedScriptingObject.store(nullptr, std::memory_order_release);
     Scripting::GCHandleFree(m_ScriptingObjectHandle);
     m_ScriptingObjectHandle = 0;
-    m_CachedScriptingObject = nullptr;
   }
   if (wrapper == nullptr) return;
   m_ScriptingObjectHandle = Scripting::GCHandleNew(wrapper);
-  m_CachedScriptingObject = wrapper;
+  m_CachedScriptingObject.store(wrapper, std::memory_order_release);
 }
 
 bool IsScriptingObjectAlive(ScriptingObjectPtr wrapper) {

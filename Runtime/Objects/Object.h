@@ -1,11 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryLabels.h"
-#include "Runtime/Objects/ScriptingBridgeInterface.h"
+#include "Runtime/Objects/ScriptingTypes.h"
 
 class BinaryWriteTransfer;
 class BinaryReadTransfer;
@@ -40,7 +41,8 @@ enum AwakeFromLoadMode : int {
 
 class Object;
 using ObjectEventCallback = void (*)(void* userData, Object* sender, int eventCode);
-using ObjectFactory = Object* (*)(MemLabel label, ObjectCreationMode mode);
+// Makes an instance of the class (the class ID tells a placeholder which class it stands for).
+using ObjectFactory = Object* (*)(int classID, MemLabel label, ObjectCreationMode mode);
 using ClassCallback = void (*)();
 
 // What the class registry knows of one class.
@@ -51,6 +53,7 @@ struct ClassInfo {
   std::string name;
   int size = 0;
   bool isAbstract = false;
+  bool isPlaceholder = false;  // no library wrote the class: see ClassRegistration.h
 };
 
 namespace ObjectInternal {
@@ -142,8 +145,12 @@ class Object {
 
   // Managed wrapper.
   void SetCachedScriptingObject(ScriptingObjectPtr wrapper);
-  ScriptingObjectPtr GetCachedScriptingObject() const { return m_CachedScriptingObject; }
-  uint32_t GetScriptingObjectHandle() const { return m_ScriptingObjectHandle; }
+  // Any thread may read the wrapper without a lock (the wrapper fast path); binding publishes it under the
+  // registry lock, so the read acquires what the bind released.
+  ScriptingObjectPtr GetCachedScriptingObject() const {
+    return m_CachedScriptingObject.load(std::memory_order_acquire);
+  }
+  uint64_t GetScriptingObjectHandle() const { return m_ScriptingObjectHandle; }
   // Script equality of engine objects: a destroyed object equals null.
   static bool CompareBaseObjectsInternal(ScriptingObjectPtr a, ScriptingObjectPtr b);
 
@@ -154,8 +161,15 @@ class Object {
   void InvokeEvent(int eventCode);
 
   // Class registry.
+  // A written class's record. The placeholder factory, if any, produces the placeholders of classes below
+  // it that no library wrote, each an instance of a C++ class derived from this one.
   static void RegisterClass(int classID, ClassCallback registerInfo, ClassCallback initialize,
-                            ClassCallback postInitialize, ClassCallback cleanup);
+                            ClassCallback postInitialize, ClassCallback cleanup,
+                            ObjectFactory placeholderFactory = nullptr, int placeholderSize = 0);
+  // Stands in for a class of the class list that no library registered, produced through the placeholder
+  // factory of its nearest written ancestor.
+  static void RegisterPlaceholderClass(int classID);
+  static bool IsClassRegistered(int classID);
   static void RegisterClassInfo(int classID, int baseClassID, const char* name, int size,
                                 ObjectFactory factory, bool isAbstract);
   static const ClassInfo* GetClassInfo(int classID);
@@ -201,8 +215,8 @@ class Object {
   int m_InstanceID = 0;
   uint32_t m_Bits = 0;
   EventNode* m_EventList = nullptr;
-  uint32_t m_ScriptingObjectHandle = 0;
-  ScriptingObjectPtr m_CachedScriptingObject = nullptr;
+  uint64_t m_ScriptingObjectHandle = 0;
+  std::atomic<ScriptingObjectPtr> m_CachedScriptingObject{nullptr};
 };
 
 // Script code and message handlers that an operation calls out to may destroy the objects the operation
