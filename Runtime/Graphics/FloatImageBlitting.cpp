@@ -6,6 +6,7 @@
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Graphics/HalfFloat.h"
 #include "Runtime/Graphics/ImageBlitting.h"
+#include "Runtime/Graphics/TextureFormats.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool IsARGBFloat(const PixelFormatDesc& desc) {
 
 // The integer layouts whose channels are whole bytes, converted without a temporary surface.
 bool IsDirectLayout(const PixelFormatDesc& desc) {
-  for (const int format : {3, 5, 8, 14})
+  for (const int format : {kTexFormatRGB24, kTexFormatARGB32, kTexFormatBGR24, kTexFormatBGRA32})
     if (desc.Equals(TextureFormatToPixelFormatDesc(format))) return true;
   return false;
 }
@@ -76,7 +77,7 @@ int CommonHeight(const BlitSurface& a, const BlitSurface& b) {
 // Step A: integer source into a floating-point destination, no scaling.
 void ConvertIntegerToFloat(const BlitSurface& destination, const BlitSurface& source) {
   if (!IsDirectLayout(source.desc)) {
-    BlitSurface bgra(source.width, source.height, TextureFormatToPixelFormatDesc(14));
+    BlitSurface bgra(source.width, source.height, TextureFormatToPixelFormatDesc(kTexFormatBGRA32));
     BlitSurfaces(bgra, source, kImageBlitCopy);
     return ConvertIntegerToFloat(destination, bgra);
   }
@@ -97,7 +98,7 @@ void ConvertFloatToInteger(const BlitSurface& destination, const BlitSurface& so
   if (!IsDirectLayout(destination.desc)) {
     // Only the common area is converted, so the staging surface has that size and the copy writes
     // nothing else.
-    BlitSurface bgra(width, height, TextureFormatToPixelFormatDesc(14));
+    BlitSurface bgra(width, height, TextureFormatToPixelFormatDesc(kTexFormatBGRA32));
     ConvertFloatToInteger(bgra, source);
     BlitSurfaces(destination, bgra, kImageBlitCopy);
     return;

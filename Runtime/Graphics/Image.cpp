@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/Graphics/TextureFormats.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ BlitSurface SurfaceOf(const ImageReference& image) {
 }
 
 bool IsFloatFormat(int format) {
-  return format == 6 || format == 17;
+  return format == kTexFormatARGBFloat || format == kTexFormatRGBAHalf;
 }
 
 template <int Bytes>
@@ -44,7 +45,8 @@ ImageReference::ImageReference(int width, int height, int rowBytes, int format, 
 }
 
 bool ImageReference::IsImageFormat(int format) {
-  return (format >= 1 && format <= 8) || format == 13 || format == 14 || format == 17;
+  return (format >= kTexFormatAlpha8 && format <= kTexFormatBGR24) || format == kTexFormatRGBA4444 ||
+         format == kTexFormatBGRA32 || format == kTexFormatRGBAHalf;
 }
 
 ImageReference ImageReference::ClipImage(int x, int y, int width, int height) const {
@@ -93,7 +95,8 @@ void ImageReference::ClearImage(const ColorRGBA32& color, int clearFlags) {
   // The colour as a BGRA32 word, converted to this layout by the integer channel rule.
   const uint32_t bgra = uint32_t{color.a} << 24 | uint32_t{color.r} << 16 | uint32_t{color.g} << 8 | color.b;
   const PixelFormatDesc desc = TextureFormatToPixelFormatDesc(m_Format);
-  const BlitRowConversion rule = SelectBlitRowFunction(desc, TextureFormatToPixelFormatDesc(14), 2);
+  const BlitRowConversion rule =
+      SelectBlitRowFunction(desc, TextureFormatToPixelFormatDesc(kTexFormatBGRA32), 2);
   uint32_t converted = 0;
   for (int channel = 0; channel < 4; ++channel)
     converted |= ((bgra >> rule.rightShift[channel]) << rule.leftShift[channel]) & rule.mask[channel];

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/Graphics/TextureFormats.h"
 
 namespace {
 
@@ -233,8 +234,8 @@ enum FixedLayout { kFixedRGB565, kFixedBGR24, kFixedARGB4444, kFixedBGRA32, kFix
 const PixelFormatDesc& FixedDescriptor(FixedLayout layout) {
   // Built once, under the language's one-time guard for local statics.
   static const PixelFormatDesc descriptors[4] = {
-      TextureFormatToPixelFormatDesc(7), TextureFormatToPixelFormatDesc(8), TextureFormatToPixelFormatDesc(2),
-      TextureFormatToPixelFormatDesc(14)};
+      TextureFormatToPixelFormatDesc(kTexFormatRGB565), TextureFormatToPixelFormatDesc(kTexFormatBGR24),
+      TextureFormatToPixelFormatDesc(kTexFormatARGB4444), TextureFormatToPixelFormatDesc(kTexFormatBGRA32)};
   return descriptors[layout];
 }
 
@@ -363,27 +364,27 @@ bool PixelFormatDesc::Equals(const PixelFormatDesc& other) const {
 PixelFormatDesc TextureFormatToPixelFormatDesc(int format) {
   constexpr uint32_t kInt = PixelFormatDesc::kIntegerPixel;
   switch (format) {
-    case 1:
+    case kTexFormatAlpha8:
       return PixelFormatDesc::Make(8, 0, 0, 0, 0xFF, kInt);
-    case 2:
+    case kTexFormatARGB4444:
       return PixelFormatDesc::Make(16, 0x0F00, 0x00F0, 0x000F, 0xF000, kInt);
-    case 3:
+    case kTexFormatRGB24:
       return PixelFormatDesc::Make(24, 0x0000FF, 0x00FF00, 0xFF0000, 0, kInt);
-    case 4:
+    case kTexFormatRGBA32:
       return PixelFormatDesc::Make(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000, kInt);
-    case 5:
+    case kTexFormatARGB32:
       return PixelFormatDesc::Make(32, 0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF, kInt);
-    case 6:
+    case kTexFormatARGBFloat:
       return PixelFormatDesc::Make(128, 1u << 1, 1u << 2, 1u << 3, 1u << 0, PixelFormatDesc::kFloatChannels);
-    case 7:
+    case kTexFormatRGB565:
       return PixelFormatDesc::Make(16, 0xF800, 0x07E0, 0x001F, 0, kInt);
-    case 8:
+    case kTexFormatBGR24:
       return PixelFormatDesc::Make(24, 0xFF0000, 0x00FF00, 0x0000FF, 0, kInt);
-    case 13:
+    case kTexFormatRGBA4444:
       return PixelFormatDesc::Make(16, 0xF000, 0x0F00, 0x00F0, 0x000F, kInt);
-    case 14:
+    case kTexFormatBGRA32:
       return PixelFormatDesc::Make(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, kInt);
-    case 17:
+    case kTexFormatRGBAHalf:
       return PixelFormatDesc::Make(64, 1u << 0, 1u << 1, 1u << 2, 1u << 3, PixelFormatDesc::kHalfChannels);
     default:
       return {};

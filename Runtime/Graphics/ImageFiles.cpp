@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/ImageFiles.h"
+#include "Runtime/Graphics/TextureFormats.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -20,8 +21,6 @@
 // C++ objects (staging images, output arrays) live in the callers.
 
 namespace {
-
-constexpr int kRGB24 = 3, kRGBA32 = 4, kARGB32 = 5, kRGB565 = 7, kBGR24 = 8, kDXT1 = 10, kDXT5 = 12;
 
 // ---- libjpeg plumbing
 
@@ -156,7 +155,8 @@ bool RunJPEGDecode(JPEGDecode& d, const uint8_t* data, size_t size, bool compres
   if (components != 1 && components != 3) return false;
   JSAMPARRAY scanline = (*d.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.info), JPOOL_IMAGE,
                                                     static_cast<JDIMENSION>(rowLength), 1);
-  const ImageReference destination = target.Prepare(width, height, compress ? kDXT1 : kRGB24);
+  const ImageReference destination =
+      target.Prepare(width, height, compress ? kTexFormatDXT1 : kTexFormatRGB24);
   if (destination.GetImageData() == nullptr) return false;
   while (d.info.output_scanline < d.info.output_height) {
     const int n = static_cast<int>(d.info.output_scanline);
@@ -250,8 +250,8 @@ bool RunPNGDecode(PNGDecode& d, bool compress, ImageDecodeTarget& target) {
   if (width > static_cast<png_uint_32>(std::numeric_limits<int>::max()) ||
       height > static_cast<png_uint_32>(std::numeric_limits<int>::max()))
     return false;
-  const ImageReference destination =
-      target.Prepare(static_cast<int>(width), static_cast<int>(height), compress ? kDXT5 : kARGB32);
+  const ImageReference destination = target.Prepare(static_cast<int>(width), static_cast<int>(height),
+                                                    compress ? kTexFormatDXT5 : kTexFormatARGB32);
   if (destination.GetImageData() == nullptr) return false;
   d.rows = static_cast<png_bytep*>(png_malloc(d.png, sizeof(png_bytep) * height));
   for (png_uint_32 n = 0; n < height; ++n)
@@ -313,8 +313,8 @@ bool DecodePNGImage(const uint8_t* data, size_t size, bool compress, ImageDecode
 bool ConvertImageToPNGBuffer(const ImageReference& image, std::vector<uint8_t>& output) {
   if (image.GetImageData() == nullptr) return false;
   const int format = image.GetFormat();
-  const bool alpha = format != kRGB24 && format != kRGB565 && format != kBGR24;
-  Image staging(image.GetWidth(), image.GetHeight(), alpha ? kRGBA32 : kRGB24);
+  const bool alpha = format != kTexFormatRGB24 && format != kTexFormatRGB565 && format != kTexFormatBGR24;
+  Image staging(image.GetWidth(), image.GetHeight(), alpha ? kTexFormatRGBA32 : kTexFormatRGB24);
   staging.BlitImage(image);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGError, PNGWarning);
   if (png == nullptr) return false;
@@ -328,7 +328,7 @@ bool ConvertImageToPNGBuffer(const ImageReference& image, std::vector<uint8_t>& 
 
 bool ConvertImageToJPGBuffer(const ImageReference& image, std::vector<uint8_t>& output, int quality) {
   if (image.GetImageData() == nullptr) return false;
-  Image staging(image.GetWidth(), image.GetHeight(), kBGR24);
+  Image staging(image.GetWidth(), image.GetHeight(), kTexFormatBGR24);
   staging.BlitImage(image);
   std::vector<JOCTET> buffer(kJPEGChunk);
   JPEGEncode e;
@@ -358,7 +358,7 @@ void FillErrorImage(const ImageReference& image) {
   // Rows as stored, bottom first; 1 is red.
   static const char* const kRows[8] = {"00011000", "00011000", "00000000", "00011000",
                                        "00001100", "01100110", "01100110", "00111100"};
-  Image picture(8, 8, kRGB24);
+  Image picture(8, 8, kTexFormatRGB24);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {
       uint8_t* p = picture.GetRowPtr(y) + x * 3;

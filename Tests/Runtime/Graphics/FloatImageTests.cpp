@@ -8,11 +8,11 @@
 
 #include "Runtime/Graphics/HalfFloat.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureFormats.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace {
 
-constexpr int kRGB24 = 3, kRGBA32 = 4, kARGBFloat = 6, kRGBAHalf = 17;
 constexpr const char* kOnlyFloat = "Bilinear floating-point blitter is only supported for RGBA float formats";
 constexpr const char* kDifferent =
     "Bilinear floating-point blitter is not supported for different pixel formats";
@@ -29,7 +29,7 @@ void SetFloats(Image& image, int pixel, float a, float r, float g, float b) {
 }
 
 TEST(FloatImageBlit, IntegerToFloatScalesBytesByOne255th) {
-  Image source(1, 1, kRGB24), destination(1, 1, kARGBFloat);
+  Image source(1, 1, kTexFormatRGB24), destination(1, 1, kTexFormatARGBFloat);
   const uint8_t pixel[3] = {255, 128, 0};
   std::memcpy(source.GetImageData(), pixel, 3);
   destination.BlitImage(source);
@@ -40,7 +40,7 @@ TEST(FloatImageBlit, IntegerToFloatScalesBytesByOne255th) {
 }
 
 TEST(FloatImageBlit, FloatToIntegerClampsAndRounds) {
-  Image source(1, 1, kARGBFloat), destination(1, 1, kRGBA32);
+  Image source(1, 1, kTexFormatARGBFloat), destination(1, 1, kTexFormatRGBA32);
   SetFloats(source, 0, NAN, 1.5f, -0.25f, 0.5f);
   destination.BlitImage(source);
   const uint8_t* out = destination.GetImageData();
@@ -51,7 +51,7 @@ TEST(FloatImageBlit, FloatToIntegerClampsAndRounds) {
 }
 
 TEST(FloatImageBlit, FloatToAPackedLayoutWritesOnlyTheCommonArea) {
-  Image source(1, 1, kARGBFloat), destination(2, 1, 7);  // RGB565
+  Image source(1, 1, kTexFormatARGBFloat), destination(2, 1, 7);  // RGB565
   SetFloats(source, 0, 1, 1, 1, 1);
   std::memset(destination.GetImageData(), 0x11, 4);
   destination.BlitImage(source);
@@ -60,7 +60,7 @@ TEST(FloatImageBlit, FloatToAPackedLayoutWritesOnlyTheCommonArea) {
 }
 
 TEST(FloatImageBlit, FloatHalvingAveragesEachBlock) {
-  Image source(4, 4, kARGBFloat), destination(2, 2, kARGBFloat);
+  Image source(4, 4, kTexFormatARGBFloat), destination(2, 2, kTexFormatARGBFloat);
   for (int i = 0; i < 16; ++i)
     SetFloats(source, i, 1, static_cast<float>(i), 0, 0);
   destination.BlitImage(source, kImageBlitPointScale);
@@ -73,8 +73,10 @@ TEST(FloatImageBlit, RefusedScalingsLeaveTheDestination) {
     int from, to;
     const char* message;
   };
-  for (const Case& c : {Case{kRGBAHalf, kRGBAHalf, kOnlyFloat}, Case{kRGBAHalf, kRGBA32, kOnlyFloat},
-                        Case{kRGBAHalf, kARGBFloat, kDifferent}, Case{kARGBFloat, kRGBAHalf, kDifferent}}) {
+  for (const Case& c : {Case{kTexFormatRGBAHalf, kTexFormatRGBAHalf, kOnlyFloat},
+                        Case{kTexFormatRGBAHalf, kTexFormatRGBA32, kOnlyFloat},
+                        Case{kTexFormatRGBAHalf, kTexFormatARGBFloat, kDifferent},
+                        Case{kTexFormatARGBFloat, kTexFormatRGBAHalf, kDifferent}}) {
     Image source(4, 4, c.from), destination(2, 2, c.to);
     std::memset(source.GetImageData(), 0x3C, static_cast<size_t>(source.GetRowBytes()) * 4);
     const size_t bytes = static_cast<size_t>(destination.GetRowBytes()) * 2;
@@ -88,13 +90,13 @@ TEST(FloatImageBlit, RefusedScalingsLeaveTheDestination) {
 }
 
 TEST(FloatImageBlit, HalfAndFloatConvertWithoutScaling) {
-  Image half(4, 4, kRGBAHalf), small(2, 2, kRGBAHalf);
+  Image half(4, 4, kTexFormatRGBAHalf), small(2, 2, kTexFormatRGBAHalf);
   const uint16_t one[4] = {0x3C00, 0x4000, 0x3800, 0x3C00};  // 1, 2, 0.5, 1
   for (int i = 0; i < 16; ++i)
     std::memcpy(half.GetImageData() + i * 8, one, 8);
   small.BlitImage(half, kImageBlitCopy);  // common area copied
   EXPECT_EQ(std::memcmp(small.GetImageData(), one, 8), 0);
-  Image floats(1, 1, kARGBFloat);
+  Image floats(1, 1, kTexFormatARGBFloat);
   floats.BlitImage(half);
   EXPECT_FLOAT_EQ(FloatAt(floats, 0, 1), 1.0f);
   EXPECT_FLOAT_EQ(FloatAt(floats, 0, 2), 2.0f);

@@ -8,12 +8,11 @@
 
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Graphics/ImageFiles.h"
+#include "Runtime/Graphics/TextureFormats.h"
 #include "Tests/Support/PNGBuilder.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace {
-
-constexpr int kRGB24 = 3, kRGBA32 = 4, kARGB32 = 5, kRGB565 = 7, kBGR24 = 8;
 
 // Decodes into an image of the format the decoder asks for.
 class ImageTarget : public ImageDecodeTarget {
@@ -42,14 +41,14 @@ void FillQuad(Image& image) {
 }
 
 TEST(PNGFiles, RoundTripKeepsPixelsAndPutsTheTopRowFirst) {
-  Image image(2, 2, kRGBA32);
+  Image image(2, 2, kTexFormatRGBA32);
   FillQuad(image);
   std::vector<uint8_t> png;
   ASSERT_TRUE(ConvertImageToPNGBuffer(image, png));
   // The first encoded row is the image's last stored row: check it through a decoder of our own rows.
   ImageTarget target;
   ASSERT_TRUE(DecodePNGImage(png.data(), png.size(), false, target));
-  EXPECT_EQ(target.requestedFormat, kARGB32);
+  EXPECT_EQ(target.requestedFormat, kTexFormatARGB32);
   EXPECT_EQ(target.Pixel(0, 0), (std::array<uint8_t, 4>{255, 255, 0, 0}));  // A, R, G, B
   EXPECT_EQ(target.Pixel(1, 1), (std::array<uint8_t, 4>{128, 255, 255, 255}));
   // A hand-built file whose first row is blue decodes with blue in the last stored row.
@@ -62,7 +61,7 @@ TEST(PNGFiles, RoundTripKeepsPixelsAndPutsTheTopRowFirst) {
 }
 
 TEST(PNGFiles, EncodedLayoutFollowsTheSourceFormat) {
-  Image rgb565(1, 1, kRGB565), bgr(1, 1, kBGR24);
+  Image rgb565(1, 1, kTexFormatRGB565), bgr(1, 1, kTexFormatBGR24);
   const uint8_t white565[2] = {0xFF, 0xFF}, red[3] = {0, 0, 255};
   std::memcpy(rgb565.GetImageData(), white565, 2);
   std::memcpy(bgr.GetImageData(), red, 3);
@@ -146,7 +145,7 @@ class RefusingTarget : public ImageDecodeTarget {
 };
 
 TEST(ImageFiles, RefusedTargetsFailTheDecoders) {
-  Image image(4, 4, kRGB24);
+  Image image(4, 4, kTexFormatRGB24);
   std::vector<uint8_t> png, jpg;
   ConvertImageToPNGBuffer(image, png);
   ConvertImageToJPGBuffer(image, jpg, 75);
@@ -156,7 +155,7 @@ TEST(ImageFiles, RefusedTargetsFailTheDecoders) {
 }
 
 TEST(JPEGFiles, RoundTripKeepsColourAndRowOrder) {
-  Image image(16, 16, kRGB24);
+  Image image(16, 16, kTexFormatRGB24);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       uint8_t* p = image.GetRowPtr(y) + x * 3;
@@ -166,7 +165,7 @@ TEST(JPEGFiles, RoundTripKeepsColourAndRowOrder) {
   ASSERT_TRUE(ConvertImageToJPGBuffer(image, jpg, 90));
   ImageTarget target;
   ASSERT_TRUE(DecodeJPEGImage(jpg.data(), jpg.size(), false, target));
-  EXPECT_EQ(target.requestedFormat, kRGB24);
+  EXPECT_EQ(target.requestedFormat, kTexFormatRGB24);
   const std::array<uint8_t, 4> bottom = target.Pixel(4, 2), top = target.Pixel(4, 13);
   EXPECT_NEAR(bottom[0], 220, 8);
   EXPECT_NEAR(bottom[2], 30, 8);
@@ -179,7 +178,7 @@ TEST(JPEGFiles, RoundTripKeepsColourAndRowOrder) {
 
 TEST(JPEGFiles, OutputBeyondOneWorkBufferIsComplete) {
   // Noise at full quality takes more than the 65535-byte work buffer.
-  Image noise(256, 256, kRGB24);
+  Image noise(256, 256, kTexFormatRGB24);
   std::mt19937 random(7);
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 256 * 3; ++x)
@@ -196,7 +195,7 @@ TEST(JPEGFiles, OutputBeyondOneWorkBufferIsComplete) {
 }
 
 TEST(ImageFiles, ErrorImageAndPNGFile) {
-  Image image(8, 8, kRGB24);
+  Image image(8, 8, kTexFormatRGB24);
   FillErrorImage(image);
   EXPECT_EQ(image.GetRowPtr(0)[3 * 3 + 1], 0);    // red at (3, 0)
   EXPECT_EQ(image.GetRowPtr(0)[0 * 3 + 1], 255);  // white at (0, 0)
