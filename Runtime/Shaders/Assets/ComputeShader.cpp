@@ -32,8 +32,11 @@ void ComputeShader::AwakeFromLoad(int awakeMode) {
   NamedObject::AwakeFromLoad(awakeMode);
   ReleaseDeviceResources();
   if (!FitsTables()) {
-    ErrorStringObject(FormatString("Compute shader '%s' has more resources than its tables hold", GetName()),
-                      this);
+    ErrorStringObject(
+        FormatString("Compute shader '%s' does not fit its binding tables (at most %d entries, constant "
+                     "buffers of 0 to %d bytes)",
+                     GetName(), kMaxEntries, kMaxConstantBufferSize),
+        this);
     return;
   }
   CreateDeviceResources();

@@ -387,7 +387,6 @@ const VertexChannelBindings* Material::ApplyOwnPass(int passIndex, int subShader
   ShaderKit::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderKitShader() : nullptr;
   // A shader in the middle of its own parse, or without an error shader to stand in, has nothing to apply.
   if (runtime == nullptr) return nullptr;
-  EnsurePropertySheet();
   return runtime->GetSubShader(subShaderIndex)
       .GetPass(passIndex)
       ->ApplyPass(static_cast<int>(m_StateHash), m_LiveProperties, shader);

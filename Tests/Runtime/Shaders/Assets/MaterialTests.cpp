@@ -83,7 +83,8 @@ TEST_F(MaterialTest, ColoursAreKeptAsGivenAndLiveInLinearSpaceForALinearPlayer) 
   Material& material = MakeMaterial();
   material.SetColor(Name("_Color"), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
   material.SetColor(Name("_Offset"), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));  // a vector: no conversion
-  EXPECT_EQ(material.GetSavedProperties().m_Colors.at(FastPropertyName("_Color")), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(material.GetSavedProperties().m_Colors.at(FastPropertyName("_Color")),
+            ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
   const float* live = material.GetLiveProperties()->FindVector(Name("_Color"));
   EXPECT_NEAR(live[0], 0.214f, 0.001f);
   EXPECT_NEAR(live[2], 0.214f, 0.001f);
@@ -211,7 +212,8 @@ TEST_F(MaterialTest, ReadingKeepsTheFirstOfTwoEntriesOfOneName) {
   std::vector<uint8_t> bytes = WriteBytes(*material);
   std::string text(bytes.begin(), bytes.end());
   text[text.find("_A2") + 2] = '1';  // the stream now names "_A1" twice, with 1 and then 2
-  auto* read = static_cast<Material*>(ReadObject(ClassID::Material, std::vector<uint8_t>(text.begin(), text.end())));
+  auto* read =
+      static_cast<Material*>(ReadObject(ClassID::Material, std::vector<uint8_t>(text.begin(), text.end())));
   EXPECT_EQ(read->GetSavedProperties().m_Floats.size(), 2u);  // "_A1" read, "_A2" added back from the shader
   EXPECT_EQ(read->GetFloat(Name("_A1")), 1.0f);
 }

@@ -149,7 +149,8 @@ TEST_F(ShaderObjectTest, ANamedDependencyIsFoundThroughTheScriptMapper) {
   Shader* billboard = MakeShader(PlainShader("Test/Billboard"));
   assets.Register(*billboard);
   Shader* shader = MakeShader(
-      "Shader \"Test/Terrain\" { SubShader { Pass { } } Dependency \"BillboardShader\" = \"Test/Billboard\" }");
+      "Shader \"Test/Terrain\" { SubShader { Pass { } } Dependency \"BillboardShader\" = \"Test/Billboard\" "
+      "}");
   EXPECT_EQ(shader->GetDependency("BillboardShader"), billboard);
   EXPECT_EQ(shader->GetDependency("Other"), nullptr);
 }
