@@ -218,4 +218,16 @@ TEST_F(MaterialTest, ReadingKeepsTheFirstOfTwoEntriesOfOneName) {
   EXPECT_EQ(read->GetFloat(Name("_A1")), 1.0f);
 }
 
+TEST_F(MaterialTest, TheDefaultMaterialIsKeptAndMadeAgainOnDiffuseOrTheErrorShader) {
+  Material* fallback = Material::GetDefaultMaterial();
+  EXPECT_EQ(fallback->GetShader(), Shader::GetErrorShader());  // no "Diffuse" yet
+  EXPECT_EQ(Material::GetDefaultMaterial(), fallback);
+  DestroyForTest(fallback);
+  Shader* diffuse = MakeShader(R"(Shader "Diffuse" { SubShader { Pass { } } })");
+  assets.Register(*diffuse);
+  Material* remade = Material::GetDefaultMaterial();
+  EXPECT_EQ(remade->GetShader(), diffuse);
+  EXPECT_EQ(remade->GetHideFlags(), Material::kEngineInternalHideFlags);
+}
+
 }  // namespace
