@@ -3,7 +3,7 @@
 // The null device, so the figures are the engine's own work.
 #include <benchmark/benchmark.h>
 
-#include "Benchmarks/Support/PassStateOnDevice.h"
+#include "Benchmarks/Runtime/Shaders/PassStateOnDevice.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"

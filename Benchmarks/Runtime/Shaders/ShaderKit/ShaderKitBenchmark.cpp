@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Benchmarks/Support/PassStateOnDevice.h"
+#include "Benchmarks/Runtime/Shaders/PassStateOnDevice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Parser/ParseTree.h"
