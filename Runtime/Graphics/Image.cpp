@@ -178,6 +178,11 @@ int CalculateImageSize(int width, int height, int format) {
     bytes = std::max<int64_t>(w, 8) * std::max<int64_t>(h, 8) * 4 / 8;
   } else if (const int block = BlockBytes(format); block != 0) {
     bytes = ((w + 3) / 4) * ((h + 3) / 4) * block;
+  } else if (format >= 48 && format <= 59) {
+    // ASTC: 16 bytes per block of 4, 5, 6, 8, 10 or 12 pixels square (RGB 48-53, RGBA 54-59).
+    static constexpr int64_t kEdges[] = {4, 5, 6, 8, 10, 12};
+    const int64_t edge = kEdges[(format - 48) % 6];
+    bytes = ((w + edge - 1) / edge) * ((h + edge - 1) / edge) * 16;
   } else if (format >= 38 && format <= 40) {
     bytes = 0;
   } else {

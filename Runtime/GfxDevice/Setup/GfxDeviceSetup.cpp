@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/OpenGLES3/GfxDeviceGLES30.h"
 #include "Runtime/Platform/SystemInfo.h"
 
 namespace {
@@ -43,6 +44,8 @@ int ComputeGfxDeviceCreationFlags(RendererKind renderer, int request, int proces
 
 GfxDevice* CreateRealGfxDevice(RendererKind renderer, bool) {
   if (renderer == kRendererGLES20) return CreateGLES20GfxDevice();
+  if (renderer == kRendererGLES30) return CreateGLES30GfxDevice();
+  // Metal: no Metal device on this platform.
   return nullptr;
 }
 
