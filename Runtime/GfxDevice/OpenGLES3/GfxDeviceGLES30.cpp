@@ -64,7 +64,11 @@ GfxDeviceGLES30::~GfxDeviceGLES30() {
   m_UniformBuffers.Clear();
   ResetImmediateState();
   delete m_DynamicVBO3;
+  // The display's records belong to the device that shows the display.
+  const bool showsDisplay = m_DefaultFramebuffer != nullptr && m_DefaultFramebuffer == GetProcessDefaultFramebufferGLES30();
   delete m_FramebufferCache;
+  m_FramebufferCache = nullptr;
+  if (showsDisplay) ReleaseContextFramebufferGLES30();
   if (g_BackBufferColor == m_DummyColor) g_BackBufferColor = g_BackBufferDepth = nullptr;
   delete m_DummyColor;
   delete m_DummyDepth;

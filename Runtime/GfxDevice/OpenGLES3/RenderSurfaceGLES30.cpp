@@ -382,6 +382,9 @@ namespace {
 
 // The process-wide default framebuffer: the shell may install it before the device exists.
 FramebufferGLES30* g_DefaultFramebuffer = nullptr;
+// The records of the context's own framebuffer, when installed.
+RenderSurfaceHandle g_ContextColor = nullptr;
+RenderSurfaceHandle g_ContextDepth = nullptr;
 
 RenderSurfaceHandle CreateNativeSurface(RenderSurfaceHandle existing, GLuint texture, GLuint renderbuffer, int width,
                                         int height, GLenum internalFormat, bool color, int samples, bool backBuffer) {
@@ -456,4 +459,23 @@ GLenum ColorBufferOf(const FramebufferGLES30& framebuffer, int index) {
 
 FramebufferGLES30* GetProcessDefaultFramebufferGLES30() {
   return g_DefaultFramebuffer;
+}
+
+void InstallContextFramebufferGLES30() {
+  GLint viewport[4] = {0, 0, 0, 0};
+  gGL.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gGL.GetIntegerv(GL_VIEWPORT, viewport);
+  const bool rgba32 = GetBackBufferColorFormat() != GL_RGB565;
+  const int width = viewport[2], height = viewport[3];
+  g_ContextColor = CreateNativeColorSurfaceGLES30(nullptr, 0, 0, width, height, rgba32, 1, true);
+  g_ContextDepth = CreateNativeDepthSurfaceGLES30(nullptr, 0, 0, width, height, rgba32, 1, true);
+  CreateNativeFramebufferGLES30(g_ContextColor, g_ContextDepth, 0);
+  BindDefaultFramebufferGLES30(g_ContextColor, g_ContextDepth);
+}
+
+void ReleaseContextFramebufferGLES30() {
+  g_DefaultFramebuffer = nullptr;
+  DestroyNativeColorSurfaceGLES30(g_ContextColor);
+  DestroyNativeDepthSurfaceGLES30(g_ContextDepth);
+  g_ContextColor = g_ContextDepth = nullptr;
 }

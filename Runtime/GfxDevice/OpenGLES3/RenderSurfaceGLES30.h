@@ -164,3 +164,9 @@ void DestroyNativeDepthSurfaceGLES30(RenderSurfaceHandle surface);
 void CreateNativeFramebufferGLES30(RenderSurfaceHandle color, RenderSurfaceHandle depth, GLuint framebuffer);
 void SetDefaultFramebufferGLES30(RenderSurfaceHandle color, RenderSurfaceHandle depth);
 void BindDefaultFramebufferGLES30(RenderSurfaceHandle color, RenderSurfaceHandle depth);
+
+// This platform's display renders into the context's own framebuffer (name 0). Installing it wraps that
+// framebuffer's colour and depth as the default framebuffer through the entry points above, as the display
+// layer does on the device; releasing destroys those records again (the device's destruction).
+void InstallContextFramebufferGLES30();
+void ReleaseContextFramebufferGLES30();

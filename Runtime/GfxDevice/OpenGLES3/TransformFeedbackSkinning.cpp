@@ -299,7 +299,9 @@ std::string GenerateTFSkinningVertexShader(uint32_t mask, int bonesPerVertex, TF
               "Matrices.bones[int(idx)*3 + 2]";
       break;
     case TFMethod::kTexture:
-      text += "uniform sampler2D bones;\n";
+      // A vertex-stage sampler defaults to low precision, which drivers may honour by reading the float
+      // bone rows at half precision: the bones are read at high precision.
+      text += "uniform highp sampler2D bones;\n";
       text += "#define GET_MATRIX(idx) mat4(";
       for (const char* column : {"0.166", "0.5", "0.833"}) {
         text += std::string("textureLod(bones, vec2(") + column +

@@ -322,7 +322,7 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channels, uint32_t maxVertices, uint32_t
   m_LastChunkChannels = channels;
   m_LastChunkStride = stride;
   m_LendedChunk = true;
-  return vertices != nullptr && indices != nullptr;
+  return vertices != nullptr && (indexBytes == 0 || indices != nullptr);
 }
 
 void DynamicGLES3VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) {

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/OpenGLES3/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/OpenGLES3/RenderSurfaceGLES30.h"
 #include "Runtime/Platform/SystemInfo.h"
 
 namespace {
@@ -72,6 +73,9 @@ bool InitializeGfxDevice() {
       ComputeGfxDeviceCreationFlags(renderer, GetGfxThreadingRequest(), processors, IsInteractiveRun());
   GfxDevice* device = CreateClientGfxDevice(renderer, flags);
   SetGfxDevice(device);
+  // The headless display's buffers are the context's own framebuffer; the display layer enters them as the
+  // device's default framebuffer once the device is current.
+  if (device != nullptr && renderer == kRendererGLES30) InstallContextFramebufferGLES30();
   UpdateImageEffectSupport(GetDeviceCaps());
   return device != nullptr;
 }
