@@ -100,6 +100,14 @@ GLESContext* CreateGLESContext(int apiVersion, int width, int height, GLESColorF
   return new GLESContext{context, surface, apiVersion};
 }
 
+void DestroyGLESContext(GLESContext* context) {
+  if (context == nullptr) return;
+  EGLDisplay display = GetDisplay(context->apiVersion);
+  eglDestroySurface(display, context->surface);
+  eglDestroyContext(display, context->context);
+  delete context;
+}
+
 bool MakeCurrentGLESContext(GLESContext* context) {
   EGLDisplay display = GetDisplay(context != nullptr ? context->apiVersion : 2);
   if (display == EGL_NO_DISPLAY) return false;

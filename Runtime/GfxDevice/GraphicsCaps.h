@@ -99,8 +99,8 @@ struct DeviceCaps {
   bool forceBufferObjects = false;
 
   // The OpenGL ES 3 device's choices (set by its capability setup).
-  bool isMaliEmulator = false;            // flush before each skinning job, cycle a name after texture deletes
-  bool mapPooledBuffers = false;          // pooled buffers are written through mapping
+  bool isMaliEmulator = false;    // flush before each skinning job, cycle a name after texture deletes
+  bool mapPooledBuffers = false;  // pooled buffers are written through mapping
   bool streamChunksInClientMemory = false;  // streamed chunks never go into buffer objects
   bool allowUniformBufferSkinning = false;  // bone matrices may live in a uniform buffer
   bool hasTransformFeedbackSkinning = false;

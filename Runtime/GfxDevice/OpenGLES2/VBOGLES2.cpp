@@ -151,7 +151,8 @@ void SetupVertexAttributesByLocation(const VertexAttributeSource* sources, int c
   count = std::min(count, kMaxAttributes);
   for (int location = 0; location < count; ++location)
     if (sources[location].present)
-      PointAttribute(location, sources[location], location == 1 || IsByteType(sources[location].type), enabled);
+      PointAttribute(location, sources[location], location == 1 || IsByteType(sources[location].type),
+                     enabled);
   for (int location = 0; location < kMaxAttributes; ++location)
     if ((g_EnabledAttributes & ~enabled & (1u << location)) != 0)
       gGL.DisableVertexAttribArray(static_cast<GLuint>(location));

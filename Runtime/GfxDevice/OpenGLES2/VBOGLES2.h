@@ -23,7 +23,8 @@ struct VertexAttributeSource {
 // The GL type and component count of a mesh channel; false (reported) for a format OpenGL ES cannot take.
 bool GLChannelType(const ChannelInfo& channel, GLenum& type, int& components);
 // Whether the bindings feed the colour input from a channel the sources supply.
-bool FeedsColor(const VertexChannelBindings& bindings, const VertexAttributeSource channels[kMeshChannelCount]);
+bool FeedsColor(const VertexChannelBindings& bindings,
+                const VertexAttributeSource channels[kMeshChannelCount]);
 
 // Points the shader inputs the bindings name at their channels (location 0 position, 1 colour, 2 normal,
 // 3-10 texture coordinates and tangent) and, when no GPU program is bound, the texture units whose

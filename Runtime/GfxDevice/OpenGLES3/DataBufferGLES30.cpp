@@ -16,11 +16,13 @@ struct BindingInfo {
   GLenum usage;
 };
 
-constexpr BindingInfo kBindings[kBufferBindingCount] = {
-    {GL_ARRAY_BUFFER, GL_STATIC_DRAW},          {GL_ARRAY_BUFFER, GL_DYNAMIC_DRAW},
-    {GL_TRANSFORM_FEEDBACK_BUFFER, GL_STATIC_COPY}, {GL_ELEMENT_ARRAY_BUFFER, GL_STATIC_DRAW},
-    {GL_ELEMENT_ARRAY_BUFFER, GL_DYNAMIC_DRAW}, {GL_UNIFORM_BUFFER, GL_STATIC_DRAW},
-    {GL_UNIFORM_BUFFER, GL_DYNAMIC_DRAW}};
+constexpr BindingInfo kBindings[kBufferBindingCount] = {{GL_ARRAY_BUFFER, GL_STATIC_DRAW},
+                                                        {GL_ARRAY_BUFFER, GL_DYNAMIC_DRAW},
+                                                        {GL_TRANSFORM_FEEDBACK_BUFFER, GL_STATIC_COPY},
+                                                        {GL_ELEMENT_ARRAY_BUFFER, GL_STATIC_DRAW},
+                                                        {GL_ELEMENT_ARRAY_BUFFER, GL_DYNAMIC_DRAW},
+                                                        {GL_UNIFORM_BUFFER, GL_STATIC_DRAW},
+                                                        {GL_UNIFORM_BUFFER, GL_DYNAMIC_DRAW}};
 
 // A buffer counts as in use while a draw of this frame or the previous one read it.
 constexpr uint32_t kInUseFrames = 2;
@@ -80,8 +82,8 @@ void DataBufferGLES30::Upload(uint32_t offset, uint32_t size, const void* data) 
   }
   gGL.BindBuffer(m_Target, m_Name);
   if (GetDeviceCaps().alwaysRespecifyBuffers) {
-    void* mapped = gGL.MapBufferRange(m_Target, offset, size,
-                                      GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_WRITE_BIT);
+    void* mapped = gGL.MapBufferRange(
+        m_Target, offset, size, GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_WRITE_BIT);
     if (mapped != nullptr) std::memcpy(mapped, data, size);
     gGL.UnmapBuffer(m_Target);
   } else {

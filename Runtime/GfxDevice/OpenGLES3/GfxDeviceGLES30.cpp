@@ -65,7 +65,8 @@ GfxDeviceGLES30::~GfxDeviceGLES30() {
   ResetImmediateState();
   delete m_DynamicVBO3;
   // The display's records belong to the device that shows the display.
-  const bool showsDisplay = m_DefaultFramebuffer != nullptr && m_DefaultFramebuffer == GetProcessDefaultFramebufferGLES30();
+  const bool showsDisplay =
+      m_DefaultFramebuffer != nullptr && m_DefaultFramebuffer == GetProcessDefaultFramebufferGLES30();
   delete m_FramebufferCache;
   m_FramebufferCache = nullptr;
   if (showsDisplay) ReleaseContextFramebufferGLES30();
@@ -133,8 +134,8 @@ void GfxDeviceGLES30::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) {
   if (info != nullptr) info->SkinMesh(lastThisFrame);
 }
 
-void GfxDeviceGLES30::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences,
-                                           bool dirty) {
+void GfxDeviceGLES30::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
+                                           const void* influences, bool dirty) {
   if (info != nullptr) info->UpdateSourceData(vertices, influences, dirty);
 }
 
@@ -148,7 +149,8 @@ void GfxDeviceGLES30::BeginFrame() {
   m_InsideFrame = true;
   if (!GetDeviceCaps().clearOnLoad) return;
   // Clearing everything at frame start lets a tiled GPU skip loading the previous contents.
-  if (m_ActiveFramebuffer != m_DefaultFramebuffer || m_ActiveFramebuffer == nullptr) ActivateDefaultFramebuffer();
+  if (m_ActiveFramebuffer != m_DefaultFramebuffer || m_ActiveFramebuffer == nullptr)
+    ActivateDefaultFramebuffer();
   const bool scissor = m_ScissorEnabled == 1;
   if (scissor) gGL.Disable(GL_SCISSOR_TEST);
   gGL.Viewport(0, 0, 4096, 4096);

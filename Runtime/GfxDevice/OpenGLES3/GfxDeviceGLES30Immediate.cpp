@@ -135,7 +135,8 @@ void GfxDeviceGLES30::DrawImmediateBatch() {
   sources[2] = source(3, GL_FLOAT, offsetof(ImmediateVertexGLES3, normal));
   const int units = std::min({caps.maxTexCoords, kTexCoordUnits, caps.maxVertexAttribs - 3});
   for (int unit = 0; unit < units; ++unit)
-    sources[3 + unit] = source(3, GL_FLOAT, offsetof(ImmediateVertexGLES3, texCoords) + sizeof(float) * 3 * unit);
+    sources[3 + unit] =
+        source(3, GL_FLOAT, offsetof(ImmediateVertexGLES3, texCoords) + sizeof(float) * 3 * unit);
   SetPrimitiveTypeForDraw(mode == kPrimitiveLines ? kPrimitiveLines : kPrimitiveTriangles);
   SetVertexColorPresent(true);
   BeforeDrawCall(true);

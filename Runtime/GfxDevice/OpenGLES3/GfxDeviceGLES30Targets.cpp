@@ -161,7 +161,8 @@ void GfxDeviceGLES30::ActivateDefaultFramebuffer() {
 }
 
 void GfxDeviceGLES30::RestoreActiveFramebuffer() {
-  FramebufferGLES30* active = m_ActiveFramebuffer != nullptr ? m_ActiveFramebuffer : GetProcessDefaultFramebufferGLES30();
+  FramebufferGLES30* active =
+      m_ActiveFramebuffer != nullptr ? m_ActiveFramebuffer : GetProcessDefaultFramebufferGLES30();
   if (active != nullptr)
     BindFramebuffer(*active);
   else
@@ -208,11 +209,13 @@ RenderSurfaceHandle GfxDeviceGLES30::CreateRenderDepthSurface(GfxTextureId textu
   RenderSurfaceGLES30* surface = nullptr;
   if (texture == 0 || samples >= 2) {
     samples = ClampSamples(samples);
-    surface = cube ? static_cast<RenderSurfaceGLES30*>(new RenderBufferCubeGLES30(internalFormat, width, samples))
-                   : new RenderBufferGLES30(internalFormat, width, height, samples, 0);
+    surface =
+        cube ? static_cast<RenderSurfaceGLES30*>(new RenderBufferCubeGLES30(internalFormat, width, samples))
+             : new RenderBufferGLES30(internalFormat, width, height, samples, 0);
   } else {
-    surface = cube ? static_cast<RenderSurfaceGLES30*>(new RenderTextureCubeGLES30(texture, internalFormat, width))
-                   : new RenderTexture2DGLES30(texture, internalFormat, width, height, false);
+    surface =
+        cube ? static_cast<RenderSurfaceGLES30*>(new RenderTextureCubeGLES30(texture, internalFormat, width))
+             : new RenderTexture2DGLES30(texture, internalFormat, width, height, false);
     if (shadowMap) {
       const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
       gGL.TexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -227,9 +230,11 @@ RenderSurfaceHandle GfxDeviceGLES30::CreateRenderDepthSurface(GfxTextureId textu
 void GfxDeviceGLES30::DestroyRenderSurface(RenderSurfaceHandle& handle) {
   RenderSurfaceGLES30* surface = AsGLES30(handle);
   if (surface == nullptr) return;
-  if (m_ActiveFramebuffer != nullptr && m_ActiveFramebuffer->setup.Uses(surface)) ActivateDefaultFramebuffer();
+  if (m_ActiveFramebuffer != nullptr && m_ActiveFramebuffer->setup.Uses(surface))
+    ActivateDefaultFramebuffer();
   // A framebuffer the cache deletes must not stay named as default or active.
-  if (m_DefaultFramebuffer != nullptr && m_DefaultFramebuffer->setup.Uses(surface)) m_DefaultFramebuffer = nullptr;
+  if (m_DefaultFramebuffer != nullptr && m_DefaultFramebuffer->setup.Uses(surface))
+    m_DefaultFramebuffer = nullptr;
   if (m_ActiveFramebuffer != nullptr && m_ActiveFramebuffer->setup.Uses(surface)) {
     gGL.BindFramebuffer(GL_FRAMEBUFFER, 0);
     m_ActiveFramebuffer = nullptr;
@@ -243,7 +248,8 @@ void GfxDeviceGLES30::SetRenderTargets(int count, RenderSurfaceHandle* colors, R
                                        int cubeFace) {
   RenderSurfaceHandle firstColor = count > 0 && colors != nullptr ? colors[0] : nullptr;
   if (IsBackBufferTarget(firstColor, depth)) {
-    if (m_ActiveFramebuffer != m_DefaultFramebuffer || m_DefaultFramebuffer == nullptr) ActivateDefaultFramebuffer();
+    if (m_ActiveFramebuffer != m_DefaultFramebuffer || m_DefaultFramebuffer == nullptr)
+      ActivateDefaultFramebuffer();
     return;
   }
   FramebufferSetup setup;
@@ -320,8 +326,8 @@ void GfxDeviceGLES30::PrepareSurfacePair(RenderSurfaceHandle color, RenderSurfac
   gGL.ReadBuffer(GL_NONE);
   gGL.BindFramebuffer(GL_READ_FRAMEBUFFER, m_ActiveFramebuffer->name);
   gGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, pair->name);
-  gGL.BlitFramebuffer(0, 0, depth->width, depth->height, 0, 0, depth->width, depth->height, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+  gGL.BlitFramebuffer(0, 0, depth->width, depth->height, 0, 0, depth->width, depth->height,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   gGL.BindFramebuffer(GL_FRAMEBUFFER, m_ActiveFramebuffer->name);
 }
 
@@ -370,7 +376,7 @@ bool GfxDeviceGLES30::ReadActiveTarget(int left, int bottom, int width, int heig
 }
 
 bool GfxDeviceGLES30::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
-                                   int destX, int destY) {
+                                    int destX, int destY) {
   if (image.GetImageData() == nullptr || width <= 0 || height <= 0 || destX < 0 || destY < 0 ||
       destY + height > image.GetHeight())
     return false;
@@ -406,7 +412,9 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle handle, int x, i
   }
   const GLenum destinationFormat = destination->GetInternalFormat();
   if (IsIntegerFormat(sourceFormat) != IsIntegerFormat(destinationFormat)) {
-    ErrorString("GrabIntoRenderTexture(): Conversion between integer and non-integer RenderSurfaces is not supported");
+    ErrorString(
+        "GrabIntoRenderTexture(): Conversion between integer and non-integer RenderSurfaces is not "
+        "supported");
     return;
   }
   if (destination->GetKind() == RenderSurfaceGLES30::kTexture2D && m_ActiveFramebuffer == nullptr &&
@@ -421,7 +429,8 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle handle, int x, i
     const GLuint source = m_ActiveFramebuffer != nullptr ? m_ActiveFramebuffer->name : 0;
     const GLenum readBuffer = source == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0;
     if (sourceSamples >= 2 && (sourceFormat != destinationFormat || x != 0 || y != 0)) {
-      FramebufferGLES30* temporary = GetFramebufferCache().GetTemporary(sourceFormat, 0, sourceWidth, sourceHeight);
+      FramebufferGLES30* temporary =
+          GetFramebufferCache().GetTemporary(sourceFormat, 0, sourceWidth, sourceHeight);
       gGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, temporary->name);
       SetSingleDrawBuffer(*temporary);
       gGL.BindFramebuffer(GL_READ_FRAMEBUFFER, source);

@@ -88,8 +88,8 @@ FormatRow RowOf(int format) {
       return {kCompressed, GL_COMPRESSED_RGBA8_ETC2_EAC, 0, 0, 0, 0};
   }
   if (format >= 48 && format <= 59) {
-    static constexpr GLenum kASTC[] = {GL_COMPRESSED_RGBA_ASTC_4x4_KHR, GL_COMPRESSED_RGBA_ASTC_5x5_KHR,
-                                       GL_COMPRESSED_RGBA_ASTC_6x6_KHR, GL_COMPRESSED_RGBA_ASTC_8x8_KHR,
+    static constexpr GLenum kASTC[] = {GL_COMPRESSED_RGBA_ASTC_4x4_KHR,   GL_COMPRESSED_RGBA_ASTC_5x5_KHR,
+                                       GL_COMPRESSED_RGBA_ASTC_6x6_KHR,   GL_COMPRESSED_RGBA_ASTC_8x8_KHR,
                                        GL_COMPRESSED_RGBA_ASTC_10x10_KHR, GL_COMPRESSED_RGBA_ASTC_12x12_KHR};
     return {kCompressed, kASTC[(format - 48) % 6], 0, 0, 0, 0};
   }
@@ -115,7 +115,8 @@ GLenum InternalFormatOf(const FormatRow& row, int colorSpace) {
 }
 
 bool IsNative(int format) {
-  return format >= 0 && format < DeviceCaps::kTextureFormatCount && GetDeviceCaps().supportsTextureFormat[format];
+  return format >= 0 && format < DeviceCaps::kTextureFormatCount &&
+         GetDeviceCaps().supportsTextureFormat[format];
 }
 
 int PadTo4(int value) {
@@ -132,11 +133,13 @@ enum class UploadPath { kPlain, kNative, kConverted, kDecompressed };
 UploadPath ChoosePath(int format) {
   const FormatRow row = RowOf(format);
   if (row.kind == kCompressed && !IsNative(format)) {
-    PrintfConsole("WARNING: %s compressed texture format not supported, decompressing!\n", FamilyName(format));
+    PrintfConsole("WARNING: %s compressed texture format not supported, decompressing!\n",
+                  FamilyName(format));
     return UploadPath::kDecompressed;
   }
   if (row.kind == kConverted) {
-    PrintfConsole("WARNING: no native support for texture format %d, converting to %d!\n", format, row.convertTo);
+    PrintfConsole("WARNING: no native support for texture format %d, converting to %d!\n", format,
+                  row.convertTo);
     return UploadPath::kConverted;
   }
   return row.kind == kCompressed ? UploadPath::kNative : UploadPath::kPlain;
@@ -180,8 +183,8 @@ class LevelUploader {
       case UploadPath::kConverted: {
         const FormatRow to = RowOf(m_Row.convertTo);
         const int bytes = ConvertLevel(data, w, h, m_Row.convertTo, m_Buffer);
-        gGL.TexImage2D(target, level, static_cast<GLint>(InternalFormatOf(to, m_ColorSpace)), w, h, 0, to.format,
-                       to.type, m_Buffer.data());
+        gGL.TexImage2D(target, level, static_cast<GLint>(InternalFormatOf(to, m_ColorSpace)), w, h, 0,
+                       to.format, to.type, m_Buffer.data());
         return bytes;
       }
       case UploadPath::kDecompressed: {
@@ -202,7 +205,8 @@ class LevelUploader {
 
  public:
   // Converts one level pixel by pixel into the target format; returns its size in the target format.
-  int ConvertLevel(const uint8_t* source, int w, int h, int targetFormat, std::vector<uint8_t>& buffer) const {
+  int ConvertLevel(const uint8_t* source, int w, int h, int targetFormat,
+                   std::vector<uint8_t>& buffer) const {
     const int bytes = CalculateImageSize(w, h, targetFormat);
     buffer.assign(static_cast<size_t>(std::max(bytes, 1)), 0);
     ImageReference in(w, h, CalculateImageSize(w, 1, m_Format), m_Format, const_cast<uint8_t*>(source));
@@ -268,8 +272,9 @@ void GfxDeviceGLES30::SetTexture(int, int unit, int, GfxTextureId texture, Textu
   if (mipBias != kNoMipBias) record.bias = mipBias;
 }
 
-void GfxDeviceGLES30::SetTextureParams(GfxTextureId texture, TextureDimension dimension, FilterModeKind filter,
-                                       int wrapMode, int anisoLevel, bool hasMipMap, int) {
+void GfxDeviceGLES30::SetTextureParams(GfxTextureId texture, TextureDimension dimension,
+                                       FilterModeKind filter, int wrapMode, int anisoLevel, bool hasMipMap,
+                                       int) {
   const DeviceCaps& caps = GetDeviceCaps();
   EnsureTextureName(texture);
   SetTexture(2, 0, 0, texture, dimension, kNoMipBias);
@@ -281,7 +286,8 @@ void GfxDeviceGLES30::SetTextureParams(GfxTextureId texture, TextureDimension di
   gGL.TexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
   if (filter == FilterModeKind::Trilinear && !hasMipMap) filter = FilterModeKind::Bilinear;
   const GLint magnification = filter == FilterModeKind::Point ? GL_NEAREST : GL_LINEAR;
-  static constexpr GLint kMipmapped[] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
+  static constexpr GLint kMipmapped[] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST,
+                                         GL_LINEAR_MIPMAP_LINEAR};
   gGL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, magnification);
   gGL.TexParameteri(target, GL_TEXTURE_MIN_FILTER,
                     hasMipMap ? kMipmapped[std::clamp(static_cast<int>(filter), 0, 2)] : magnification);
@@ -304,8 +310,8 @@ void GfxDeviceGLES30::DeleteTexture(GfxTextureId texture) {
   GetGfxTextureIdMap().Erase(texture);
 }
 
-void GfxDeviceGLES30::UploadTexture2D(GfxTextureId texture, TextureDimension, const uint8_t* data, int dataSize,
-                                      int width, int height, int format, int mipCount, uint32_t,
+void GfxDeviceGLES30::UploadTexture2D(GfxTextureId texture, TextureDimension, const uint8_t* data,
+                                      int dataSize, int width, int height, int format, int mipCount, uint32_t,
                                       int skipMipLevels, int, int colorSpace) {
   EnsureTextureName(texture);
   SetTexture(2, 0, 0, texture, TextureDimension::Dim2D, kNoMipBias);
@@ -330,8 +336,9 @@ void GfxDeviceGLES30::UploadTexture2D(GfxTextureId texture, TextureDimension, co
   RecordTextureMemory(texture, total);
 }
 
-void GfxDeviceGLES30::UploadTextureCube(GfxTextureId texture, const uint8_t* data, int dataSize, int faceDataSize,
-                                        int size, int format, int mipCount, uint32_t, int colorSpace) {
+void GfxDeviceGLES30::UploadTextureCube(GfxTextureId texture, const uint8_t* data, int dataSize,
+                                        int faceDataSize, int size, int format, int mipCount, uint32_t,
+                                        int colorSpace) {
   EnsureTextureName(texture);
   SetTexture(2, 0, 0, texture, TextureDimension::DimCube, kNoMipBias);
   gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -348,8 +355,9 @@ void GfxDeviceGLES30::UploadTextureCube(GfxTextureId texture, const uint8_t* dat
   RecordTextureMemory(texture, faceTotal);
 }
 
-void GfxDeviceGLES30::UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize, int mipLevel,
-                                             int x, int y, int width, int height, int format, int) {
+void GfxDeviceGLES30::UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize,
+                                             int mipLevel, int x, int y, int width, int height, int format,
+                                             int) {
   EnsureTextureName(texture);
   SetTexture(2, 0, 0, texture, TextureDimension::Dim2D, kNoMipBias);
   gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -367,10 +375,12 @@ void GfxDeviceGLES30::UploadTextureSubData2D(GfxTextureId texture, const uint8_t
     case UploadPath::kDecompressed: {
       const int paddedWidth = PadTo4(width), paddedHeight = PadTo4(height);
       std::vector<uint8_t> buffer(static_cast<size_t>(paddedWidth) * paddedHeight * 4, 0);
-      if (!DecompressNativeTextureFormat(format, width, height, data, paddedWidth, paddedHeight, buffer.data()))
+      if (!DecompressNativeTextureFormat(format, width, height, data, paddedWidth, paddedHeight,
+                                         buffer.data()))
         ErrorString("Decompressing texture data failed!");
       gGL.PixelStorei(GL_UNPACK_ROW_LENGTH, paddedWidth);
-      gGL.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
+      gGL.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        buffer.data());
       gGL.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
       return;
     }
@@ -387,15 +397,16 @@ void GfxDeviceGLES30::UploadTextureSubData2D(GfxTextureId texture, const uint8_t
   }
 }
 
-void GfxDeviceGLES30::UploadTexture3D(GfxTextureId texture, const uint8_t* data, int dataSize, int width, int height,
-                                      int depth, int format, int mipCount, uint32_t) {
+void GfxDeviceGLES30::UploadTexture3D(GfxTextureId texture, const uint8_t* data, int dataSize, int width,
+                                      int height, int depth, int format, int mipCount, uint32_t) {
   EnsureTextureName(texture);
   SetTexture(2, 0, 0, texture, TextureDimension::Dim3D, kNoMipBias);
   gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   FormatRow row = RowOf(format);
   int total = 0;
   if (row.kind == kConverted)
-    PrintfConsole("WARNING: no native support for texture format %d, converting to %d!\n", format, row.convertTo);
+    PrintfConsole("WARNING: no native support for texture format %d, converting to %d!\n", format,
+                  row.convertTo);
   if (row.kind == kCompressed) {
     ErrorString("Compressed 3D textures are not supported!");
   } else {
@@ -407,7 +418,8 @@ void GfxDeviceGLES30::UploadTexture3D(GfxTextureId texture, const uint8_t* data,
     int64_t bytesLeft = data != nullptr ? std::max(dataSize, 0) : 0;
     for (int level = 0; level < mipCount && data != nullptr; ++level) {
       const int shift = std::min(level, 31);
-      const int w = std::max(1, width >> shift), h = std::max(1, height >> shift), d = std::max(1, depth >> shift);
+      const int w = std::max(1, width >> shift), h = std::max(1, height >> shift),
+                d = std::max(1, depth >> shift);
       const int64_t sliceBytes = CalculateImageSize(w, h, format);
       const int64_t levelBytes = sliceBytes * d;
       if (levelBytes > bytesLeft) {
@@ -425,8 +437,8 @@ void GfxDeviceGLES30::UploadTexture3D(GfxTextureId texture, const uint8_t* data,
         pixels = volume.data();
         uploaded = static_cast<int64_t>(volume.size());
       }
-      gGL.TexImage3D(GL_TEXTURE_3D, level, static_cast<GLint>(upload.linear), w, h, d, 0, upload.format, upload.type,
-                     pixels);
+      gGL.TexImage3D(GL_TEXTURE_3D, level, static_cast<GLint>(upload.linear), w, h, d, 0, upload.format,
+                     upload.type, pixels);
       total += static_cast<int>(uploaded);
       data += levelBytes;
       bytesLeft -= levelBytes;

@@ -140,8 +140,8 @@ RenderBufferGLES30::~RenderBufferGLES30() {
 }
 
 void RenderBufferGLES30::AttachColor(int index, int) {
-  gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(index), GL_RENDERBUFFER,
-                              m_Name);
+  gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(index),
+                              GL_RENDERBUFFER, m_Name);
 }
 
 void RenderBufferGLES30::AttachDepth(int) {
@@ -187,7 +187,8 @@ bool FramebufferSetup::operator<(const FramebufferSetup& other) const {
   const auto key = [](const FramebufferSetup& s) {
     return std::make_tuple(s.colorCount, reinterpret_cast<uintptr_t>(s.depth), s.cubeFace,
                            reinterpret_cast<uintptr_t>(s.colors[0]), reinterpret_cast<uintptr_t>(s.colors[1]),
-                           reinterpret_cast<uintptr_t>(s.colors[2]), reinterpret_cast<uintptr_t>(s.colors[3]));
+                           reinterpret_cast<uintptr_t>(s.colors[2]),
+                           reinterpret_cast<uintptr_t>(s.colors[3]));
   };
   return key(*this) < key(other);
 }
@@ -278,11 +279,12 @@ void FramebufferCacheGLES30::ForgetAll() {
 
 GLenum ColorFormatGLES30(int renderTextureFormat, bool srgb) {
   if (srgb) return GL_SRGB8_ALPHA8;
-  static constexpr GLenum kFormats[] = {
-      GL_RGBA8,   GL_NONE,  GL_RGBA16F, GL_NONE,   GL_RGB565, GL_RGBA4,   GL_RGB5_A1,
-      GL_RGBA8,   GL_RGB10_A2, GL_R11F_G11F_B10F, GL_RGBA8, GL_RGBA32F, GL_RG32F, GL_RG16F,
-      GL_R32F,    GL_R16F,  GL_R8,      GL_RGBA32I, GL_RG32I, GL_R32I};
-  if (renderTextureFormat < 0 || renderTextureFormat >= static_cast<int>(std::size(kFormats))) return GL_RGBA8;
+  static constexpr GLenum kFormats[] = {GL_RGBA8, GL_NONE,    GL_RGBA16F, GL_NONE,     GL_RGB565,
+                                        GL_RGBA4, GL_RGB5_A1, GL_RGBA8,   GL_RGB10_A2, GL_R11F_G11F_B10F,
+                                        GL_RGBA8, GL_RGBA32F, GL_RG32F,   GL_RG16F,    GL_R32F,
+                                        GL_R16F,  GL_R8,      GL_RGBA32I, GL_RG32I,    GL_R32I};
+  if (renderTextureFormat < 0 || renderTextureFormat >= static_cast<int>(std::size(kFormats)))
+    return GL_RGBA8;
   return kFormats[renderTextureFormat];
 }
 
@@ -367,7 +369,9 @@ GLenum GetBackBufferColorFormat() {
   const GLenum names[4] = {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_ALPHA_BITS};
   for (int i = 0; i < 4; ++i)
     gGL.GetIntegerv(names[i], &bits[i]);
-  const auto is = [&](int r, int g, int b, int a) { return bits[0] == r && bits[1] == g && bits[2] == b && bits[3] == a; };
+  const auto is = [&](int r, int g, int b, int a) {
+    return bits[0] == r && bits[1] == g && bits[2] == b && bits[3] == a;
+  };
   if (is(4, 4, 4, 4)) return GL_RGBA4;
   if (is(5, 5, 5, 1)) return GL_RGB5_A1;
   if (is(5, 6, 5, 0)) return GL_RGB565;
@@ -386,8 +390,9 @@ FramebufferGLES30* g_DefaultFramebuffer = nullptr;
 RenderSurfaceHandle g_ContextColor = nullptr;
 RenderSurfaceHandle g_ContextDepth = nullptr;
 
-RenderSurfaceHandle CreateNativeSurface(RenderSurfaceHandle existing, GLuint texture, GLuint renderbuffer, int width,
-                                        int height, GLenum internalFormat, bool color, int samples, bool backBuffer) {
+RenderSurfaceHandle CreateNativeSurface(RenderSurfaceHandle existing, GLuint texture, GLuint renderbuffer,
+                                        int width, int height, GLenum internalFormat, bool color, int samples,
+                                        bool backBuffer) {
   GfxDevice& device = GetRealGfxDevice();
   const GfxTextureId id = existing != nullptr ? existing->textureID : device.CreateTextureID();
   GetGfxTextureIdMap().Insert(id, texture);
@@ -415,15 +420,15 @@ FramebufferSetup SetupOf(RenderSurfaceHandle color, RenderSurfaceHandle depth) {
 RenderSurfaceHandle CreateNativeColorSurfaceGLES30(RenderSurfaceHandle existing, GLuint texture,
                                                    GLuint renderbuffer, int width, int height, bool rgba32,
                                                    int samples, bool backBuffer) {
-  return CreateNativeSurface(existing, texture, renderbuffer, width, height, rgba32 ? GL_RGBA8 : GL_RGB565, true,
-                             samples, backBuffer);
+  return CreateNativeSurface(existing, texture, renderbuffer, width, height, rgba32 ? GL_RGBA8 : GL_RGB565,
+                             true, samples, backBuffer);
 }
 
 RenderSurfaceHandle CreateNativeDepthSurfaceGLES30(RenderSurfaceHandle existing, GLuint texture,
                                                    GLuint renderbuffer, int width, int height, bool,
                                                    int samples, bool backBuffer) {
-  return CreateNativeSurface(existing, texture, renderbuffer, width, height, GL_DEPTH24_STENCIL8, false, samples,
-                             backBuffer);
+  return CreateNativeSurface(existing, texture, renderbuffer, width, height, GL_DEPTH24_STENCIL8, false,
+                             samples, backBuffer);
 }
 
 void DestroyNativeColorSurfaceGLES30(RenderSurfaceHandle surface) {

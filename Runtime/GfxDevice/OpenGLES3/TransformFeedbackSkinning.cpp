@@ -105,7 +105,8 @@ class UniformBufferTFMethod final : public TFMethod {
     m_Buffer = nullptr;
   }
   bool CanHandle(int boneCount) const override {
-    return GetDeviceCaps().allowUniformBufferSkinning && GetDeviceCaps().maxUniformBlockSize / 48 >= boneCount;
+    return GetDeviceCaps().allowUniformBufferSkinning &&
+           GetDeviceCaps().maxUniformBlockSize / 48 >= boneCount;
   }
 
  private:
@@ -165,7 +166,8 @@ bool HasTangents(uint32_t mask) {
 }
 
 uint64_t ProgramKey(uint32_t mask, int bonesPerVertex, int kind, int boneCount) {
-  return uint64_t{mask} + (uint64_t(bonesPerVertex) << 16) + (uint64_t(kind) << 19) + (uint64_t(boneCount) << 25);
+  return uint64_t{mask} + (uint64_t(bonesPerVertex) << 16) + (uint64_t(kind) << 19) +
+         (uint64_t(boneCount) << 25);
 }
 
 void PrintInfoLog(const char* format, GLuint object, bool program) {
@@ -197,11 +199,13 @@ GLuint SharedFragmentShader() {
   SkinningState& state = State();
   if (state.fragmentShader != 0) return state.fragmentShader;
   static const std::string kSource =
-      "#version 300 es\n\nprecision lowp float;\nout vec4 outcol;\nvoid main(void) { outcol = vec4(1.0, 1.0, 1.0, "
+      "#version 300 es\n\nprecision lowp float;\nout vec4 outcol;\nvoid main(void) { outcol = vec4(1.0, 1.0, "
+      "1.0, "
       "1.0); }\n";
   const GLuint shader = CompileShader(GL_FRAGMENT_SHADER, kSource);
   if (!IsCompiled(shader)) {
-    PrintInfoLog("ERROR: Unable to compile Transform Feedback fragment shader!\n Error log:\n%s", shader, false);
+    PrintInfoLog("ERROR: Unable to compile Transform Feedback fragment shader!\n Error log:\n%s", shader,
+                 false);
     gGL.DeleteShader(shader);
     return 0;
   }
@@ -218,7 +222,8 @@ ProgramRecord BuildProgram(uint32_t mask, int bonesPerVertex, TFMethod::Kind kin
   const GLuint vertex =
       CompileShader(GL_VERTEX_SHADER, GenerateTFSkinningVertexShader(mask, bonesPerVertex, kind, boneCount));
   if (!IsCompiled(vertex)) {
-    PrintInfoLog("ERROR: Unable to compile Transform Feedback vertex shader!\n Error log:\n%s", vertex, false);
+    PrintInfoLog("ERROR: Unable to compile Transform Feedback vertex shader!\n Error log:\n%s", vertex,
+                 false);
     gGL.DeleteShader(vertex);
     gGL.DeleteProgram(program);
     return record;
@@ -275,11 +280,13 @@ TFMethod* CreateTFMethodFor(int paddedBoneCount) {
   return new TextureTFMethod();
 }
 
-std::string GenerateTFSkinningVertexShader(uint32_t mask, int bonesPerVertex, TFMethod::Kind method, int boneCount) {
+std::string GenerateTFSkinningVertexShader(uint32_t mask, int bonesPerVertex, TFMethod::Kind method,
+                                           int boneCount) {
   const bool normals = HasNormals(mask), tangents = HasTangents(mask);
-  std::string text = "#version 300 es\n\nconst int max_bone_count = " + std::to_string(boneCount) +
-                     ";\nconst highp float max_bone_count_inv = 1.0 / float(max_bone_count); \nconst highp float "
-                     "half_texel = 0.5 * max_bone_count_inv; \nin vec3 in_vertex;\n";
+  std::string text =
+      "#version 300 es\n\nconst int max_bone_count = " + std::to_string(boneCount) +
+      ";\nconst highp float max_bone_count_inv = 1.0 / float(max_bone_count); \nconst highp float "
+      "half_texel = 0.5 * max_bone_count_inv; \nin vec3 in_vertex;\n";
   if (normals) text += "in vec3 in_normal;\n";
   if (tangents) text += "in vec4 in_tangent;\n";
   if (bonesPerVertex == 2)
@@ -295,8 +302,9 @@ std::string GenerateTFSkinningVertexShader(uint32_t mask, int bonesPerVertex, TF
   switch (method) {
     case TFMethod::kUniformBuffer:
       text += "uniform MtxBlock { vec4 bones[max_bone_count*3]; } Matrices;\n";
-      text += "#define GET_MATRIX(idx) mat4( Matrices.bones[int(idx)*3 + 0], Matrices.bones[int(idx)*3 + 1], "
-              "Matrices.bones[int(idx)*3 + 2]";
+      text +=
+          "#define GET_MATRIX(idx) mat4( Matrices.bones[int(idx)*3 + 0], Matrices.bones[int(idx)*3 + 1], "
+          "Matrices.bones[int(idx)*3 + 2]";
       break;
     case TFMethod::kTexture:
       // A vertex-stage sampler defaults to low precision, which drivers may honour by reading the float
@@ -311,7 +319,8 @@ std::string GenerateTFSkinningVertexShader(uint32_t mask, int bonesPerVertex, TF
       break;
     case TFMethod::kUniformArray:
       text += "uniform vec4 bones[max_bone_count*3];\n";
-      text += "#define GET_MATRIX(idx) mat4( bones[int(idx)*3 + 0], bones[int(idx)*3 + 1], bones[int(idx)*3 + 2]";
+      text +=
+          "#define GET_MATRIX(idx) mat4( bones[int(idx)*3 + 0], bones[int(idx)*3 + 1], bones[int(idx)*3 + 2]";
       break;
   }
   text += ", vec4(0.0, 0.0, 0.0, 1.0))\n\nvoid main(void)\n{\n\tvec4 inpos = vec4(in_vertex.xyz, 1.0);\n";
@@ -319,18 +328,24 @@ std::string GenerateTFSkinningVertexShader(uint32_t mask, int bonesPerVertex, TF
     text += " mat4 localToWorldMatrix = GET_MATRIX(in_boneIndices);\n";
   } else {
     text += " mat4 localToWorldMatrix = GET_MATRIX(in_boneIndices.x) * in_boneWeights[0];\n";
-    text += "\tif(in_boneWeights[1] > 0.0)\n\t\tlocalToWorldMatrix += GET_MATRIX(in_boneIndices.y) * in_boneWeights[1] ;\n ";
+    text +=
+        "\tif(in_boneWeights[1] > 0.0)\n\t\tlocalToWorldMatrix += GET_MATRIX(in_boneIndices.y) * "
+        "in_boneWeights[1] ;\n ";
     if (bonesPerVertex == 4) {
-      text += "\tif(in_boneWeights[2] > 0.0)\n\t\tlocalToWorldMatrix += GET_MATRIX(in_boneIndices.z) * "
-              "in_boneWeights[2] ;\n ";
-      text += "\tif(in_boneWeights[3] > 0.0)\n\t\tlocalToWorldMatrix += GET_MATRIX(in_boneIndices.w) * "
-              "in_boneWeights[3] ;\n ";
+      text +=
+          "\tif(in_boneWeights[2] > 0.0)\n\t\tlocalToWorldMatrix += GET_MATRIX(in_boneIndices.z) * "
+          "in_boneWeights[2] ;\n ";
+      text +=
+          "\tif(in_boneWeights[3] > 0.0)\n\t\tlocalToWorldMatrix += GET_MATRIX(in_boneIndices.w) * "
+          "in_boneWeights[3] ;\n ";
     }
   }
   text += "\tout_pos = (inpos * localToWorldMatrix).xyz;\n\tgl_Position = vec4(out_pos.xyz, 1.0);\n";
   if (normals) text += "\tout_normal = normalize( ( vec4(in_normal.xyz, 0.0) * localToWorldMatrix)).xyz;\n";
   if (tangents)
-    text += "\tout_tangent = vec4( normalize( ( vec4(in_tangent.xyz, 0.0) * localToWorldMatrix)).xyz, in_tangent.w);\n";
+    text +=
+        "\tout_tangent = vec4( normalize( ( vec4(in_tangent.xyz, 0.0) * localToWorldMatrix)).xyz, "
+        "in_tangent.w);\n";
   text += "}\n";
   return text;
 }
@@ -375,7 +390,8 @@ int TransformFeedbackSkinningInfo::ElementWords() const {
   return GetStride() / 4 + influence;
 }
 
-void TransformFeedbackSkinningInfo::UpdateSourceData(const void* vertices, const void* influences, bool dirty) {
+void TransformFeedbackSkinningInfo::UpdateSourceData(const void* vertices, const void* influences,
+                                                     bool dirty) {
   const int vertexCount = GetVertexCount();
   if (vertexCount <= 0 || vertices == nullptr || influences == nullptr) return;
   const size_t elementBytes = static_cast<size_t>(ElementWords()) * 4;
@@ -444,7 +460,8 @@ void TransformFeedbackSkinningInfo::SetUpProgramAndVertexArray() {
   SkinningState& state = State();
   auto found = state.programs.find(key);
   if (found == state.programs.end())
-    found = state.programs.emplace(key, BuildProgram(mask, bonesPerVertex, m_Method->GetKind(), m_BoneCount)).first;
+    found = state.programs.emplace(key, BuildProgram(mask, bonesPerVertex, m_Method->GetKind(), m_BoneCount))
+                .first;
   m_Program = found->second.program != 0 ? &found->second : nullptr;
 
   gGL.GenVertexArrays(1, &m_VertexArray);

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr GLbitfield kWriteDiscard = GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_WRITE_BIT;
+constexpr GLbitfield kWriteDiscard =
+    GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_WRITE_BIT;
 // Streamed data below this size is drawn from client memory: a buffer object costs more than it saves.
 constexpr uint32_t kBufferObjectBytes = 1024;
 constexpr uint32_t kChunkAlignment = 64;
@@ -224,15 +225,16 @@ void GLES3VBO::DrawVBO(const VertexChannelBindings& channels, uint32_t firstInde
   std::vector<uint16_t> triangles(size_t{quads} * 6, 0);
   QuadsToTriangles(triangles.data(), static_cast<int>(triangles.size() * 2), m_Indices.data() + firstIndex,
                    static_cast<int>(quads));
-  DataBufferGLES30* temporary = Pool().Acquire(static_cast<uint32_t>(triangles.size() * 2), kBufferDynamicIndices);
+  DataBufferGLES30* temporary =
+      Pool().Acquire(static_cast<uint32_t>(triangles.size() * 2), kBufferDynamicIndices);
   temporary->RecreateWithData(static_cast<uint32_t>(triangles.size() * 2), triangles.data());
   Draw(channels, *temporary, 0, static_cast<uint32_t>(triangles.size()), kPrimitiveTriangles, vertexCount);
   temporary->Release();
 }
 
-void GLES3VBO::DrawCustomIndexed(const VertexChannelBindings& channels, const void* indices, uint32_t indexCount,
-                                 PrimitiveKind topology, uint32_t vertexRangeBegin, uint32_t vertexRangeEnd,
-                                 uint32_t) {
+void GLES3VBO::DrawCustomIndexed(const VertexChannelBindings& channels, const void* indices,
+                                 uint32_t indexCount, PrimitiveKind topology, uint32_t vertexRangeBegin,
+                                 uint32_t vertexRangeEnd, uint32_t) {
   if (indices == nullptr || indexCount == 0) return;
   DataBufferGLES30* temporary = Pool().Acquire(indexCount * 2, kBufferDynamicIndices);
   temporary->RecreateWithData(indexCount * 2, indices);
@@ -297,8 +299,8 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channels, uint32_t maxVertices, uint32_t
       m_IndicesMapped = true;
     }
   }
-  constexpr GLbitfield kStreamWrite = GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_FLUSH_EXPLICIT_BIT |
-                                      GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_WRITE_BIT;
+  constexpr GLbitfield kStreamWrite =
+      GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_WRITE_BIT;
   void* vertices = nullptr;
   if (m_VertexBuffer != nullptr) {
     m_VertexBuffer->EnsureStorage(vertexBytes);
@@ -382,10 +384,11 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& channels) {
     source.pointer = m_VertexBuffer != nullptr ? GLBufferOffset(offset) : m_Vertices.data() + offset;
     offset += static_cast<uint32_t>(GetDefaultChannelSize(channel));
   }
-  const PrimitiveKind primitive = mode == kDrawTriangleStrip || mode == kDrawIndexedTriangleStrip ? kPrimitiveTriangleStrip
-                                  : mode == kDrawIndexedLines                                     ? kPrimitiveLines
-                                  : mode == kDrawIndexedPoints                                    ? kPrimitivePoints
-                                                                                                  : kPrimitiveTriangles;
+  const PrimitiveKind primitive = mode == kDrawTriangleStrip || mode == kDrawIndexedTriangleStrip
+                                      ? kPrimitiveTriangleStrip
+                                  : mode == kDrawIndexedLines  ? kPrimitiveLines
+                                  : mode == kDrawIndexedPoints ? kPrimitivePoints
+                                                               : kPrimitiveTriangles;
   GfxDeviceGLES30& device = Device();
   const int64_t start = GetAbsoluteTicks();
   device.SetPrimitiveTypeForDraw(primitive);
@@ -394,7 +397,7 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& channels) {
   gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
   SetupVertexAttributes(channels, sources);
   if (mode == kDrawQuads) EnsureQuadIndices(vertices);
-  const GLuint indexBuffer = mode == kDrawQuads ? m_QuadIndices->GetName()
+  const GLuint indexBuffer = mode == kDrawQuads         ? m_QuadIndices->GetName()
                              : m_IndexBuffer != nullptr ? m_IndexBuffer->GetName()
                                                         : 0;
   gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
@@ -428,7 +431,8 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& channels) {
       break;
   }
   device.GetFrameStats().AddDrawCall(primitives, static_cast<int>(vertices), start);
-  for (DataBufferGLES30* buffer : {m_VertexBuffer, m_IndexBuffer, mode == kDrawQuads ? m_QuadIndices : nullptr})
+  for (DataBufferGLES30* buffer :
+       {m_VertexBuffer, m_IndexBuffer, mode == kDrawQuads ? m_QuadIndices : nullptr})
     if (buffer != nullptr) buffer->MarkUsed();
   gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

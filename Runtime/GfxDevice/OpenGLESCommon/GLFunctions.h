@@ -131,23 +131,23 @@
   X(PFNGLDRAWBUFFERSNVPROC, DrawBuffers)
 
 // Core OpenGL ES 3 entry points (null on an OpenGL ES 2 device), resolved by ResolveGLES3CoreFunctions.
-#define ORVEX_GL_ES3_FUNCTIONS(X)                                          \
-  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                             \
-  X(PFNGLREADBUFFERPROC, ReadBuffer)                                       \
-  X(PFNGLINVALIDATEFRAMEBUFFERPROC, InvalidateFramebuffer)                 \
-  X(PFNGLTEXIMAGE3DPROC, TexImage3D)                                       \
-  X(PFNGLCOMPRESSEDTEXSUBIMAGE2DPROC, CompressedTexSubImage2D)             \
-  X(PFNGLBEGINTRANSFORMFEEDBACKPROC, BeginTransformFeedback)               \
-  X(PFNGLENDTRANSFORMFEEDBACKPROC, EndTransformFeedback)                   \
-  X(PFNGLTRANSFORMFEEDBACKVARYINGSPROC, TransformFeedbackVaryings)         \
-  X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)                   \
-  X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                             \
-  X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                             \
-  X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                       \
-  X(PFNGLVERTEXATTRIBIPOINTERPROC, VertexAttribIPointer)                   \
-  X(PFNGLGENTRANSFORMFEEDBACKSPROC, GenTransformFeedbacks)                 \
-  X(PFNGLBINDTRANSFORMFEEDBACKPROC, BindTransformFeedback)                 \
-  X(PFNGLDELETETRANSFORMFEEDBACKSPROC, DeleteTransformFeedbacks)           \
+#define ORVEX_GL_ES3_FUNCTIONS(X)                                  \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                     \
+  X(PFNGLREADBUFFERPROC, ReadBuffer)                               \
+  X(PFNGLINVALIDATEFRAMEBUFFERPROC, InvalidateFramebuffer)         \
+  X(PFNGLTEXIMAGE3DPROC, TexImage3D)                               \
+  X(PFNGLCOMPRESSEDTEXSUBIMAGE2DPROC, CompressedTexSubImage2D)     \
+  X(PFNGLBEGINTRANSFORMFEEDBACKPROC, BeginTransformFeedback)       \
+  X(PFNGLENDTRANSFORMFEEDBACKPROC, EndTransformFeedback)           \
+  X(PFNGLTRANSFORMFEEDBACKVARYINGSPROC, TransformFeedbackVaryings) \
+  X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)           \
+  X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                     \
+  X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                     \
+  X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)               \
+  X(PFNGLVERTEXATTRIBIPOINTERPROC, VertexAttribIPointer)           \
+  X(PFNGLGENTRANSFORMFEEDBACKSPROC, GenTransformFeedbacks)         \
+  X(PFNGLBINDTRANSFORMFEEDBACKPROC, BindTransformFeedback)         \
+  X(PFNGLDELETETRANSFORMFEEDBACKSPROC, DeleteTransformFeedbacks)   \
   X(PFNGLFLUSHPROC, Flush)
 
 struct GLFunctions {

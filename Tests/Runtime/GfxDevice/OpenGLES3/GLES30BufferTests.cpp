@@ -37,13 +37,15 @@ TEST_F(GLES30Buffers, ABufferDrawnThisFrameWaitsTwoFrameStepsBeforeReuse) {
   DataBufferGLES30* buffer = pool.Acquire(64, kBufferDynamicVertices);
   buffer->MarkUsed();
   pool.Release(buffer);
-  EXPECT_NE(pool.Acquire(64, kBufferDynamicVertices), buffer);  // a new one: the first is still read
+  DataBufferGLES30* other = pool.Acquire(64, kBufferDynamicVertices);
+  EXPECT_NE(other, buffer);  // a new one: the first is still read
   pool.FrameStep();
   EXPECT_EQ(pool.GetReleasedCount(), 1u);
   pool.FrameStep();
   EXPECT_EQ(pool.GetReleasedCount(), 0u);
   EXPECT_EQ(pool.Acquire(64, kBufferDynamicVertices), buffer);
   pool.Release(buffer);
+  pool.Release(other);
 }
 
 TEST_F(GLES30Buffers, IdleBuffersAreCollectedEveryTenthFrameLargeOnesSooner) {
@@ -62,7 +64,8 @@ TEST_F(GLES30Buffers, IdleBuffersAreCollectedEveryTenthFrameLargeOnesSooner) {
     uint32_t collected = 0;
     while (collected == 0 && pool.GetFrame() < 300) {
       pool.FrameStep();
-      if (pool.GetFreeCount(kBufferStaticIndices) == 0 && pool.GetReleasedCount() == 0) collected = pool.GetFrame();
+      if (pool.GetFreeCount(kBufferStaticIndices) == 0 && pool.GetReleasedCount() == 0)
+        collected = pool.GetFrame();
     }
     EXPECT_EQ(collected, c.collectedAt);
   }
@@ -74,7 +77,8 @@ struct QuadMesh {
     float position[3];
     uint32_t color;
   };
-  Vertex vertices[4] = {{{-1, -1, 0}, 0xFF0000FF}, {{1, -1, 0}, 0xFF0000FF}, {{1, 1, 0}, 0xFF0000FF}, {{-1, 1, 0}, 0xFF0000FF}};
+  Vertex vertices[4] = {
+      {{-1, -1, 0}, 0xFF0000FF}, {{1, -1, 0}, 0xFF0000FF}, {{1, 1, 0}, 0xFF0000FF}, {{-1, 1, 0}, 0xFF0000FF}};
   uint16_t quadIndices[6] = {0, 1, 2, 3, 9, 9};
 
   VertexUploadData Upload() const {
@@ -146,7 +150,8 @@ TEST_F(GLES30Buffers, SmallChunksStayInClientMemoryLargeOnesGoToPooledBuffers) {
     SCOPED_TRACE(c.vertices);
     void* vertices = nullptr;
     uint16_t* indices = nullptr;
-    const uint32_t channels = (1u << kMeshChannelVertex) | (1u << kMeshChannelColor) | (1u << kMeshChannelTexCoord0);
+    const uint32_t channels =
+        (1u << kMeshChannelVertex) | (1u << kMeshChannelColor) | (1u << kMeshChannelTexCoord0);
     ASSERT_TRUE(dynamic.GetChunk(channels, c.vertices, 0, kDrawTriangleStrip, &vertices, &indices));
     std::memset(vertices, 0, c.vertices * 24);
     dynamic.ReleaseChunk(c.vertices, 0);

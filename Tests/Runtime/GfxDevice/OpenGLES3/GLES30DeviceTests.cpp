@@ -50,9 +50,16 @@ TEST_F(GLES30Device, CapabilitiesFollowExtensionsAndRenderer) {
   const Case cases[] = {
       {"llvmpipe", {}, true, true, true, true, true, true, false},
       {"llvmpipe",
-       {"GL_EXT_texture_compression_s3tc", "GL_EXT_texture_compression_dxt1", "GL_ANGLE_texture_compression_dxt5",
-        "GL_KHR_texture_compression_astc_ldr", "GL_EXT_color_buffer_float"},
-       false, false, false, true, true, true, false},
+       {"GL_EXT_texture_compression_s3tc", "GL_EXT_texture_compression_dxt1",
+        "GL_ANGLE_texture_compression_dxt5", "GL_KHR_texture_compression_astc_ldr",
+        "GL_EXT_color_buffer_float"},
+       false,
+       false,
+       false,
+       true,
+       true,
+       true,
+       false},
       {"Adreno (TM) 330", {}, true, true, true, true, false, false, false},
       {"Mali OpenGL ES Emulator", {}, true, true, true, true, true, true, true},
   };
@@ -90,7 +97,8 @@ BlendStateDesc Blend(int src, int dst, int op) {
 
 TEST_F(GLES30Device, BlendStatesSendOnlyWhatChanged) {
   GLCallRecorder recorder;
-  const BlendStateObject* alpha = Device().CreateBlendState(Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOpAdd));
+  const BlendStateObject* alpha =
+      Device().CreateBlendState(Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOpAdd));
   Device().SetBlendState(alpha, 0.5f);
   recorder.Clear();
   Device().SetBlendState(alpha, 0.5f);
@@ -117,7 +125,8 @@ TEST_F(GLES30Device, TextureUnitsKeepTheirBiasAndForgetDeletedTextures) {
 }
 
 TEST_F(GLES30Device, ClearingADepthOnlyTargetLeavesColourAlone) {
-  RenderSurfaceHandle color = Device().CreateRenderColorSurface(0, 8, 8, 1, 0, TextureDimension::Dim2D, 0, 0x40);
+  RenderSurfaceHandle color =
+      Device().CreateRenderColorSurface(0, 8, 8, 1, 0, TextureDimension::Dim2D, 0, 0x40);
   RenderSurfaceHandle depth = Device().CreateRenderDepthSurface(0, 8, 8, 1, 2, 1, 0);
   Device().SetRenderTargets(1, &color, depth, 0, -1);
   GLCallRecorder recorder;

@@ -127,7 +127,8 @@ TEST_F(GLES30Targets, DestroyingASurfaceRemovesEveryFramebufferThatUsesIt) {
 }
 
 TEST_F(GLES30Targets, IncompleteFramebuffersAreReportedByStatus) {
-  RenderSurfaceHandle color = Device().CreateRenderColorSurface(0, 8, 8, 1, 0, TextureDimension::Dim2D, 0, 0x40);
+  RenderSurfaceHandle color =
+      Device().CreateRenderColorSurface(0, 8, 8, 1, 0, TextureDimension::Dim2D, 0, 0x40);
   LogCapture log;
   Device().SetRenderTargets(1, &color, nullptr, 0, -1);
   EXPECT_TRUE(log.Contains("Framebuffer is not complete: INCOMPLETE_MISSING_ATTACHMENT"));
@@ -142,7 +143,8 @@ TEST_F(GLES30Targets, ScreenshotsReadResolvedPixelsOrRefuseUnreadableFormats) {
   ClearTarget(1, 0, 1, 1);
   std::vector<uint8_t> pixels(4 * 4 * 4, 0);
   ASSERT_TRUE(Device().CaptureScreenshot(0, 8, 4, 4, pixels.data()));
-  EXPECT_EQ((std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4)), (std::vector<uint8_t>{255, 0, 255, 255}));
+  EXPECT_EQ((std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4)),
+            (std::vector<uint8_t>{255, 0, 255, 255}));
 
   Target half = CreateTarget(Device(), 8, 1, kARGBHalf);
   Device().SetRenderTargets(1, &half.color, half.depth, 0, -1);
@@ -173,11 +175,12 @@ TEST(GLES30Grab, From565BackBufferRGBA8IsBlittedAndR8Copied) {
       const char* path;
       std::array<uint8_t, 4> pixel;
     };
-    const Case cases[] = {{kARGB32, "BlitFramebuffer", {255, 0, 0, 255}}, {kR8, "CopyTexSubImage2D", {255, 0, 0, 255}}};
+    const Case cases[] = {{kARGB32, "BlitFramebuffer", {255, 0, 0, 255}},
+                          {kR8, "CopyTexSubImage2D", {255, 0, 0, 255}}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.path);
-      RenderSurfaceHandle texture =
-          device.CreateRenderColorSurface(device.CreateTextureID(), 8, 8, 1, 0, TextureDimension::Dim2D, c.format, 0);
+      RenderSurfaceHandle texture = device.CreateRenderColorSurface(device.CreateTextureID(), 8, 8, 1, 0,
+                                                                    TextureDimension::Dim2D, c.format, 0);
       GLCallRecorder recorder;
       device.GrabIntoRenderTexture(texture, 0, 0, 8, 8);
       EXPECT_EQ(recorder.Count(c.path), 1);
@@ -188,6 +191,7 @@ TEST(GLES30Grab, From565BackBufferRGBA8IsBlittedAndR8Copied) {
     SetGfxDevice(nullptr);
   }
   shared.AcquireThreadOwnership();
+  DestroyGLESContext(context);
 }
 
 }  // namespace

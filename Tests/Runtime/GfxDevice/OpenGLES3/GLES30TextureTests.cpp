@@ -23,7 +23,8 @@ constexpr int kRGB24 = 3, kRGBA32 = 4, kARGB32 = 5, kRGB565 = 7, kDXT1 = 10, kDX
 std::vector<uint8_t> LevelData(int width, int height, int format, int levels) {
   size_t bytes = 0;
   for (int level = 0; level < levels; ++level)
-    bytes += static_cast<size_t>(CalculateImageSize(std::max(1, width >> level), std::max(1, height >> level), format));
+    bytes += static_cast<size_t>(
+        CalculateImageSize(std::max(1, width >> level), std::max(1, height >> level), format));
   return std::vector<uint8_t>(bytes, 0);
 }
 
@@ -54,10 +55,11 @@ TEST_F(GLES30Textures, InternalFormatsFollowTheTableAndTheColourSpace) {
     GLenum internal;
     const char* warning;
   };
-  const Case cases[] = {{kRGBA32, 1, GL_SRGB8_ALPHA8, nullptr},
-                        {kRGB565, 1, GL_RGB565, nullptr},
-                        {kARGB32, 0, GL_RGBA8, "WARNING: no native support for texture format 5, converting to 4!"},
-                        {kRGB24, 2, GL_SRGB8, nullptr}};
+  const Case cases[] = {
+      {kRGBA32, 1, GL_SRGB8_ALPHA8, nullptr},
+      {kRGB565, 1, GL_RGB565, nullptr},
+      {kARGB32, 0, GL_RGBA8, "WARNING: no native support for texture format 5, converting to 4!"},
+      {kRGB24, 2, GL_SRGB8, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     const std::vector<uint8_t> data = LevelData(4, 4, c.format, 1);
@@ -122,12 +124,12 @@ TEST_F(GLES30Textures, AnOddLevelIsDecodedIntoWholeBlocksAndSentAtItsOwnSize) {
 TEST_F(GLES30Textures, VolumeTexturesUploadEveryLevelAndRefuseCompressedData) {
   const std::vector<uint8_t> data(static_cast<size_t>(8 * 4 * 2 + 4 * 2 * 1 + 2 * 1 * 1 + 1) * 4, 0);
   GLCallRecorder recorder;
-  Device().UploadTexture3D(Device().CreateTextureID(), data.data(), static_cast<int>(data.size()), 8, 4, 2, kRGBA32,
-                           4, 0);
+  Device().UploadTexture3D(Device().CreateTextureID(), data.data(), static_cast<int>(data.size()), 8, 4, 2,
+                           kRGBA32, 4, 0);
   EXPECT_EQ(recorder.Count("TexImage3D"), 4);
   LogCapture log;
-  Device().UploadTexture3D(Device().CreateTextureID(), data.data(), static_cast<int>(data.size()), 8, 4, 2, kDXT1, 1,
-                           0);
+  Device().UploadTexture3D(Device().CreateTextureID(), data.data(), static_cast<int>(data.size()), 8, 4, 2,
+                           kDXT1, 1, 0);
   EXPECT_TRUE(log.Contains("Compressed 3D textures are not supported!"));
   EXPECT_EQ(recorder.Count("TexImage3D"), 4);
 }

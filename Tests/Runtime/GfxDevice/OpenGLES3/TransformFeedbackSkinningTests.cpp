@@ -33,8 +33,10 @@ std::vector<Matrix4x4f> MakeBones() {
   std::vector<Matrix4x4f> bones(kBones);
   for (int bone = 0; bone < kBones; ++bone) {
     const float angle = 0.3f * static_cast<float>(bone + 1);
-    const Quaternionf rotation(std::sin(angle / 2) * 0.6f, std::sin(angle / 2) * 0.8f, 0.0f, std::cos(angle / 2));
-    bones[bone].SetTRS(Vector3f(0.1f * bone, -0.2f, 0.05f * bone), rotation, Vector3f(1.0f, 1.0f + 0.1f * bone, 1.0f));
+    const Quaternionf rotation(std::sin(angle / 2) * 0.6f, std::sin(angle / 2) * 0.8f, 0.0f,
+                               std::cos(angle / 2));
+    bones[bone].SetTRS(Vector3f(0.1f * bone, -0.2f, 0.05f * bone), rotation,
+                       Vector3f(1.0f, 1.0f + 0.1f * bone, 1.0f));
   }
   return bones;
 }
@@ -68,7 +70,8 @@ std::vector<uint32_t> MakeInfluences(int bonesPerVertex) {
 }
 
 std::vector<PositionNormal> SkinOnCPU(int bonesPerVertex, const std::vector<Matrix4x4f>& bones,
-                                      const std::vector<PositionNormal>& in, const std::vector<uint32_t>& influences) {
+                                      const std::vector<PositionNormal>& in,
+                                      const std::vector<uint32_t>& influences) {
   std::vector<PositionNormal> out(in.size());
   const auto kernel = bonesPerVertex == 1   ? &SkinVertices1BonePosNormal
                       : bonesPerVertex == 2 ? &SkinVertices2BonesPosNormal
@@ -94,7 +97,8 @@ void SelectMethod(TFMethod::Kind kind) {
 TEST_F(GLES30Skinning, EveryMethodAndBoneCountMatchesTheKernels) {
   const std::vector<Matrix4x4f> bones = MakeBones();
   const std::vector<PositionNormal> vertices = MakeVertices();
-  for (const TFMethod::Kind method : {TFMethod::kUniformArray, TFMethod::kUniformBuffer, TFMethod::kTexture}) {
+  for (const TFMethod::Kind method :
+       {TFMethod::kUniformArray, TFMethod::kUniformBuffer, TFMethod::kTexture}) {
     for (const int bonesPerVertex : {1, 2, 4}) {
       SCOPED_TRACE(testing::Message() << "method " << method << ", bones per vertex " << bonesPerVertex);
       SelectMethod(method);
