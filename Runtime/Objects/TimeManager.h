@@ -22,7 +22,6 @@ class TimeManager : public GlobalGameManager {
   double m_CurTime = 0.0;
   int m_FrameCount = 0;
 };
-ORVEX_CLASS_TYPE(TimeManager)
 
 // The time manager in context slot 7; it exists once the global managers are loaded.
 TimeManager& GetTimeManager();
