@@ -36,7 +36,7 @@ BindingInfo BindingInfoOf(int binding) {
   return {GL_COPY_WRITE_BUFFER, GL_DYNAMIC_DRAW};
 }
 
-const void* AllocationKeyOf(GLuint name) {
+const void* BufferAllocationKey(GLuint name) {
   return GfxAllocationKey(name, kVertexBufferAllocationTag);
 }
 
@@ -52,7 +52,7 @@ DataBufferGLES30::DataBufferGLES30(BufferManagerGLES30& pool, uint32_t size, int
 
 DataBufferGLES30::~DataBufferGLES30() {
   if (m_Name == 0) return;
-  UnregisterAllocation(AllocationKeyOf(m_Name));
+  UnregisterAllocation(BufferAllocationKey(m_Name));
   gGL.DeleteBuffers(1, &m_Name);
 }
 
@@ -63,8 +63,8 @@ void DataBufferGLES30::RecreateWithData(uint32_t size, const void* data) {
   m_Size = size;
   m_Allocated = true;
   m_AllocatedFrame = m_Pool.GetFrame();
-  UnregisterAllocation(AllocationKeyOf(m_Name));
-  RegisterAllocation(AllocationKeyOf(m_Name), static_cast<int>(size), nullptr, __FILE__, __LINE__);
+  UnregisterAllocation(BufferAllocationKey(m_Name));
+  RegisterAllocation(BufferAllocationKey(m_Name), static_cast<int>(size), nullptr, __FILE__, __LINE__);
 }
 
 void DataBufferGLES30::EnsureStorage(uint32_t size) {

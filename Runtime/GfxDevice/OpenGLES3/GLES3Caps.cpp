@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/OpenGLES3/Internal/GLES3Helpers.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLESCaps.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLSLPrograms.h"
@@ -16,12 +17,6 @@ bool Has(const char* extension) {
 
 bool HasAny(std::initializer_list<const char*> extensions) {
   return std::any_of(extensions.begin(), extensions.end(), [](const char* name) { return Has(name); });
-}
-
-int GetInteger(GLenum name) {
-  GLint value = 0;
-  gGL.GetIntegerv(name, &value);
-  return value;
 }
 
 void DetectTextureFormats(DeviceCaps& caps) {
@@ -65,8 +60,8 @@ void DetectDeviceChoices(DeviceCaps& caps) {
   caps.streamChunksInClientMemory = false;
   caps.allowUniformBufferSkinning = !caps.isAdreno;
   caps.hasTransformFeedbackSkinning = true;
-  caps.maxUniformBlockSize = GetInteger(GL_MAX_UNIFORM_BLOCK_SIZE);
-  caps.maxVertexUniformComponents = GetInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
+  caps.maxUniformBlockSize = GetGLInteger(GL_MAX_UNIFORM_BLOCK_SIZE);
+  caps.maxVertexUniformComponents = GetGLInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
 }
 
 }  // namespace
@@ -85,15 +80,15 @@ void InitGLES30Caps(DeviceCaps& caps) {
   caps.shaderCaps = 30;
   caps.maxLights = 4;
   caps.hasAnisoFilter = Has("GL_EXT_texture_filter_anisotropic");
-  caps.maxAnisoLevel = caps.hasAnisoFilter ? GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
+  caps.maxAnisoLevel = caps.hasAnisoFilter ? GetGLInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
   constexpr int kMaxUnits = 32;
   GLint units = kMaxUnits;
   gGL.GetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
   caps.maxTexUnits = caps.maxTexImageUnits = caps.maxTexCoords = std::clamp(units, 1, kMaxUnits);
-  caps.maxMRTs = std::clamp(GetInteger(GL_MAX_COLOR_ATTACHMENTS), 1, 4);
-  caps.maxTextureSize = GetInteger(GL_MAX_TEXTURE_SIZE);
-  caps.maxCubeMapSize = GetInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
-  caps.maxRenderTextureSize = GetInteger(GL_MAX_RENDERBUFFER_SIZE);
+  caps.maxMRTs = std::clamp(GetGLInteger(GL_MAX_COLOR_ATTACHMENTS), 1, 4);
+  caps.maxTextureSize = GetGLInteger(GL_MAX_TEXTURE_SIZE);
+  caps.maxCubeMapSize = GetGLInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
+  caps.maxRenderTextureSize = GetGLInteger(GL_MAX_RENDERBUFFER_SIZE);
   caps.hasMipLevelBias = caps.hasMipMaxLevel = caps.hasBlendMinMax = caps.hasRenderToTexture = true;
   // Blending as on OpenGL ES 2; volume textures are core.
   caps.hasBlendSquare = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLES3/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/OpenGLES3/Internal/GLES3Helpers.h"
 #include "Runtime/GfxDevice/OpenGLES3/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 #include "Runtime/Graphics/Image.h"
@@ -21,14 +22,8 @@ int ClampSamples(int samples) {
   return std::clamp(samples, 1, std::max(GetDeviceCaps().maxSamples, 1));
 }
 
-GLint GetInteger(GLenum name) {
-  GLint value = 0;
-  gGL.GetIntegerv(name, &value);
-  return value;
-}
-
 bool BackBufferIsMultisampled() {
-  return GetInteger(GL_SAMPLE_BUFFERS) > 0 || GetInteger(GL_SAMPLES) > 1;
+  return GetGLInteger(GL_SAMPLE_BUFFERS) > 0 || GetGLInteger(GL_SAMPLES) > 1;
 }
 
 bool IsScreenshotFormat(GLenum format) {
@@ -281,7 +276,7 @@ void GfxDeviceGLES30::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
   int index = 0;
   while (index < active.colorCount && active.colors[index] != source)
     ++index;
-  const GLint savedReadBuffer = GetInteger(GL_READ_BUFFER);
+  const GLint savedReadBuffer = GetGLInteger(GL_READ_BUFFER);
   gGL.BindFramebuffer(GL_READ_FRAMEBUFFER, m_ActiveFramebuffer->name);
   gGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved->name);
   gGL.ReadBuffer(ColorBufferOf(*m_ActiveFramebuffer, index));
@@ -419,7 +414,7 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle handle, int x, i
   }
   if (destination->GetKind() == RenderSurfaceGLES30::kTexture2D && m_ActiveFramebuffer == nullptr &&
       sourceSamples < 2 && CanCopy(sourceFormat, destinationFormat)) {
-    SetTexture(2, 0, 0, destination->textureID, TextureDimension::Dim2D, __builtin_huge_valf());
+    SetTexture(2, 0, 0, destination->textureID, TextureDimension::Dim2D, kNoMipBiasGLES3);
     gGL.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
   } else {
     FramebufferSetup setup;

@@ -10,14 +10,13 @@
 #include "Runtime/GfxDevice/GfxAllocationKeys.h"
 #include "Runtime/GfxDevice/GfxTextureIdMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/OpenGLES3/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/OpenGLES2/RenderSurfaceGLES2.h"
+#include "Runtime/GfxDevice/OpenGLES3/Internal/GLES3Helpers.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 
 namespace {
-
-constexpr float kNoMipBias = std::numeric_limits<float>::infinity();
 
 enum FormatKind { kNoFormat = 0, kUncompressed = 1, kConverted = 2, kCompressed = 3 };
 
@@ -123,10 +122,6 @@ int PadTo4(int value) {
   return (value + 3) / 4 * 4;
 }
 
-const void* AllocationKeyOf(GfxTextureId texture) {
-  return GfxAllocationKey(texture);
-}
-
 enum class UploadPath { kPlain, kNative, kConverted, kDecompressed };
 
 // The path an upload of the format takes, with its console warning.
@@ -224,17 +219,8 @@ class LevelUploader {
 };
 
 void RecordTextureMemory(GfxTextureId texture, int bytes) {
-  UnregisterAllocation(AllocationKeyOf(texture));
-  RegisterAllocation(AllocationKeyOf(texture), bytes, nullptr, __FILE__, __LINE__);
-}
-
-GLuint EnsureTextureName(GfxTextureId texture) {
-  auto name = static_cast<GLuint>(GetGfxTextureIdMap().Find(texture));
-  if (name == 0) {
-    gGL.GenTextures(1, &name);
-    GetGfxTextureIdMap().Insert(texture, name);
-  }
-  return name;
+  UnregisterAllocation(GfxAllocationKey(texture));
+  RegisterAllocation(GfxAllocationKey(texture), bytes, nullptr, __FILE__, __LINE__);
 }
 
 GLenum TargetOf(TextureDimension dimension) {
@@ -254,7 +240,7 @@ GLenum TargetOf(TextureDimension dimension) {
 
 void GfxDeviceGLES30::SetTexture(int, int unit, int, GfxTextureId texture, TextureDimension dimension,
                                  float mipBias) {
-  const auto name = static_cast<GLuint>(GetGfxTextureIdMap().Find(texture));
+  const auto name = FindGLTexture(texture);
   // Dimensions without a GL target (none, 1D, any) bind nothing.
   if (name == 0 || TargetOf(dimension) == 0 || unit < 0 || unit >= kTextureUnitCount) return;
   FFTextureUnit& record = m_Units[unit];
@@ -269,15 +255,15 @@ void GfxDeviceGLES30::SetTexture(int, int unit, int, GfxTextureId texture, Textu
   record.dimension = static_cast<int>(dimension);
   if (record.texGen == -1) record.SetTexGen(0);
   UpdateTexGenMasks(unit);
-  if (mipBias != kNoMipBias) record.bias = mipBias;
+  if (mipBias != kNoMipBiasGLES3) record.bias = mipBias;
 }
 
 void GfxDeviceGLES30::SetTextureParams(GfxTextureId texture, TextureDimension dimension,
                                        FilterModeKind filter, int wrapMode, int anisoLevel, bool hasMipMap,
                                        int) {
   const DeviceCaps& caps = GetDeviceCaps();
-  EnsureTextureName(texture);
-  SetTexture(2, 0, 0, texture, dimension, kNoMipBias);
+  EnsureGLTexture(texture);
+  SetTexture(2, 0, 0, texture, dimension, kNoMipBiasGLES3);
   const GLenum target = TargetOf(dimension);
   if (caps.hasAnisoFilter)
     gGL.TexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(caps.maxAnisoLevel, anisoLevel));
@@ -294,9 +280,9 @@ void GfxDeviceGLES30::SetTextureParams(GfxTextureId texture, TextureDimension di
 }
 
 void GfxDeviceGLES30::DeleteTexture(GfxTextureId texture) {
-  auto name = static_cast<GLuint>(GetGfxTextureIdMap().Find(texture));
+  auto name = FindGLTexture(texture);
   if (name == 0) return;
-  UnregisterAllocation(AllocationKeyOf(texture));
+  UnregisterAllocation(GfxAllocationKey(texture));
   gGL.DeleteTextures(1, &name);
   if (GetDeviceCaps().isMaliEmulator) {
     // The emulator reuses a deleted name at once for stale bindings; cycling one name avoids that.
@@ -313,8 +299,8 @@ void GfxDeviceGLES30::DeleteTexture(GfxTextureId texture) {
 void GfxDeviceGLES30::UploadTexture2D(GfxTextureId texture, TextureDimension, const uint8_t* data,
                                       int dataSize, int width, int height, int format, int mipCount, uint32_t,
                                       int skipMipLevels, int, int colorSpace) {
-  EnsureTextureName(texture);
-  SetTexture(2, 0, 0, texture, TextureDimension::Dim2D, kNoMipBias);
+  EnsureGLTexture(texture);
+  SetTexture(2, 0, 0, texture, TextureDimension::Dim2D, kNoMipBiasGLES3);
   gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const int skip = std::clamp(skipMipLevels, 0, std::max(mipCount - 1, 0));
   int64_t bytesLeft = data != nullptr ? std::max(dataSize, 0) : 0;
@@ -339,8 +325,8 @@ void GfxDeviceGLES30::UploadTexture2D(GfxTextureId texture, TextureDimension, co
 void GfxDeviceGLES30::UploadTextureCube(GfxTextureId texture, const uint8_t* data, int dataSize,
                                         int faceDataSize, int size, int format, int mipCount, uint32_t,
                                         int colorSpace) {
-  EnsureTextureName(texture);
-  SetTexture(2, 0, 0, texture, TextureDimension::DimCube, kNoMipBias);
+  EnsureGLTexture(texture);
+  SetTexture(2, 0, 0, texture, TextureDimension::DimCube, kNoMipBiasGLES3);
   gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   LevelUploader uploader(format, ChoosePath(format), colorSpace);
   int faceTotal = 0;
@@ -358,8 +344,8 @@ void GfxDeviceGLES30::UploadTextureCube(GfxTextureId texture, const uint8_t* dat
 void GfxDeviceGLES30::UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize,
                                              int mipLevel, int x, int y, int width, int height, int format,
                                              int) {
-  EnsureTextureName(texture);
-  SetTexture(2, 0, 0, texture, TextureDimension::Dim2D, kNoMipBias);
+  EnsureGLTexture(texture);
+  SetTexture(2, 0, 0, texture, TextureDimension::Dim2D, kNoMipBiasGLES3);
   gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const int size = CalculateImageSize(width, height, format);
   if (data == nullptr || size > dataSize) {
@@ -399,8 +385,8 @@ void GfxDeviceGLES30::UploadTextureSubData2D(GfxTextureId texture, const uint8_t
 
 void GfxDeviceGLES30::UploadTexture3D(GfxTextureId texture, const uint8_t* data, int dataSize, int width,
                                       int height, int depth, int format, int mipCount, uint32_t) {
-  EnsureTextureName(texture);
-  SetTexture(2, 0, 0, texture, TextureDimension::Dim3D, kNoMipBias);
+  EnsureGLTexture(texture);
+  SetTexture(2, 0, 0, texture, TextureDimension::Dim3D, kNoMipBiasGLES3);
   gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   FormatRow row = RowOf(format);
   int total = 0;

@@ -6,12 +6,11 @@
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxTextureIdMap.h"
-#include "Runtime/GfxDevice/OpenGLES3/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/OpenGLES2/RenderSurfaceGLES2.h"
+#include "Runtime/GfxDevice/OpenGLES3/Internal/GLES3Helpers.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 
 namespace {
-
-constexpr float kNoMipBias = __builtin_huge_valf();
 
 int ClampFace(int face) {
   return std::clamp(face, 0, 5);
@@ -19,24 +18,6 @@ int ClampFace(int face) {
 
 bool IsPackedDepthStencil(GLenum format) {
   return format == GL_DEPTH24_STENCIL8 || format == GL_DEPTH32F_STENCIL8;
-}
-
-GfxDeviceGLES30& Device() {
-  return static_cast<GfxDeviceGLES30&>(GetRealGfxDevice());
-}
-
-// The GL name of a texture ID, made and entered in the texture ID map when absent.
-GLuint EnsureTextureName(GfxTextureId texture) {
-  auto name = static_cast<GLuint>(GetGfxTextureIdMap().Find(texture));
-  if (name == 0) {
-    gGL.GenTextures(1, &name);
-    GetGfxTextureIdMap().Insert(texture, name);
-  }
-  return name;
-}
-
-GLuint TextureName(GfxTextureId texture) {
-  return static_cast<GLuint>(GetGfxTextureIdMap().Find(texture));
 }
 
 void AllocateLevel0(GLenum target, GLenum internalFormat, int width, int height) {
@@ -79,22 +60,22 @@ RenderTexture2DGLES30::RenderTexture2DGLES30(GfxTextureId texture, GLenum intern
     : RenderSurfaceGLES30(kTexture2D, internalFormat, width, height, 1) {
   textureID = texture;
   if (adopt) return;
-  EnsureTextureName(texture);
-  GetRealGfxDevice().SetTexture(2, 0, 0, texture, TextureDimension::Dim2D, kNoMipBias);
+  EnsureGLTexture(texture);
+  CurrentGLES3Device().SetTexture(2, 0, 0, texture, TextureDimension::Dim2D, kNoMipBiasGLES3);
   AllocateLevel0(GL_TEXTURE_2D, internalFormat, width, height);
 }
 
 RenderTexture2DGLES30::~RenderTexture2DGLES30() {
-  if (textureID != 0) GetRealGfxDevice().DeleteTexture(textureID);
+  if (textureID != 0) CurrentGLES3Device().DeleteTexture(textureID);
 }
 
 void RenderTexture2DGLES30::AttachColor(int index, int) {
   gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(index), GL_TEXTURE_2D,
-                           TextureName(textureID), 0);
+                           FindGLTexture(textureID), 0);
 }
 
 void RenderTexture2DGLES30::AttachDepth(int) {
-  const GLuint name = TextureName(textureID);
+  const GLuint name = FindGLTexture(textureID);
   gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, name, 0);
   if (IsPackedDepthStencil(GetInternalFormat()))
     gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, name, 0);
@@ -103,8 +84,8 @@ void RenderTexture2DGLES30::AttachDepth(int) {
 RenderTextureCubeGLES30::RenderTextureCubeGLES30(GfxTextureId texture, GLenum internalFormat, int size)
     : RenderSurfaceGLES30(kTextureCube, internalFormat, size, size, 1) {
   textureID = texture;
-  EnsureTextureName(texture);
-  GetRealGfxDevice().SetTexture(2, 0, 0, texture, TextureDimension::DimCube, kNoMipBias);
+  EnsureGLTexture(texture);
+  CurrentGLES3Device().SetTexture(2, 0, 0, texture, TextureDimension::DimCube, kNoMipBiasGLES3);
   for (int face = 0; face < 6; ++face)
     AllocateLevel0(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face), internalFormat, size, size);
 }
@@ -112,12 +93,12 @@ RenderTextureCubeGLES30::RenderTextureCubeGLES30(GfxTextureId texture, GLenum in
 void RenderTextureCubeGLES30::AttachColor(int index, int face) {
   gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(index),
                            GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(ClampFace(face)),
-                           TextureName(textureID), 0);
+                           FindGLTexture(textureID), 0);
 }
 
 void RenderTextureCubeGLES30::AttachDepth(int face) {
   const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(ClampFace(face));
-  const GLuint name = TextureName(textureID);
+  const GLuint name = FindGLTexture(textureID);
   gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, target, name, 0);
   if (IsPackedDepthStencil(GetInternalFormat()))
     gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, target, name, 0);
@@ -440,11 +421,11 @@ void DestroyNativeDepthSurfaceGLES30(RenderSurfaceHandle surface) {
 }
 
 void CreateNativeFramebufferGLES30(RenderSurfaceHandle color, RenderSurfaceHandle depth, GLuint framebuffer) {
-  Device().GetFramebufferCache().FindOrAdopt(SetupOf(color, depth), framebuffer);
+  CurrentGLES3Device().GetFramebufferCache().FindOrAdopt(SetupOf(color, depth), framebuffer);
 }
 
 void SetDefaultFramebufferGLES30(RenderSurfaceHandle color, RenderSurfaceHandle depth) {
-  GfxDeviceGLES30& device = Device();
+  GfxDeviceGLES30& device = CurrentGLES3Device();
   FramebufferGLES30* framebuffer = device.GetFramebufferCache().FindOrCreate(SetupOf(color, depth));
   g_DefaultFramebuffer = framebuffer;
   device.SetDefaultFramebuffer(framebuffer);

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLES3/DataBufferGLES30.h"
-#include "Runtime/GfxDevice/OpenGLES3/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/OpenGLES3/Internal/GLES3Helpers.h"
 #include "Runtime/GfxDevice/OpenGLES3/VBOGLES30.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLSLPrograms.h"
@@ -47,10 +47,6 @@ float* Scratch(int floats) {
   std::vector<float>& scratch = State().scratch;
   if (scratch.size() < static_cast<size_t>(floats)) scratch.resize(static_cast<size_t>(floats));
   return scratch.data();
-}
-
-GfxDeviceGLES30& Device() {
-  return static_cast<GfxDeviceGLES30&>(GetRealGfxDevice());
 }
 
 int UniformArrayLimit() {
@@ -141,7 +137,7 @@ class TextureTFMethod final : public TFMethod {
     m_Heights[m_Current] = m_Rows;
   }
   void Bind(int) override {
-    Device().SetActiveTextureUnit(0);
+    CurrentGLES3Device().SetActiveTextureUnit(0);
     gGL.BindTexture(GL_TEXTURE_2D, m_Textures[m_Current]);
   }
   void AfterDraw() override {

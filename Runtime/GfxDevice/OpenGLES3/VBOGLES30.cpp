@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLES2/VBOGLES2.h"
 #include "Runtime/GfxDevice/OpenGLES3/DataBufferGLES30.h"
-#include "Runtime/GfxDevice/OpenGLES3/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/OpenGLES3/Internal/GLES3Helpers.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 
 namespace {
@@ -17,10 +17,6 @@ constexpr GLbitfield kWriteDiscard =
 // Streamed data below this size is drawn from client memory: a buffer object costs more than it saves.
 constexpr uint32_t kBufferObjectBytes = 1024;
 constexpr uint32_t kChunkAlignment = 64;
-
-GfxDeviceGLES30& Device() {
-  return static_cast<GfxDeviceGLES30&>(GetRealGfxDevice());
-}
 
 BufferManagerGLES30& Pool() {
   return GetBufferManagerGLES30();
@@ -194,7 +190,7 @@ void GLES3VBO::Draw(const VertexChannelBindings& channels, DataBufferGLES30& ind
     source.bindsBuffer = true;
     source.buffer = GetStreamBuffer(info.stream)->GetName();
   }
-  GfxDeviceGLES30& device = Device();
+  GfxDeviceGLES30& device = CurrentGLES3Device();
   const int64_t start = GetAbsoluteTicks();
   device.SetVertexColorPresent(FeedsColor(channels, sources));
   device.SetPrimitiveTypeForDraw(topology);
@@ -389,7 +385,7 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& channels) {
                                   : mode == kDrawIndexedLines  ? kPrimitiveLines
                                   : mode == kDrawIndexedPoints ? kPrimitivePoints
                                                                : kPrimitiveTriangles;
-  GfxDeviceGLES30& device = Device();
+  GfxDeviceGLES30& device = CurrentGLES3Device();
   const int64_t start = GetAbsoluteTicks();
   device.SetPrimitiveTypeForDraw(primitive);
   device.SetVertexColorPresent(FeedsColor(channels, sources));

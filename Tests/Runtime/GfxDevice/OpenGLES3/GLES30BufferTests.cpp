@@ -112,7 +112,9 @@ TEST_F(GLES30Buffers, AQuadMeshIsConvertedToTrianglesAndDrawn) {
   vbo->DrawVBO(PositionAndColor(), 0, 6, kPrimitiveQuads, 0, 4);
   ASSERT_EQ(recorder.Count("DrawElements", GL_TRIANGLES), 1);
   for (const GLCallRecorder::Call& call : recorder.Calls())
-    if (call.name == "DrawElements") EXPECT_EQ(call.args[1], 6);  // one quad; the two extra indices ignored
+    if (call.name == "DrawElements") {  // one quad; the two extra indices ignored
+      EXPECT_EQ(call.args[1], 6);
+    }
   EXPECT_EQ(ReadPixel(32, 32), (std::array<uint8_t, 4>{255, 0, 0, 255}));
   EXPECT_EQ(Device().GetFrameStats().GetCounters().triangles, 2);
   // A draw past the indices the buffer holds is refused.
@@ -170,7 +172,9 @@ TEST_F(GLES30Buffers, ImmediateTrianglesRestartWhenAVertexMeets2046Pending) {
     Device().ImmediateVertex(0, 0, 0);
   EXPECT_EQ(recorder.Count("DrawArrays"), 1);
   for (const GLCallRecorder::Call& call : recorder.Calls())
-    if (call.name == "DrawArrays") EXPECT_EQ(call.args[2], 2046);
+    if (call.name == "DrawArrays") {
+      EXPECT_EQ(call.args[2], 2046);
+    }
   Device().ImmediateEnd();
   EXPECT_EQ(recorder.Count("DrawArrays"), 2);
   recorder.Clear();

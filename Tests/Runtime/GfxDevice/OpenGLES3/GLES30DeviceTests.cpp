@@ -133,7 +133,9 @@ TEST_F(GLES30Device, ClearingADepthOnlyTargetLeavesColourAlone) {
   ClearTarget(1, 0, 0, 1);
   ASSERT_EQ(recorder.Count("Clear"), 1);
   for (const GLCallRecorder::Call& call : recorder.Calls())
-    if (call.name == "Clear") EXPECT_EQ(call.args[0], GL_DEPTH_BUFFER_BIT);
+    if (call.name == "Clear") {
+      EXPECT_EQ(call.args[0], GL_DEPTH_BUFFER_BIT);
+    }
   TargetBackBuffer();
   Device().DestroyRenderSurface(color);
   Device().DestroyRenderSurface(depth);

@@ -17,8 +17,8 @@ namespace {
 
 using GLES30Targets = GLES30DeviceTest;
 
-constexpr int kARGB32 = 0, kARGBHalf = 2, kR8 = 16;
-constexpr int kDepth24 = 2;
+constexpr int kTargetARGB32 = 0, kTargetARGBHalf = 2, kTargetR8 = 16;
+constexpr int kTargetDepth24 = 2;
 
 struct Target {
   RenderSurfaceHandle color;
@@ -27,10 +27,10 @@ struct Target {
 
 // Making a texture target binds its texture on unit 0; no texture stage stays in use, so draws do not
 // sample the target they render into.
-Target CreateTarget(GfxDevice& device, int size, int samples = 1, int format = kARGB32) {
+Target CreateTarget(GfxDevice& device, int size, int samples = 1, int format = kTargetARGB32) {
   Target target{device.CreateRenderColorSurface(device.CreateTextureID(), size, size, samples, 0,
                                                 TextureDimension::Dim2D, format, 0),
-                device.CreateRenderDepthSurface(0, size, size, samples, 2, kDepth24, 0)};
+                device.CreateRenderDepthSurface(0, size, size, samples, 2, kTargetDepth24, 0)};
   UseNoTextureStages(device);
   return target;
 }
@@ -146,7 +146,7 @@ TEST_F(GLES30Targets, ScreenshotsReadResolvedPixelsOrRefuseUnreadableFormats) {
   EXPECT_EQ((std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4)),
             (std::vector<uint8_t>{255, 0, 255, 255}));
 
-  Target half = CreateTarget(Device(), 8, 1, kARGBHalf);
+  Target half = CreateTarget(Device(), 8, 1, kTargetARGBHalf);
   Device().SetRenderTargets(1, &half.color, half.depth, 0, -1);
   LogCapture log;
   GLCallRecorder recorder;
@@ -175,8 +175,8 @@ TEST(GLES30Grab, From565BackBufferRGBA8IsBlittedAndR8Copied) {
       const char* path;
       std::array<uint8_t, 4> pixel;
     };
-    const Case cases[] = {{kARGB32, "BlitFramebuffer", {255, 0, 0, 255}},
-                          {kR8, "CopyTexSubImage2D", {255, 0, 0, 255}}};
+    const Case cases[] = {{kTargetARGB32, "BlitFramebuffer", {255, 0, 0, 255}},
+                          {kTargetR8, "CopyTexSubImage2D", {255, 0, 0, 255}}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.path);
       RenderSurfaceHandle texture = device.CreateRenderColorSurface(device.CreateTextureID(), 8, 8, 1, 0,
@@ -184,7 +184,7 @@ TEST(GLES30Grab, From565BackBufferRGBA8IsBlittedAndR8Copied) {
       GLCallRecorder recorder;
       device.GrabIntoRenderTexture(texture, 0, 0, 8, 8);
       EXPECT_EQ(recorder.Count(c.path), 1);
-      EXPECT_EQ(recorder.Count(c.format == kR8 ? "BlitFramebuffer" : "CopyTexSubImage2D"), 0);
+      EXPECT_EQ(recorder.Count(c.format == kTargetR8 ? "BlitFramebuffer" : "CopyTexSubImage2D"), 0);
       EXPECT_EQ(ReadSurfacePixel(device, texture, 4, 4), c.pixel);
       device.DestroyRenderSurface(texture);
     }

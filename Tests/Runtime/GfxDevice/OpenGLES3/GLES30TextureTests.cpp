@@ -69,7 +69,9 @@ TEST_F(GLES30Textures, InternalFormatsFollowTheTableAndTheColourSpace) {
                              static_cast<int>(data.size()), 4, 4, c.format, 1, 0, 0, 0, c.colorSpace);
     ASSERT_EQ(Uploads(recorder).size(), 1u);
     EXPECT_EQ(Uploads(recorder)[0][3], static_cast<int64_t>(c.internal));
-    if (c.warning != nullptr) EXPECT_TRUE(log.Contains(c.warning));
+    if (c.warning != nullptr) {
+      EXPECT_TRUE(log.Contains(c.warning));
+    }
   }
 }
 
