@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/OpenGLES3/Internal/GLES3Helpers.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 
 namespace {
@@ -185,7 +186,7 @@ class LevelUploader {
       case UploadPath::kDecompressed: {
         const int paddedWidth = PadTo4(w), paddedHeight = PadTo4(h);
         m_Buffer.assign(static_cast<size_t>(paddedWidth) * paddedHeight * 4, 0);
-        if (!DecompressNativeTextureFormat(m_Format, w, h, data, paddedWidth, paddedHeight, m_Buffer.data()))
+        if (!DecompressNativeTextureFormat(m_Format, w, h, data, static_cast<size_t>(size), paddedWidth, paddedHeight, m_Buffer.data()))
           ErrorString(FormatString("Decompressing level %d failed!", level));
         // The decoded rows are paddedWidth pixels long; GL reads them at that length.
         gGL.PixelStorei(GL_UNPACK_ROW_LENGTH, paddedWidth);
@@ -361,7 +362,7 @@ void GfxDeviceGLES30::UploadTextureSubData2D(GfxTextureId texture, const uint8_t
     case UploadPath::kDecompressed: {
       const int paddedWidth = PadTo4(width), paddedHeight = PadTo4(height);
       std::vector<uint8_t> buffer(static_cast<size_t>(paddedWidth) * paddedHeight * 4, 0);
-      if (!DecompressNativeTextureFormat(format, width, height, data, paddedWidth, paddedHeight,
+      if (!DecompressNativeTextureFormat(format, width, height, data, static_cast<size_t>(size), paddedWidth, paddedHeight,
                                          buffer.data()))
         ErrorString("Decompressing texture data failed!");
       gGL.PixelStorei(GL_UNPACK_ROW_LENGTH, paddedWidth);

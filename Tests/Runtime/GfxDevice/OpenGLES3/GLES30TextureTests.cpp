@@ -8,7 +8,8 @@
 #include "Runtime/GfxDevice/OpenGLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/OpenGLES3/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
-#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageOperations.h"
+#include "Runtime/Graphics/TextureFormats.h"
 #include "Tests/Support/GLCallRecorder.h"
 #include "Tests/Support/GLES3TestDevice.h"
 #include "Tests/Support/LogCapture.h"
@@ -17,15 +18,12 @@ namespace {
 
 using GLES30Textures = GLES30DeviceTest;
 
-constexpr int kRGB24 = 3, kRGBA32 = 4, kARGB32 = 5, kRGB565 = 7, kDXT1 = 10, kDXT5 = 12, kASTC4x4 = 48;
+constexpr int kASTC4x4 = 48;
 
 // The bytes of every level of a texture of the format, zero-filled.
 std::vector<uint8_t> LevelData(int width, int height, int format, int levels) {
-  size_t bytes = 0;
-  for (int level = 0; level < levels; ++level)
-    bytes += static_cast<size_t>(
-        CalculateImageSize(std::max(1, width >> level), std::max(1, height >> level), format));
-  return std::vector<uint8_t>(bytes, 0);
+  return std::vector<uint8_t>(static_cast<size_t>(CalculateImageMipMapSize(width, height, format, levels)),
+                              0);
 }
 
 // The (level, width, height, internal format) of each TexImage2D / CompressedTexImage2D call.
@@ -38,10 +36,10 @@ std::vector<std::array<int64_t, 4>> Uploads(const GLCallRecorder& recorder) {
 }
 
 TEST_F(GLES30Textures, SkippedLevelsStartTheUploadAtTheSmallerSize) {
-  const std::vector<uint8_t> data = LevelData(256, 64, kRGBA32, 9);
+  const std::vector<uint8_t> data = LevelData(256, 64, kTexFormatRGBA32, 9);
   GLCallRecorder recorder;
   Device().UploadTexture2D(Device().CreateTextureID(), TextureDimension::Dim2D, data.data(),
-                           static_cast<int>(data.size()), 256, 64, kRGBA32, 9, 0, 2, 0, 0);
+                           static_cast<int>(data.size()), 256, 64, kTexFormatRGBA32, 9, 0, 2, 0, 0);
   const auto uploads = Uploads(recorder);
   ASSERT_EQ(uploads.size(), 7u);
   EXPECT_EQ(uploads[0], (std::array<int64_t, 4>{0, 64, 16, GL_RGBA8}));
@@ -56,10 +54,10 @@ TEST_F(GLES30Textures, InternalFormatsFollowTheTableAndTheColourSpace) {
     const char* warning;
   };
   const Case cases[] = {
-      {kRGBA32, 1, GL_SRGB8_ALPHA8, nullptr},
-      {kRGB565, 1, GL_RGB565, nullptr},
-      {kARGB32, 0, GL_RGBA8, "WARNING: no native support for texture format 5, converting to 4!"},
-      {kRGB24, 2, GL_SRGB8, nullptr}};
+      {kTexFormatRGBA32, 1, GL_SRGB8_ALPHA8, nullptr},
+      {kTexFormatRGB565, 1, GL_RGB565, nullptr},
+      {kTexFormatARGB32, 0, GL_RGBA8, "WARNING: no native support for texture format 5, converting to 4!"},
+      {kTexFormatRGB24, 2, GL_SRGB8, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     const std::vector<uint8_t> data = LevelData(4, 4, c.format, 1);
@@ -76,13 +74,13 @@ TEST_F(GLES30Textures, InternalFormatsFollowTheTableAndTheColourSpace) {
 }
 
 TEST_F(GLES30Textures, CompressedFormatsWithoutDriverSupportAreDecompressed) {
-  GetDeviceCaps().supportsTextureFormat[kDXT5] = false;
+  GetDeviceCaps().supportsTextureFormat[kTexFormatDXT5] = false;
   GetDeviceCaps().supportsTextureFormat[kASTC4x4] = false;
   struct Case {
     int format;
     const char* family;
   };
-  for (const Case& c : {Case{kDXT5, "DXT"}, Case{kASTC4x4, "UNKNOWN"}}) {
+  for (const Case& c : {Case{kTexFormatDXT5, "DXT"}, Case{kASTC4x4, "UNKNOWN"}}) {
     SCOPED_TRACE(c.family);
     const std::vector<uint8_t> data = LevelData(8, 8, c.format, 2);
     LogCapture log;
@@ -97,18 +95,17 @@ TEST_F(GLES30Textures, CompressedFormatsWithoutDriverSupportAreDecompressed) {
   }
 }
 
-TEST_F(GLES30Textures, AnOddLevelIsDecodedIntoWholeBlocksAndSentAtItsOwnSize) {
-  GetDeviceCaps().supportsTextureFormat[kDXT1] = false;
-  // One DXT1 block per 4×4 pixels: colour 0 pure red, every index 0.
-  std::vector<uint8_t> data = LevelData(3, 5, kDXT1, 1);
+TEST_F(GLES30Textures, AnOddLevelIsDecodedIntoAPaddedBufferAndSentAtItsOwnSize) {
+  GetDeviceCaps().supportsTextureFormat[kTexFormatPVRTC_RGB4] = false;
+  // PVRTC 4 bpp blocks (modulation word 0, then colour B << 16 | colour A), both colours opaque red.
+  std::vector<uint8_t> data = LevelData(3, 5, kTexFormatPVRTC_RGB4, 1);
   for (size_t block = 0; block < data.size(); block += 8) {
-    data[block] = 0x00;
-    data[block + 1] = 0xF8;
+    data[block + 5] = data[block + 7] = 0xFC;
   }
   GLCallRecorder recorder;
   const GfxTextureId texture = Device().CreateTextureID();
   Device().UploadTexture2D(texture, TextureDimension::Dim2D, data.data(), static_cast<int>(data.size()), 3, 5,
-                           kDXT1, 1, 0, 0, 0, 0);
+                           kTexFormatPVRTC_RGB4, 1, 0, 0, 0, 0);
   EXPECT_EQ(Uploads(recorder)[0], (std::array<int64_t, 4>{0, 3, 5, GL_RGBA8}));
   EXPECT_EQ(recorder.Count("PixelStorei", GL_UNPACK_ROW_LENGTH), 2);  // 4-pixel rows, then back to 0
   // Read back through a framebuffer around the texture: the last row and column decoded as red.
@@ -127,25 +124,25 @@ TEST_F(GLES30Textures, VolumeTexturesUploadEveryLevelAndRefuseCompressedData) {
   const std::vector<uint8_t> data(static_cast<size_t>(8 * 4 * 2 + 4 * 2 * 1 + 2 * 1 * 1 + 1) * 4, 0);
   GLCallRecorder recorder;
   Device().UploadTexture3D(Device().CreateTextureID(), data.data(), static_cast<int>(data.size()), 8, 4, 2,
-                           kRGBA32, 4, 0);
+                           kTexFormatRGBA32, 4, 0);
   EXPECT_EQ(recorder.Count("TexImage3D"), 4);
   LogCapture log;
   Device().UploadTexture3D(Device().CreateTextureID(), data.data(), static_cast<int>(data.size()), 8, 4, 2,
-                           kDXT1, 1, 0);
+                           kTexFormatDXT1, 1, 0);
   EXPECT_TRUE(log.Contains("Compressed 3D textures are not supported!"));
   EXPECT_EQ(recorder.Count("TexImage3D"), 4);
 }
 
 TEST_F(GLES30Textures, DataShorterThanItsLevelsStopsTheUpload) {
-  const std::vector<uint8_t> data = LevelData(16, 16, kRGBA32, 2);
+  const std::vector<uint8_t> data = LevelData(16, 16, kTexFormatRGBA32, 2);
   LogCapture log;
   GLCallRecorder recorder;
   Device().UploadTexture2D(Device().CreateTextureID(), TextureDimension::Dim2D, data.data(),
-                           static_cast<int>(data.size()), 16, 16, kRGBA32, 5, 0, 0, 0, 0);
+                           static_cast<int>(data.size()), 16, 16, kTexFormatRGBA32, 5, 0, 0, 0, 0);
   EXPECT_EQ(Uploads(recorder).size(), 2u);
   EXPECT_TRUE(log.Contains("Texture data is smaller than its mip levels"));
   Device().UploadTextureCube(Device().CreateTextureID(), data.data(), static_cast<int>(data.size()),
-                             static_cast<int>(data.size()), 16, kRGBA32, 2, 0, 0);
+                             static_cast<int>(data.size()), 16, kTexFormatRGBA32, 2, 0, 0);
   EXPECT_EQ(Uploads(recorder).size(), 4u);  // one face only: the data holds no more
 }
 
