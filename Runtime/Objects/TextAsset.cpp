@@ -5,13 +5,8 @@
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 
-namespace {
-// Meta flags of both strings.
-constexpr uint32_t kTextFieldFlags = 0x1;
-}  // namespace
-
-bool TextAsset::SetScriptText(std::string text, bool /*flag*/) {
-  SetScriptText(std::move(text));
+bool TextAsset::SetScript(const std::string& text) {
+  SetScriptText(text);
   return true;
 }
 
@@ -20,13 +15,11 @@ const std::string& TextAsset::GetScriptClassName() const {
   return empty;
 }
 
-// The text goes first in the files, though the path is declared first.
+// Both strings are hidden from inspectors (meta flag 0x1).
 template <class TransferFunction>
 void TextAsset::Transfer(TransferFunction& transfer) {
   Super::Transfer(transfer);
-  if constexpr (!TransferFunction::IsRemapping()) {
-    transfer.Transfer(m_Script, "m_Script", kTextFieldFlags);
-    transfer.Transfer(m_PathName, "m_PathName", kTextFieldFlags);
-  }
+  transfer.Transfer(m_Script, "m_Script", 0x1);
+  transfer.Transfer(m_PathName, "m_PathName", 0x1);
 }
 ORVEX_IMPLEMENT_TRANSFER(TextAsset)

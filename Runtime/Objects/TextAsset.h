@@ -4,9 +4,9 @@
 
 #include "Runtime/Objects/NamedObject.h"
 
-// An asset that carries a block of text or bytes from the project into the game, uninterpreted: script text,
-// data files. Zero bytes are kept (the stored length, not a terminator, delimits the text). The script assets
-// and the shader assets derive from it and share its storage.
+// An uninterpreted block of text or bytes carried from the project into the game; the base of the shader
+// assets. m_Script may hold any bytes, zero bytes included: its length prefix, not a terminator, delimits
+// it in the stream.
 class TextAsset : public NamedObject {
   ORVEX_CLASS(TextAsset, NamedObject)
   ORVEX_DECLARE_TRANSFER
@@ -14,21 +14,17 @@ class TextAsset : public NamedObject {
  public:
   TextAsset(MemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
-  // Stores the text; classes that interpret it (shaders) do so here. The flag is theirs; TextAsset ignores
-  // it and always succeeds.
-  virtual bool SetScriptText(std::string text, bool flag);
-  // Stores the text without the interpretation of a derived class.
-  void SetScriptText(std::string text) { m_Script = std::move(text); }
-  void SetScript(std::string text) { SetScriptText(std::move(text), false); }
+  // Stores the text; classes that compile their text (shaders) do it here. Answers whether the text is
+  // usable; a plain text asset always takes it.
+  virtual bool SetScript(const std::string& text);
+  void SetScriptText(const std::string& text) { m_Script = text; }
   const std::string& GetScript() const { return m_Script; }
-
   // The managed class the asset names: empty for a plain text asset.
   virtual const std::string& GetScriptClassName() const;
-
   const std::string& GetPathName() const { return m_PathName; }
-  void SetPathName(std::string pathName) { m_PathName = std::move(pathName); }
+  void SetPathName(const std::string& pathName) { m_PathName = pathName; }
 
- private:
-  std::string m_PathName;
+ protected:
   std::string m_Script;
+  std::string m_PathName;
 };
