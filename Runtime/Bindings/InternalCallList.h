@@ -140,9 +140,11 @@
   X("OrvexEngine.Behaviour::get_enabled", NotImplemented)                                                    \
   X("OrvexEngine.Behaviour::set_enabled", NotImplemented)                                                    \
   X("OrvexEngine.Behaviour::get_isActiveAndEnabled", NotImplemented)                                         \
-  X("OrvexEngine.Bounds::INTERNAL_CALL_Internal_Contains", NotImplemented)                                   \
-  X("OrvexEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", NotImplemented)                                \
-  X("OrvexEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay", NotImplemented)                               \
+  X("OrvexEngine.Bounds::INTERNAL_CALL_Internal_Contains", BoundsBindings::INTERNAL_CALL_Internal_Contains)  \
+  X("OrvexEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance",                                                \
+    BoundsBindings::INTERNAL_CALL_Internal_SqrDistance)                                                      \
+  X("OrvexEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay",                                               \
+    BoundsBindings::INTERNAL_CALL_Internal_IntersectRay)                                                     \
   X("OrvexEngine.BoxCollider::INTERNAL_get_center", NotImplemented)                                          \
   X("OrvexEngine.BoxCollider::INTERNAL_set_center", NotImplemented)                                          \
   X("OrvexEngine.BoxCollider::INTERNAL_get_size", NotImplemented)                                            \
@@ -498,15 +500,15 @@
   X("OrvexEngine.Material::EnableKeyword", NotImplemented)                                                   \
   X("OrvexEngine.Material::DisableKeyword", NotImplemented)                                                  \
   X("OrvexEngine.Material::get_shaderKeywords", NotImplemented)                                              \
-  X("OrvexEngine.Mathf::GammaToLinearSpace", NotImplemented)                                                 \
-  X("OrvexEngine.Mathf::LinearToGammaSpace", NotImplemented)                                                 \
-  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_Inverse", NotImplemented)                                          \
-  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_Transpose", NotImplemented)                                        \
-  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_Invert", NotImplemented)                                           \
-  X("OrvexEngine.Matrix4x4::get_isIdentity", NotImplemented)                                                 \
-  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_TRS", NotImplemented)                                              \
-  X("OrvexEngine.Matrix4x4::Ortho", NotImplemented)                                                          \
-  X("OrvexEngine.Matrix4x4::Perspective", NotImplemented)                                                    \
+  X("OrvexEngine.Mathf::GammaToLinearSpace", MathfBindings::GammaToLinearSpace)                              \
+  X("OrvexEngine.Mathf::LinearToGammaSpace", MathfBindings::LinearToGammaSpace)                              \
+  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_Inverse", Matrix4x4Bindings::INTERNAL_CALL_Inverse)                \
+  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_Transpose", Matrix4x4Bindings::INTERNAL_CALL_Transpose)            \
+  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_Invert", Matrix4x4Bindings::INTERNAL_CALL_Invert)                  \
+  X("OrvexEngine.Matrix4x4::get_isIdentity", Matrix4x4Bindings::get_isIdentity)                              \
+  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_TRS", Matrix4x4Bindings::INTERNAL_CALL_TRS)                        \
+  X("OrvexEngine.Matrix4x4::Ortho", Matrix4x4Bindings::Ortho)                                                \
+  X("OrvexEngine.Matrix4x4::Perspective", Matrix4x4Bindings::Perspective)                                    \
   X("OrvexEngine.Mesh::Internal_Create", NotImplemented)                                                     \
   X("OrvexEngine.Mesh::Clear", NotImplemented)                                                               \
   X("OrvexEngine.Mesh::get_vertices", NotImplemented)                                                        \
@@ -630,13 +632,15 @@
   X("OrvexEngine.QualitySettings::set_masterTextureLimit", NotImplemented)                                   \
   X("OrvexEngine.QualitySettings::set_vSyncCount", NotImplemented)                                           \
   X("OrvexEngine.QualitySettings::get_activeColorSpace", NotImplemented)                                     \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_AngleAxis", NotImplemented)                                       \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_LookRotation", NotImplemented)                                    \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_Slerp", NotImplemented)                                           \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_Lerp", NotImplemented)                                            \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_Inverse", NotImplemented)                                         \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", NotImplemented)                             \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad", NotImplemented)                           \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_AngleAxis", QuaternionBindings::INTERNAL_CALL_AngleAxis)          \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_LookRotation", QuaternionBindings::INTERNAL_CALL_LookRotation)    \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_Slerp", QuaternionBindings::INTERNAL_CALL_Slerp)                  \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_Lerp", QuaternionBindings::INTERNAL_CALL_Lerp)                    \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_Inverse", QuaternionBindings::INTERNAL_CALL_Inverse)              \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",                                             \
+    QuaternionBindings::INTERNAL_CALL_Internal_ToEulerRad)                                                   \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",                                           \
+    QuaternionBindings::INTERNAL_CALL_Internal_FromEulerRad)                                                 \
   X("OrvexEngine.Random::get_value", NotImplemented)                                                         \
   X("OrvexEngine.Random::Range", NotImplemented)                                                             \
   X("OrvexEngine.Random::RandomRangeInt", NotImplemented)                                                    \
@@ -907,7 +911,7 @@
   X("OrvexEngine.Texture2D::EncodeToJPG", NotImplemented)                                                    \
   X("OrvexEngine.Time::get_time", NotImplemented)                                                            \
   X("OrvexEngine.Time::get_timeSinceLevelLoad", NotImplemented)                                              \
-  X("OrvexEngine.Time::get_deltaTime", NotImplemented)                                                       \
+  X("OrvexEngine.Time::get_deltaTime", TimeBindings::get_deltaTime)                                          \
   X("OrvexEngine.Time::get_unscaledTime", NotImplemented)                                                    \
   X("OrvexEngine.Time::get_unscaledDeltaTime", NotImplemented)                                               \
   X("OrvexEngine.Time::get_timeScale", NotImplemented)                                                       \

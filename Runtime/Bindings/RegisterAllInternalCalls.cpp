@@ -1,6 +1,11 @@
 #include "Runtime/Bindings/RegisterAllInternalCalls.h"
 
+#include "Runtime/Bindings/BoundsBindings.h"
 #include "Runtime/Bindings/InternalCallList.h"
+#include "Runtime/Bindings/MathfBindings.h"
+#include "Runtime/Bindings/Matrix4x4Bindings.h"
+#include "Runtime/Bindings/QuaternionBindings.h"
+#include "Runtime/Bindings/TimeBindings.h"
 #include "Runtime/Objects/ModuleRegistry.h"
 #include "Runtime/Scripting/Runtime/InternalCall.h"
 

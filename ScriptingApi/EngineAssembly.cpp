@@ -1,0 +1,37 @@
+#include "ScriptingApi/EngineAssembly.h"
+
+#include "Runtime/Objects/ScriptingWrapper.h"
+#include "Runtime/Scripting/Runtime/Reflect.h"
+#include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+#include "ScriptingApi/Math/Bounds.h"
+#include "ScriptingApi/Math/Color.h"
+#include "ScriptingApi/Math/Color32.h"
+#include "ScriptingApi/Math/Mathf.h"
+#include "ScriptingApi/Math/Matrix4x4.h"
+#include "ScriptingApi/Math/Plane.h"
+#include "ScriptingApi/Math/Quaternion.h"
+#include "ScriptingApi/Math/Ray.h"
+#include "ScriptingApi/Math/Rect.h"
+#include "ScriptingApi/Math/Vector2.h"
+#include "ScriptingApi/Math/Vector3.h"
+#include "ScriptingApi/Math/Vector4.h"
+
+void RegisterEngineAssembly(zemra::Image& image) {
+  image.Add<OrvexEngine::Object>();
+  image.Add<OrvexEngine::Vector2>();
+  image.Add<OrvexEngine::Vector3>();
+  image.Add<OrvexEngine::Vector4>();
+  image.Add<OrvexEngine::Color>();
+  image.Add<OrvexEngine::Color32>();
+  image.Add<OrvexEngine::Rect>();
+  image.Add<OrvexEngine::Quaternion>();
+  image.Add<OrvexEngine::Matrix4x4>();
+  image.Add<OrvexEngine::Bounds>();
+  image.Add<OrvexEngine::Ray>();
+  image.Add<OrvexEngine::Plane>();
+  image.Add<OrvexEngine::Mathf>();
+}
+
+void RegisterEngineAssemblyWithRuntime() {
+  zemra::ScriptRuntime::RegisterAssembly("OrvexEngine.dll", &RegisterEngineAssembly);
+}
