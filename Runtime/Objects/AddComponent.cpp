@@ -195,10 +195,6 @@ bool AddRequiredScriptTypes(Orvex::GameObject& gameObject, ScriptingClassPtr scr
   return true;
 }
 
-bool IsAlive(const Object* object, int instanceID) {
-  return InstanceIDToObject(instanceID) == object;
-}
-
 }  // namespace
 
 bool CanAddComponent(Orvex::GameObject& gameObject, int classID, ScriptingClassPtr scriptClass,
@@ -241,7 +237,7 @@ Orvex::Component* AddComponent(Orvex::GameObject& gameObject, int classID, Scrip
   ComponentAddList pending(kMemTempAlloc);
   if (!CanAddComponent(gameObject, classID, scriptClass, toAdd, pending, error)) return nullptr;
 
-  const int gameObjectID = gameObject.GetInstanceID();
+  const DestructionWatch watch(gameObject);
   Orvex::Component* added = nullptr;
   for (const ComponentAddEntry& entry : toAdd) {
     Object* script =
@@ -250,7 +246,7 @@ Orvex::Component* AddComponent(Orvex::GameObject& gameObject, int classID, Scrip
     added = AddComponentUnchecked(gameObject, entry.classID, entry.scriptClass, script, &entryError);
     if (!entryError.empty() && error != nullptr) *error += entryError;
     // Script code run by the production may destroy the game object itself.
-    if (!IsAlive(&gameObject, gameObjectID)) return nullptr;
+    if (watch.Destroyed()) return nullptr;
   }
   return added;
 }
@@ -273,23 +269,27 @@ Orvex::Component* AddComponentUnchecked(Orvex::GameObject& gameObject, int class
                                ClassName(classID)));
     return nullptr;
   }
+  // Attaching, the script's assignment and the transform repair run code that may destroy the component
+  // or the game object.
   auto* component = static_cast<Orvex::Component*>(produced);
-  const int componentID = component->GetInstanceID();
+  const DestructionWatch watch(*component);
+  const DestructionWatch gameObjectWatch(gameObject);
   component->Reset();
   gameObject.AddComponentInternal(component);
+  if (watch.Destroyed() || gameObjectWatch.Destroyed()) return nullptr;
 
   if (IsScriptBehaviourClass(classID)) {
     if (scriptAsset != nullptr)
       Scripting::SetScript(*component, scriptAsset);
     else
       Scripting::SetScriptClass(*component, scriptClass);
-    if (!IsAlive(component, componentID)) return nullptr;
+    if (watch.Destroyed() || gameObjectWatch.Destroyed()) return nullptr;
   }
   component->Reset();
   component->SetDefaults();
   if (classID == ClassID::Transform || classID == ClassID::RectTransform) {
     gameObject.EnsureUniqueTransformFirst(classID == ClassID::Transform, true);
-    if (!IsAlive(component, componentID)) return nullptr;
+    if (watch.Destroyed()) return nullptr;
   }
   component->AwakeFromLoad(kAwakeCreatedOrCloned);
   return component;
@@ -364,11 +364,14 @@ Orvex::Component* AddComponentByName(Orvex::GameObject& gameObject, const char* 
   return nullptr;
 }
 
+// A handler of the components added may destroy the game object: the names left are then dropped.
 void AddComponentsByName(Orvex::GameObject& gameObject, std::initializer_list<const char*> names) {
+  const DestructionWatch watch(gameObject);
   for (const char* name : names) {
     if (name == nullptr) return;
     std::string error;
     if (AddComponentByName(gameObject, name, &error) == nullptr) ErrorString(error);
+    if (watch.Destroyed()) return;
   }
 }
 

@@ -5,15 +5,32 @@
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Objects/ClassList.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ScriptingBridgeInterface.h"
+#include "Runtime/Objects/Transform.h"
 
 namespace {
+
+// The group being checked on this thread; objects read while its checks run join it.
+thread_local AwakeFromLoadQueue* t_CheckingGroup = nullptr;
 
 struct ScriptOrderKey {
   int executionOrder;
   AwakeFromLoadQueue::Item item;
 };
+
+bool IsGameObject(const AwakeFromLoadQueue::Item& item) {
+  return Object::IsDerivedFrom(item.classID, ClassID::GameObject);
+}
+
+bool IsTransform(const AwakeFromLoadQueue::Item& item) {
+  return Object::IsDerivedFrom(item.classID, ClassID::Transform);
+}
+
+AwakeFromLoadQueue::Item ItemFor(Object& object) {
+  return {&object, object.GetInstanceID(), object.GetClassID()};
+}
 
 // The execution order of a behaviour's script; 0 for anything that is not a live script behaviour.
 int ExecutionOrderOf(const AwakeFromLoadQueue::Item& item) {
@@ -52,11 +69,22 @@ void AwakeFromLoadQueue::Add(Object& object) {
   m_Buckets[GetBucketForClassID(classID)].push_back({&object, object.GetInstanceID(), classID});
 }
 
+// A second object read for an ID already registered (a file that lists one path ID twice) is a late copy:
+// it is freed and leaves the queue, as integration does with late copies.
 void AwakeFromLoadQueue::RegisterObjectsInInstanceIDMap() {
   Object::LockObjectRegistry();
   for (DynamicArray<Item>& bucket : m_Buckets) {
-    for (Item& item : bucket)
+    size_t kept = 0;
+    for (const Item& item : bucket) {
+      Object* registered = Object::IDToPointer(item.instanceID);
+      if (registered != nullptr && registered != item.object) {
+        item.object->DestructAndFree();
+        continue;
+      }
       item.object->AssignClassIDAndInsert();
+      bucket[kept++] = item;
+    }
+    bucket.resize_uninitialized(kept);
   }
   Object::UnlockObjectRegistry();
 }
@@ -68,6 +96,57 @@ void AwakeFromLoadQueue::AwakeItems(int bucket, int awakeMode) {
     const Item item = m_Buckets[bucket][i];
     if (Object* object = InstanceIDToObject(item.instanceID)) object->AwakeFromLoad(awakeMode);
   }
+}
+
+// In three passes: every object but the game objects (a transform repairs its own links and rejoins the
+// list of its game object), then every game object's component list, and last the transforms: one left
+// without a game object leaves the hierarchy, and every game object of the group or of one of its
+// transforms (one that already lived may have been rejoined by a second transform) keeps one transform. Only
+// the last pass destroys objects (merged duplicate transforms), and only once every other link that could
+// still reach them has been repaired. The passes repeat while checks load more objects; an object that was
+// destroyed meanwhile is no longer registered and is skipped.
+void AwakeFromLoadQueue::CheckConsistency() {
+  AwakeFromLoadQueue* const outer = t_CheckingGroup;
+  t_CheckingGroup = this;
+  auto isLive = [](const Item& item) { return Object::IDToPointer(item.instanceID) == item.object; };
+  size_t seen[kBucketCount] = {};
+  std::vector<Item> fresh;
+  std::vector<Item> transforms;
+  std::vector<Item> gameObjects;
+  size_t ownersChecked = 0;
+  size_t transformsRepaired = 0;
+  for (;;) {
+    fresh.clear();
+    for (int bucket = 0; bucket < kBucketCount; ++bucket) {
+      for (; seen[bucket] < m_Buckets[bucket].size(); ++seen[bucket])
+        fresh.push_back(m_Buckets[bucket][seen[bucket]]);
+    }
+    if (fresh.empty() && ownersChecked == transforms.size() && transformsRepaired == gameObjects.size())
+      break;
+    for (const Item& item : fresh) {
+      if (IsGameObject(item) || !isLive(item)) continue;
+      item.object->CheckConsistency();
+      if (!IsTransform(item)) continue;
+      transforms.push_back(item);
+      if (Orvex::GameObject* owner = static_cast<Transform*>(item.object)->GetGameObject())
+        gameObjects.push_back(ItemFor(*owner));
+    }
+    for (const Item& item : fresh) {
+      if (!IsGameObject(item)) continue;
+      gameObjects.push_back(item);
+      if (isLive(item)) static_cast<Orvex::GameObject*>(item.object)->RepairComponentList();
+    }
+    if (!fresh.empty()) continue;  // what the passes loaded is repaired before any transform is merged
+    for (; ownersChecked < transforms.size(); ++ownersChecked) {
+      const Item& item = transforms[ownersChecked];
+      if (isLive(item)) static_cast<Transform*>(item.object)->DetachIfWithoutGameObject();
+    }
+    for (; transformsRepaired < gameObjects.size(); ++transformsRepaired) {
+      const Item& item = gameObjects[transformsRepaired];
+      if (isLive(item)) static_cast<Orvex::GameObject*>(item.object)->EnsureUniqueTransformFirst(false, true);
+    }
+  }
+  t_CheckingGroup = outer;
 }
 
 void AwakeFromLoadQueue::AwakeFromLoadBucket(int bucket, int awakeMode) {
@@ -117,5 +196,12 @@ void AwakeFromLoadQueue::Clear() {
 }
 
 void AwakeFromLoadObject(Object& object, int awakeMode) {
-  object.AwakeFromLoad(awakeMode);
+  if (t_CheckingGroup != nullptr) {
+    t_CheckingGroup->Add(object);
+    return;
+  }
+  AwakeFromLoadQueue group(kMemTempAlloc);
+  group.Add(object);
+  group.CheckConsistency();
+  group.AwakeFromLoadSortedByID(awakeMode);
 }

@@ -11,6 +11,11 @@ class Object;
 // thread, a set of clones) so that their AwakeFromLoad runs after all of them exist, in a fixed order by
 // kind: managers first, then assets, rigid bodies, canvases, game objects and components, animators,
 // terrain data, and script behaviours last.
+//
+// Objects read from files are checked before they wake: CheckConsistency repairs the links between objects
+// that a file may have got wrong (children that do not name their parent, parent loops, component lists
+// that disagree with their components), and a whole group is checked before any of it wakes, so that no
+// awake walks links nobody has checked.
 class AwakeFromLoadQueue {
  public:
   static constexpr int kBucketCount = 8;
@@ -46,6 +51,11 @@ class AwakeFromLoadQueue {
   // map, under the object-registry lock.
   void RegisterObjectsInInstanceIDMap();
 
+  // Checks every object of the group that is still registered. Checks follow links, and following a link
+  // may load an object: objects loaded meanwhile on this thread join the group (AwakeFromLoadObject) and
+  // are checked too, and wake with the group instead of on their own.
+  void CheckConsistency();
+
   // Wakes one bucket in ascending instance-ID order.
   void AwakeFromLoadBucket(int bucket, int awakeMode);
   // Every bucket in turn, each in ascending instance-ID order.
@@ -66,5 +76,6 @@ class AwakeFromLoadQueue {
   DynamicArray<Item> m_Buckets[kBucketCount];  // under the label given at construction
 };
 
-// Wakes a single object read on its own.
+// Wakes an object read on its own, after checking it and what its check loads; all of them wake together,
+// by kind and instance ID. While a group is being checked the object joins that group instead.
 void AwakeFromLoadObject(Object& object, int awakeMode);

@@ -32,10 +32,6 @@ bool IsScriptBehaviour(const Object& object) {
   return Object::IsDerivedFrom(object.GetClassID(), ClassID::ScriptBehaviour);
 }
 
-bool StillExists(const Object* object, int instanceID) {
-  return InstanceIDToObject(instanceID) == object;
-}
-
 // Every refusal is an error with the call site's line and the object concerned (0 for none).
 #define DESTROY_ERROR(message, contextInstanceID) ORVEX_LOG_REPORT(message, kModeError, contextInstanceID)
 
@@ -56,20 +52,24 @@ void DeleteObjects(DeletionArray& objects) {
 }
 
 // Depth first from the game object: each one not being activated is told, counted with its components,
-// and its children follow. One already told (a tree that reaches it twice) is not told again.
+// and its children follow. One already told (a tree that reaches it twice) is not told again. The
+// components' callbacks may destroy an ancestor, and this game object with it: the walk then ends.
 void AnnounceDestruction(Orvex::GameObject& gameObject, size_t& count) {
   if (gameObject.IsActivating()) {
     DESTROY_ERROR(kGameObjectBeingActivated, gameObject.GetInstanceID());
     return;
   }
   if (gameObject.IsDestroying()) return;
+  const DestructionWatch watch(gameObject);
   gameObject.WillDestroyGameObject();
+  if (watch.Destroyed()) return;
   count += static_cast<size_t>(gameObject.GetComponentCount()) + 1;
   Transform* transform = gameObject.GetTransform();
   for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i) {
     Transform* child = transform->GetChild(i);
     if (Orvex::GameObject* childObject = child != nullptr ? child->GetGameObject() : nullptr)
       AnnounceDestruction(*childObject, count);
+    if (watch.Destroyed()) return;
   }
 }
 
@@ -106,6 +106,7 @@ void CollectForDeletion(Orvex::GameObject& gameObject, DeletionArray& objects,
 
 void DestroyComponentImmediate(Orvex::Component& component, bool skipDependencyCheck) {
   const int componentID = component.GetInstanceID();
+  const DestructionWatch watch(component);
   if (IsScriptBehaviour(component) && Scripting::IsScriptBehaviourBeingDestroyed(component)) {
     DESTROY_ERROR(kDestroyedMultipleTimes, 0);
     return;
@@ -113,7 +114,7 @@ void DestroyComponentImmediate(Orvex::Component& component, bool skipDependencyC
   Orvex::GameObject* gameObject = component.GetGameObject();
   if (gameObject == nullptr) {
     component.WillDestroyComponent();
-    if (StillExists(&component, componentID)) Object::DestroySingleObject(&component);
+    if (!watch.Destroyed()) Object::DestroySingleObject(&component);
     return;
   }
   if (GetDisableImmediateDestruction()) {
@@ -148,16 +149,16 @@ void DestroyComponentImmediate(Orvex::Component& component, bool skipDependencyC
     return;
   }
 
-  const int gameObjectID = gameObject->GetInstanceID();
+  const DestructionWatch gameObjectWatch(*gameObject);
   if (gameObject->IsActive()) {
     component.Deactivate(kWillDestroySingleComponentDeactivate);
-    if (!StillExists(&component, componentID)) return;
+    if (watch.Destroyed()) return;
   }
   component.WillDestroyComponent();
-  if (!StillExists(&component, componentID)) return;
+  if (watch.Destroyed()) return;
 
   // Script code above may have destroyed the game object and left the component detached.
-  if (StillExists(gameObject, gameObjectID)) {
+  if (!gameObjectWatch.Destroyed()) {
     const int index = gameObject->GetComponentIndex(&component);
     if (index == -1)
       DESTROY_ERROR("Component Removing internal failure", 0);
@@ -282,11 +283,17 @@ std::string GetComponentDisplayName(Orvex::Component& component) {
   return component.GetClassName();
 }
 
+// Deactivation, the announcement and leaving the parent call out to handlers that may destroy an ancestor,
+// and with it this game object: the destruction then stops, the ancestor's having taken the tree.
 void DestroyGameObjectHierarchy(Orvex::GameObject& gameObject) {
+  const DestructionWatch watch(gameObject);
   gameObject.Deactivate(kWillDestroyGameObjectDeactivate);
+  if (watch.Destroyed()) return;
   size_t count = 0;
   AnnounceDestruction(gameObject, count);
+  if (watch.Destroyed()) return;
   if (Transform* transform = gameObject.GetTransform()) transform->RemoveFromParent(1);
+  if (watch.Destroyed()) return;
 
   DeletionArray objects(kMemGarbageCollector);
   objects.reserve(count);

@@ -129,30 +129,35 @@ void GameObject::Transfer(TransferFunction& transfer) {
 }
 ORVEX_IMPLEMENT_TRANSFER(GameObject)
 
+Component* GameObject::Resolve(ComponentPair& pair) {
+  Component* component = pair.component.Get();
+  return component != nullptr && component->GetClassID() == pair.classID ? component : nullptr;
+}
+
 int GameObject::GetComponentIndex(const Component* component) const {
   for (size_t i = 0; i < m_Component.size(); ++i) {
-    if (m_Component[i].component.Get() == component) return static_cast<int>(i);
+    if (Resolve(m_Component[i]) == component) return static_cast<int>(i);
   }
   return -1;
 }
 
 Component* GameObject::QueryComponentExactClassID(int classID) const {
   for (ComponentPair& pair : m_Component) {
-    if (pair.classID == classID) return pair.component.Get();
+    if (pair.classID == classID) return Resolve(pair);
   }
   return nullptr;
 }
 
 Component* GameObject::QueryComponentImplementation(int classID) const {
   for (ComponentPair& pair : m_Component) {
-    if (Object::IsDerivedFrom(pair.classID, classID)) return pair.component.Get();
+    if (Object::IsDerivedFrom(pair.classID, classID)) return Resolve(pair);
   }
   return nullptr;
 }
 
 Transform* GameObject::GetTransform() const {
   for (ComponentPair& pair : m_Component) {
-    if (IsTransformClass(pair.classID)) return static_cast<Transform*>(pair.component.Get());
+    if (IsTransformClass(pair.classID)) return static_cast<Transform*>(Resolve(pair));
   }
   return nullptr;
 }
@@ -168,20 +173,24 @@ Component* GameObject::FindConflictingComponent(int classID) const {
   if (conflicts.empty()) return nullptr;
   for (ComponentPair& pair : m_Component) {
     for (int conflicting : conflicts) {
-      if (Object::IsDerivedFrom(pair.classID, conflicting)) return pair.component.Get();
+      if (Object::IsDerivedFrom(pair.classID, conflicting)) return Resolve(pair);
     }
   }
   return nullptr;
 }
 
+// The awake and the message run code that may destroy this game object; then nothing more is done.
 void GameObject::AddComponentInternal(Component* component) {
   ORVEX_ASSERT(component != nullptr);
   m_Component.push_back({component->GetClassIDVirtual(), component});
   component->SetHideFlags(GetHideFlags());
   component->SetGameObjectInternal(this);
+  const DestructionWatch watch(*this);
   component->AwakeFromLoad(IsActive() ? kAwakeActivated : kAwakeDefault);
+  if (watch.Destroyed()) return;
   MessageData added = MessageData::With(component, ClassID::Component);
   SendMessageAny(kDidAddComponent, added);
+  if (watch.Destroyed()) return;
   UpdateSupportedMessages();
 }
 
@@ -344,10 +353,14 @@ void GameObject::AwakeFromLoad(int awakeMode) {
   UpdateActiveGONode();
 }
 
+// A component's callback may destroy this game object (destroying an ancestor does): then nobody else is
+// told.
 void GameObject::WillDestroyGameObject() {
   m_IsDestroying = true;
+  const DestructionWatch watch(*this);
   for (int i = 0; i < GetComponentCount(); ++i) {
     if (Component* component = GetComponentAtIndex(i)) component->WillDestroyComponent();
+    if (watch.Destroyed()) return;
   }
 }
 

@@ -83,12 +83,12 @@ class GameObject final : public EditorExtension {
   static void CleanupClass();
   static const ActiveGameObjectList& GetActiveGameObjects(ActiveList list);
 
-  // Component list. Entries resolve their tagged word on first access.
+  // Component list. Entries resolve their tagged word on first access, and only to a component of the
+  // class they list: callers pick handlers and cast by that class, and a loaded list may pair a class with
+  // a component of another (the load check drops such entries).
   int GetComponentCount() const { return static_cast<int>(m_Component.size()); }
   int GetComponentClassIDAtIndex(int index) const { return m_Component[static_cast<size_t>(index)].classID; }
-  Component* GetComponentAtIndex(int index) const {
-    return m_Component[static_cast<size_t>(index)].component.Get();
-  }
+  Component* GetComponentAtIndex(int index) const { return Resolve(m_Component[static_cast<size_t>(index)]); }
   int GetComponentIndex(const Component* component) const;
   Component* QueryComponentExactClassID(int classID) const;
   Component* QueryComponentImplementation(int classID) const;
@@ -139,8 +139,11 @@ class GameObject final : public EditorExtension {
   void Reset() override;
   // Updates the message mask, then the active-list membership.
   void AwakeFromLoad(int awakeMode) override;
-  // The repair of a loaded game object: unloadable, foreign and broken components, then the transform.
+  // The repair of a loaded game object: its component list, then its transform.
   void CheckConsistency() override;
+  // Drops entries whose component cannot be loaded, is of another class than listed or belongs to another
+  // game object, and relinks components that lost their link back. Destroys nothing.
+  void RepairComponentList();
   // Makes exactly one transform and puts it first; duplicates are merged into the kept one and destroyed.
   void EnsureUniqueTransformFirst(bool preferPlainTransform, bool force);
   // Sets the being-destroyed flag, then tells every component.
@@ -168,10 +171,12 @@ class GameObject final : public EditorExtension {
   void TransferComponents(TransferFunction& transfer);
   template <class TransferFunction>
   void TransferName(TransferFunction& transfer);
+  static Component* Resolve(ComponentPair& pair);
   void ActivateAwakeRecursivelyInternal(int operation, AwakeFromLoadQueue& queue);
   void UpdateActiveGONode();
   void MergeTransformInto(Transform& source, Transform& destination, bool withPose);
   bool RepairComponentEntry(int index);
+  bool DropEntryOfOtherClass(int index, Component& component);
   void EraseComponentEntry(int index);
 
   mutable Container m_Component{kMemBaseObject};

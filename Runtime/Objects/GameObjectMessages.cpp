@@ -73,7 +73,7 @@ void GameObject::InitializeMessageHandlers() {
 
 void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data) {
   if (g_MessageHandler == nullptr) return;
-  const int instanceID = GetInstanceID();
+  const DestructionWatch watch(*this);
   for (int i = 0; i < GetComponentCount(); ++i) {
     const int classID = GetComponentClassIDAtIndex(i);
     if (!g_MessageHandler->HasMessageCallback(classID, message.messageID)) continue;
@@ -81,7 +81,7 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
     if (component == nullptr) continue;
     g_MessageHandler->HandleMessage(component, classID, message.messageID, data);
     // A handler may destroy the game object it was sent through: then nobody else is told.
-    if (Object::IDToPointer(instanceID) != this) return;
+    if (watch.Destroyed()) return;
   }
 }
 

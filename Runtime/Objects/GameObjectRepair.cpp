@@ -19,8 +19,15 @@ bool IsTransformClass(int classID) {
 
 }  // namespace
 
+// The transform repair is forced even on a persistent game object: a second transform left in the list is
+// deleted with the game object, while its parent and children keep their links to it.
 void GameObject::CheckConsistency() {
   Super::CheckConsistency();
+  RepairComponentList();
+  EnsureUniqueTransformFirst(false, true);
+}
+
+void GameObject::RepairComponentList() {
   const int instanceID = GetInstanceID();
   for (int i = 0; i < GetComponentCount();) {
     if (IsObjectAvailable(m_Component[static_cast<size_t>(i)].component.GetInstanceID())) {
@@ -33,18 +40,27 @@ void GameObject::CheckConsistency() {
     DebugLogMessage(message.c_str(), 0, "", 843, kModeError, instanceID);
     EraseComponentEntry(i);
   }
-  for (int i = 0; i < GetComponentCount(); ++i)
-    GetComponentAtIndex(i);
+  for (ComponentPair& pair : m_Component)
+    pair.component.Get();
   for (int i = 0; i < GetComponentCount();) {
     if (RepairComponentEntry(i)) ++i;
   }
-  EnsureUniqueTransformFirst(false, false);
 }
 
 // False when the entry was removed (the next entry now has its index).
 bool GameObject::RepairComponentEntry(int index) {
   const int instanceID = GetInstanceID();
-  Component* component = GetComponentAtIndex(index);
+  Component* component = m_Component[static_cast<size_t>(index)].component.Get();
+  if (component != nullptr && component->GetClassID() != GetComponentClassIDAtIndex(index))
+    return DropEntryOfOtherClass(index, *component);
+  // A component listed twice would be destroyed twice, or merged into itself as a second transform.
+  if (component != nullptr && GetComponentIndex(component) < index) {
+    const std::string message = std::string("Component (") + component->GetClassName() +
+                                ") is listed more than once on its game object. Removing the extra entry!";
+    ORVEX_LOG_REPORT(message, kModeError, instanceID);
+    EraseComponentEntry(index);
+    return false;
+  }
   if (component == nullptr) {
     const std::string message = std::string("Failed to load component (") +
                                 Object::ClassIDToString(GetComponentClassIDAtIndex(index)) +
@@ -68,6 +84,19 @@ bool GameObject::RepairComponentEntry(int index) {
       std::string("Component (") + component->GetClassName() + ") has a broken GameObject reference. Fixing!";
   DebugLogMessage(message.c_str(), 0, "", 877, kModeError, instanceID);
   return true;
+}
+
+// Messages are picked and components cast by the class an entry lists, so an entry whose component is of
+// another class cannot stay. A component that names this game object loses that link with its last entry.
+bool GameObject::DropEntryOfOtherClass(int index, Component& component) {
+  const std::string message = std::string("Failed to load component (") + component.GetClassName() +
+                              " listed as " + Object::ClassIDToString(GetComponentClassIDAtIndex(index)) +
+                              ")! Removing it!";
+  ORVEX_LOG_REPORT(message, kModeError, GetInstanceID());
+  EraseComponentEntry(index);
+  if (component.GetGameObject() == this && GetComponentIndex(&component) == -1)
+    component.SetGameObjectInternal(nullptr);
+  return false;
 }
 
 void GameObject::EnsureUniqueTransformFirst(bool preferPlainTransform, bool force) {
@@ -119,16 +148,23 @@ void GameObject::EnsureUniqueTransformFirst(bool preferPlainTransform, bool forc
 }
 
 // The destination takes the source's place under its parent (unless it has a parent of its own), its
-// children and, with the pose, its local position, rotation and scale.
+// children and, with the pose, its local position, rotation and scale. Loaded data may put one of the two
+// below the other: a destination below the source first leaves its parent, and a source below the
+// destination only leaves its own, so that neither becomes its own ancestor.
 void GameObject::MergeTransformInto(Transform& source, Transform& destination, bool withPose) {
   destination.SetWantsChangeMessage(source.GetWantsChangeMessage());
 
+  if (destination.IsChildOf(source)) {
+    destination.GetParent()->RemoveChild(&destination);
+    destination.SetParentInternal(nullptr);
+  }
+  const bool keepsOwnPlace = destination.GetParent() != nullptr || source.IsChildOf(destination);
   if (Transform* parent = source.GetParent()) {
     source.SetParentInternal(nullptr);
     Transform::ChildList& siblings = parent->GetChildrenInternal();
     for (TaggedPtr<Transform>& sibling : siblings) {
       if (sibling.Get() != &source) continue;
-      if (destination.GetParent() != nullptr) {
+      if (keepsOwnPlace) {
         parent->RemoveChild(&source);
       } else {
         sibling = &destination;

@@ -205,6 +205,23 @@ class Object {
   ScriptingObjectPtr m_CachedScriptingObject = nullptr;
 };
 
+// Script code and message handlers that an operation calls out to may destroy the objects the operation
+// works on, freeing them. Take a watch on such an object before calling out and ask it afterwards: an
+// object whose instance ID no longer names it is gone, and the operation stops quietly. Every such check
+// goes through this one type.
+class DestructionWatch {
+ public:
+  explicit DestructionWatch(const Object& object) : m_Object(&object), m_InstanceID(object.GetInstanceID()) {}
+  // A watch on no object: nothing to destroy.
+  explicit DestructionWatch(const Object* object)
+      : m_Object(object), m_InstanceID(object != nullptr ? object->GetInstanceID() : 0) {}
+  bool Destroyed() const { return Object::IDToPointer(m_InstanceID) != m_Object; }
+
+ private:
+  const Object* m_Object;
+  int m_InstanceID;
+};
+
 // Dereferences an instance ID: the object in memory, else whatever the persistent manager loads for a
 // positive ID; null for 0, for destroyed runtime objects and for IDs nothing can load. Main thread only.
 Object* InstanceIDToObject(int instanceID);

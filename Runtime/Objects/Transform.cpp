@@ -59,10 +59,6 @@ class ChildLinks {
   Transform::ChildList& m_Children;
 };
 
-bool IsAlive(const Object* object, int instanceID) {
-  return Object::IDToPointer(instanceID) == object;
-}
-
 void EraseChildAt(Transform::ChildList& children, size_t index) {
   std::copy(children.begin() + index + 1, children.end(), children.begin() + index);
   children.pop_back();
@@ -78,17 +74,25 @@ void SendChildrenChanged(int transformID) {
   gameObject->SendMessageAny(kTransformChildrenChanged, none);
 }
 
+// A child entry is followed only while the child names the walker as its parent. Loading makes every
+// hierarchy agree with that before anything walks it; following only true parent-child pairs also keeps a
+// walk finite over links nobody has checked yet (a transform listing itself or its parent as a child).
+Transform* LinkedChild(const Transform& parent, int index) {
+  Transform* child = parent.GetChild(index);
+  return child != nullptr && child->GetParent() == &parent ? child : nullptr;
+}
+
 // Visits the children in sibling order. The count is read again at every step and the walk ends when a
 // receiver destroyed the parent, since receivers of the messages sent on the way may change the tree.
 template <class Visit>
 void VisitChildren(Transform& parent, Visit&& visit) {
-  const int parentID = parent.GetInstanceID();
+  const DestructionWatch watch(parent);
   for (int i = 0; i < parent.GetChildrenCount(); ++i) {
-    Transform* child = parent.GetChild(i);
+    Transform* child = LinkedChild(parent, i);
     if (child == nullptr) continue;
     const uint32_t sentBefore = g_MessagesSent;
     visit(*child);
-    if (g_MessagesSent != sentBefore && !IsAlive(&parent, parentID)) return;
+    if (g_MessagesSent != sentBefore && watch.Destroyed()) return;
   }
 }
 
@@ -174,26 +178,39 @@ void Transform::SendTransformChanged(uint32_t mask) {
 bool Transform::AnnounceToGameObject(uint32_t mask) {
   GameObject* gameObject = GetGameObject();
   if (gameObject == nullptr) return true;
-  const int instanceID = GetInstanceID();
+  const DestructionWatch watch(*this);
   ++g_MessagesSent;
   if (m_WantsChangeMessage != 0) {
     MessageData changed = MessageData::With(static_cast<int>(mask), kIntParameter);
     gameObject->SendMessageAny(kTransformChanged, changed);
-    if (!IsAlive(this, instanceID)) return false;
+    if (watch.Destroyed()) return false;
   }
   if ((mask & (kParentChanged | kSiblingOrderChanged)) == 0) return true;
   gameObject->UpdateActiveAfterParentChange();
-  if (!IsAlive(this, instanceID)) return false;
+  if (watch.Destroyed()) return false;
   MessageData none;
   gameObject->SendMessageAny(kTransformParentChanged, none);
-  return IsAlive(this, instanceID);
+  return !watch.Destroyed();
 }
 
+// With a stack of its own rather than recursion: a loaded hierarchy may be as deep as its file is long.
+// Nothing is sent, so the order of the visits does not matter.
 void Transform::MarkHierarchyChanged() {
   m_CacheValid = false;
   m_HasChanged = true;
-  for (int i = 0; i < GetChildrenCount(); ++i) {
-    if (Transform* child = GetChild(i)) child->MarkHierarchyChanged();
+  if (m_Children.empty()) return;
+  DynamicArray<Transform*> parents(kMemTempAlloc);
+  parents.push_back(this);
+  while (!parents.empty()) {
+    Transform* parent = parents.back();
+    parents.pop_back();
+    for (int i = 0; i < parent->GetChildrenCount(); ++i) {
+      Transform* child = LinkedChild(*parent, i);
+      if (child == nullptr) continue;
+      child->m_CacheValid = false;
+      child->m_HasChanged = true;
+      if (!child->m_Children.empty()) parents.push_back(child);
+    }
   }
 }
 
@@ -208,10 +225,10 @@ void Transform::SendPendingTransformChanged() {
 bool Transform::SendToGameObject(const MessageIdentifier& message, MessageData& data) {
   GameObject* gameObject = GetGameObject();
   if (gameObject == nullptr) return true;
-  const int instanceID = GetInstanceID();
+  const DestructionWatch watch(*this);
   ++g_MessagesSent;
   gameObject->SendMessageAny(message, data);
-  return IsAlive(this, instanceID);
+  return !watch.Destroyed();
 }
 
 void Transform::SendBeforeParentChanged() {
@@ -246,13 +263,13 @@ bool Transform::SetParent(Transform* newParent, int options) {
 
   const bool linksOnly = (options & kParentLinksOnly) != 0;
   const bool keepWorld = !linksOnly && (options & kWorldPositionStays) != 0;
-  const int instanceID = GetInstanceID();
+  const DestructionWatch watch(*this);
+  const DestructionWatch newParentWatch(newParent);
   const int newParentID = newParent != nullptr ? newParent->GetInstanceID() : 0;
   if (!linksOnly) {
     SendBeforeParentChanged();
     // Receivers may have destroyed either transform or changed the tree: check again.
-    if (!IsAlive(this, instanceID) || (newParent != nullptr && !IsAlive(newParent, newParentID)))
-      return false;
+    if (watch.Destroyed() || newParentWatch.Destroyed()) return false;
     if (newParent != nullptr && newParent->IsChildOf(*this)) return false;
     oldParent = GetParent();
   }
@@ -286,7 +303,7 @@ bool Transform::SetParent(Transform* newParent, int options) {
     }
     if (oldParentID != 0) SendChildrenChanged(oldParentID);
     if (newParentID != 0) SendChildrenChanged(newParentID);
-    if (!IsAlive(this, instanceID)) return true;
+    if (watch.Destroyed()) return true;
   }
   MarkHierarchyChanged();
   return true;
@@ -296,9 +313,9 @@ void Transform::RemoveFromParent(int mode) {
   if (GetParent() == nullptr) return;
   const bool announce = mode == 1 && GetGameObject() != nullptr;
   if (announce) {
-    const int instanceID = GetInstanceID();
+    const DestructionWatch watch(*this);
     SendBeforeParentChanged();
-    if (!IsAlive(this, instanceID)) return;
+    if (watch.Destroyed()) return;
   }
   // A receiver may have moved the transform meanwhile: the parent is read again.
   Transform* parent = GetParent();
@@ -331,8 +348,8 @@ void Transform::SetAsFirstSibling() {
 }
 
 void Transform::DetachChildren() {
-  const int instanceID = GetInstanceID();
-  while (IsAlive(this, instanceID) && GetChildrenCount() > 0) {
+  const DestructionWatch watch(*this);
+  while (!watch.Destroyed() && GetChildrenCount() > 0) {
     Transform* child = GetChild(0);
     if (child == nullptr) {
       EraseChildAt(m_Children, 0);  // a link to nothing has nothing to detach
@@ -396,8 +413,9 @@ void Transform::DetachFromParentCycle() {
   m_Father = nullptr;
 }
 
+// The transform's own values and links are repaired before the component's check: that check may attach
+// the transform to its game object, which wakes it, and a woken transform walks its children.
 void Transform::CheckConsistency() {
-  Super::CheckConsistency();
   for (int i = 0; i < 4; ++i)
     m_LocalRotation[i] = FiniteOrZero(m_LocalRotation[i]);
   for (int i = 0; i < 3; ++i) {
@@ -411,6 +429,20 @@ void Transform::CheckConsistency() {
   if (parent != nullptr && parent->FindChildSlot(this) == parent->m_Children.end())
     parent->m_Children.push_back(this);
   RepairChildLinks();
+  Super::CheckConsistency();
+}
+
+void Transform::DetachIfWithoutGameObject() {
+  if (GetGameObject() != nullptr || (GetParent() == nullptr && m_Children.empty())) return;
+  const std::string message = FormatString(
+      "Transform %d belongs to no game object; it was taken out of its hierarchy.", GetInstanceID());
+  TRANSFORM_ERROR(message, GetInstanceID());
+  if (Transform* parent = GetParent()) parent->RemoveChild(this);
+  m_Father = nullptr;
+  for (int i = 0; i < GetChildrenCount(); ++i) {
+    if (Transform* child = LinkedChild(*this, i)) child->m_Father = nullptr;
+  }
+  m_Children.clear();
 }
 
 void Transform::RepairChildLinks() {

@@ -60,6 +60,10 @@ class Transform : public Orvex::Component {
   void AwakeFromLoad(int awakeMode) override;
   // Repairs loaded data: non-finite values, unnormalised rotations and broken parent-child links.
   void CheckConsistency() override;
+  // Loaded data only, once game objects have repaired their lists: a transform that belongs to no game
+  // object leaves its parent and its children become roots (with an error). A game object's destruction
+  // deletes the transforms of game objects, so nothing else may hang in a hierarchy.
+  void DetachIfWithoutGameObject();
   // kScaleChanged's bit (8) when some component of the game object handles "OnTransformChanged".
   int GetSupportedMessages() override;
   void SupportedMessagesDidChange(int mask) override;

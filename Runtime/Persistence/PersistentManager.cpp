@@ -83,6 +83,7 @@ void PersistentManager::AddStream() {
   m_Files.push_back(nullptr);
   m_GlobalToLocal.emplace_back();
   m_LocalToGlobal.emplace_back();
+  m_DestroyedWhileOpen.emplace_back();
 }
 
 SerializedFile* PersistentManager::GetStream(int32_t fileIndex) {
@@ -114,6 +115,8 @@ SerializedFile* PersistentManager::OpenStream(int32_t fileIndex) {
     CleanupStream(fileIndex);
     return nullptr;
   }
+  for (int32_t pathID : m_DestroyedWhileOpen[fileIndex])
+    file->DestroyObject(pathID);
   PostLoadStream(fileIndex);
   return m_Files[fileIndex];  // PostLoadStream may have grown the table
 }
@@ -136,6 +139,24 @@ void PersistentManager::CleanupStream(int32_t fileIndex) {
 void PersistentManager::DestroyStream(int32_t fileIndex) {
   CleanupStream(fileIndex);
   ClearTranslationMaps(fileIndex);
+}
+
+void PersistentManager::CloseStream(int32_t fileIndex) {
+  const SerializedFile* file = m_Files[fileIndex];
+  if (file != nullptr && file->HasDestroyedChanged()) {
+    std::vector<int32_t>& destroyed = m_DestroyedWhileOpen[fileIndex];
+    destroyed.clear();
+    for (const ObjectInfo& info : file->GetObjects()) {
+      if (info.isDestroyed != 0) destroyed.push_back(info.pathID);
+    }
+  }
+  DestroyStream(fileIndex);
+}
+
+// The file loaded before is closed, not leaked, and what was destroyed in it is forgotten.
+void PersistentManager::ReplaceStream(int32_t fileIndex) {
+  DestroyStream(fileIndex);
+  m_DestroyedWhileOpen[fileIndex].clear();
 }
 
 void PersistentManager::ClearTranslationMaps(int32_t fileIndex) {
@@ -239,7 +260,7 @@ bool PersistentManager::LoadExternalStream(const std::string& pathName, const st
   if (m_Files[fileIndex] != nullptr) ErrorString("Tryng to load a stream which is already loaded.");
   if (!IsFileCreated(absolutePath)) return false;
 
-  DestroyStream(fileIndex);  // the file loaded before is replaced, not leaked
+  ReplaceStream(fileIndex);
   SerializedFile* file = ORVEX_NEW(SerializedFile, kMemSerialization);
   m_Files[fileIndex] = file;
   if (file == nullptr ||
@@ -261,7 +282,7 @@ bool PersistentManager::LoadStreamFromMemory(const std::string& pathName, uint8_
   const int32_t fileIndex = InsertPathName(pathName, true);
   if (fileIndex == -1) return false;
 
-  DestroyStream(fileIndex);  // the file loaded before is replaced, not leaked
+  ReplaceStream(fileIndex);
   SerializedFile* file = ORVEX_NEW(SerializedFile, kMemSerialization);
   m_Files[fileIndex] = file;
   const uint32_t options =
@@ -281,7 +302,7 @@ void PersistentManager::UnloadStream(const std::string& pathName) {
   Mutex::AutoLock lock(m_LoadingMutex);
   const int32_t fileIndex = FindPathIndex(pathName);
   if (fileIndex == -1 || m_Files[fileIndex] == nullptr) return;
-  DestroyStream(fileIndex);
+  CloseStream(fileIndex);
   Mutex::AutoLock pathsLock(m_StreamPathsMutex);
   m_LoadedStreamPaths.erase(pathName);
 }
@@ -298,7 +319,7 @@ void PersistentManager::UnloadUnusedStreams() {
       ++kept;
       continue;
     }
-    DestroyStream(static_cast<int32_t>(fileIndex));
+    CloseStream(static_cast<int32_t>(fileIndex));
     ++closed;
   }
   PrintfConsole(

@@ -151,6 +151,10 @@ class PersistentManager : public PersistentManagerInterface {
 
   SerializedFile* OpenStream(int32_t fileIndex);
   void DestroyStream(int32_t fileIndex);
+  // Closes a file that may be opened again on demand, keeping what was destroyed in it.
+  void CloseStream(int32_t fileIndex);
+  // Before a stream is loaded anew into the slot.
+  void ReplaceStream(int32_t fileIndex);
   void ClearTranslationMaps(int32_t fileIndex);
   int32_t FindPathIndex(const std::string& pathName);
   void ReleaseResourceImages(SerializedFile& file);
@@ -172,6 +176,9 @@ class PersistentManager : public PersistentManagerInterface {
   std::vector<SerializedFile*> m_Files;  // owned; null while not open
   std::vector<FileIDMap> m_GlobalToLocal;
   std::vector<FileIDMap> m_LocalToGlobal;
+  // Per file, the path IDs destroyed in it when it was last closed: a file opened again on demand is the
+  // same file, and what was destroyed in it stays destroyed. A stream loaded anew starts afresh.
+  std::vector<std::vector<int32_t>> m_DestroyedWhileOpen;
   Remapper* m_Remapper;
   std::vector<std::pair<std::string, std::string>> m_PathRemap;  // ordered by ASCII case-insensitive name
   int m_CacheBlockCount;

@@ -186,11 +186,12 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& pathName, c
   }
   if (count <= 0) return 0;
 
-  // A range that would run past the largest ID is refused: the objects then take ordinary IDs.
+  // A range that would run past the largest ID, or that the file's objects cannot need, is refused: the
+  // objects then take ordinary IDs.
   bool preallocated = false;
   if (preallocate) {
     const int32_t maxPathID = std::max(0, *std::max_element(pathIDs, pathIDs + count));
-    preallocated = m_Remapper->PreallocateIDs(fileIndex, maxPathID);
+    preallocated = m_Remapper->PreallocateIDs(fileIndex, maxPathID, file->GetObjects().size());
   }
   for (int i = 0; i < count; ++i)
     instanceIDs[i] = m_Remapper->GetOrCreateInstanceID(SerializedIdentifier{fileIndex, pathIDs[i]});
@@ -282,9 +283,10 @@ void PersistentManager::IntegrateAllThreadedObjects() {
   AwakeFromLoadQueue queue(kMemTempAlloc);
   ExtractAwakeFromLoadQueue(queue);
   queue.RegisterObjectsInInstanceIDMap();
-  queue.AwakeFromLoadSortedByID(kAwakeAfterThreadedLoad);
+  AwakeQueuedObjects(queue);
 }
 
 void PersistentManager::AwakeQueuedObjects(AwakeFromLoadQueue& queue) {
+  queue.CheckConsistency();
   queue.AwakeFromLoadSortedByID(kAwakeAfterThreadedLoad);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Persistence/Remapper.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "Runtime/Core/Log/Log.h"
@@ -11,6 +12,10 @@ namespace {
 constexpr int kRemapperNodeSize = 48;
 constexpr int kRemapperBubbleSize = 16384;
 constexpr int64_t kLargestPersistentID = INT32_MAX - 1;
+// How far a file's largest path ID may lie beyond its object count for a preallocated range: files whose
+// objects were deleted and added again leave gaps, but not gaps many times the file.
+constexpr int64_t kPreallocatedPathIDsPerObject = 4;
+constexpr int64_t kPreallocationSlack = 256;
 
 }  // namespace
 
@@ -89,9 +94,13 @@ void Remapper::CollectLoadedInstanceIDs(int32_t fileIndex, std::set<int32_t>& lo
   }
 }
 
-bool Remapper::PreallocateIDs(int32_t fileIndex, int32_t maxPathID) {
+bool Remapper::PreallocateIDs(int32_t fileIndex, int32_t maxPathID, size_t objectCount) {
+  const int64_t span = maxPathID > 0 ? maxPathID : 0;
+  if (span >
+      kPreallocatedPathIDsPerObject * int64_t(std::min<size_t>(objectCount, INT32_MAX)) + kPreallocationSlack)
+    return false;
   const int64_t start = int64_t(m_HighestInstanceID) + 2;
-  const int64_t end = start + 2 * int64_t(maxPathID > 0 ? maxPathID : 0);
+  const int64_t end = start + 2 * span;
   if (end > kLargestPersistentID) return false;
   m_PreallocatedStart = static_cast<int32_t>(start);
   m_PreallocatedEnd = static_cast<int32_t>(end);

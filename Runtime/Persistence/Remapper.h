@@ -49,9 +49,11 @@ class Remapper {
   // Adds the IDs of the file's objects that are in the instance-ID map.
   void CollectLoadedInstanceIDs(int32_t fileIndex, std::set<int32_t>& loaded) const;
 
-  // Opens the range for a file whose largest path ID to load is maxPathID (negative counts as 0). Refused,
-  // changing nothing, when the range would run past the largest positive even ID.
-  bool PreallocateIDs(int32_t fileIndex, int32_t maxPathID);
+  // Opens the range for a file of objectCount objects whose largest path ID to load is maxPathID (negative
+  // counts as 0). Refused, changing nothing, when the range would run past the largest positive even ID,
+  // or would be far wider than the file's objects need: the data tools number a file's objects from 1, and
+  // a range sized from a made-up path ID would take the IDs of every file loaded after it.
+  bool PreallocateIDs(int32_t fileIndex, int32_t maxPathID, size_t objectCount);
   // The IDs handed out from the range are not reused, and no longer map back to the file.
   void ClearPreallocatedIDs();
   bool IsPreallocatedID(int32_t instanceID) const;

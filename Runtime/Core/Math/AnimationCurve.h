@@ -113,6 +113,8 @@ class AnimationCurveTpl {
   const Cache& GetClampCache() const { return m_ClampCache; }
 
   static const char* GetTypeString() { return "AnimationCurve"; }
+  // The key count and the two infinity codes.
+  static constexpr size_t kMinimumBinarySize = 3 * sizeof(int32_t);
   // "m_Curve" (a vector of "Keyframe"), "m_PreInfinity", "m_PostInfinity" holding the internal codes;
   // reading invalidates both caches.
   template <class TransferFunction>

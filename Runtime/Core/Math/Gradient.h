@@ -42,6 +42,8 @@ class Gradient {
   void BuildPackedTable(PackedGradientTable& table) const;
 
   static const char* GetTypeString() { return "GradientNEW"; }
+  // Eight colours, sixteen key times and the two counts.
+  static constexpr size_t kMinimumBinarySize = kMaxKeys * 4 + 2 * kMaxKeys * 2 + 2;
   template <class TransferFunction>
   void Transfer(TransferFunction& transfer);
 

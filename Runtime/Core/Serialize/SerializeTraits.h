@@ -27,20 +27,22 @@
 
 #define TRANSFER(field) transfer.Transfer(field, #field)
 
-// Compound value types and classes: a static GetTypeString() and a Transfer routine. A type whose binary
-// form is known to be larger can say so with a static constexpr kMinimumBinarySize.
+// Compound value types and classes: a static GetTypeString(), a Transfer routine and a static constexpr
+// kMinimumBinarySize, the fewest bytes its binary form can take. A count read from data is checked against
+// the bytes left at that size before anything is allocated, so the size must be stated, and not below 1:
+// a default of 1 would let each byte of data reserve a whole element of memory.
 template <class T>
 struct SerializeTraits {
+  static_assert(
+      requires { T::kMinimumBinarySize; },
+      "a serialized type states the smallest size of its binary form: static constexpr "
+      "kMinimumBinarySize");
+  static_assert(T::kMinimumBinarySize >= 1, "every binary form takes at least one byte");
   static const char* GetTypeString() { return T::GetTypeString(); }
   static constexpr bool kIsBasicType = false;
   static constexpr bool kIsObjectReference = false;
   static constexpr bool kMayContainReferences = true;
-  static constexpr size_t kMinimumBinarySize = [] {
-    if constexpr (requires { T::kMinimumBinarySize; })
-      return size_t(T::kMinimumBinarySize);
-    else
-      return size_t(1);
-  }();
+  static constexpr size_t kMinimumBinarySize = T::kMinimumBinarySize;
   template <class TransferFunction>
   static void Transfer(T& data, TransferFunction& transfer) {
     data.Transfer(transfer);

@@ -142,6 +142,25 @@ TEST(AddComponent, GeneratedPrefabCannotBeChanged) {
   object->SetIsPersistent(false);
 }
 
+// A handler of "OnDidAddComponent" that destroys the game object ends the adding: nothing more is done to
+// the game object or to the component, and the names left are not added.
+TEST(AddComponent, HandlerThatDestroysTheGameObjectEndsTheAdding) {
+  EventRecording recording;
+  for (const bool byName : {false, true}) {
+    SCOPED_TRACE(byName);
+    ScopedGameObject object("Host", {"Transform", "Light"});
+    TestMessageHook() = [&object](Object&, int messageID, MessageData&) {
+      if (messageID == kDidAddComponent.messageID) DestroyObjectImmediate(object.get());
+    };
+    if (byName)
+      AddComponentsByName(*object, {"MeshFilter", "MeshRenderer"});
+    else
+      EXPECT_EQ(nullptr, AddComponent(*object, ClassID::MeshFilter, nullptr, nullptr));
+    TestMessageHook() = nullptr;
+    EXPECT_FALSE(object.Alive());
+  }
+}
+
 TEST(CreateGameObject, MakesAnActiveNamedObjectWithItsComponents) {
   LogCapture log;
   GameObject& created = CreateGameObject("Lamp", {"Transform", "Light", "Nope"});

@@ -272,6 +272,37 @@ TEST_F(Tree, NothingIsDestroyedWhileAnActivationPassRuns) {
   EXPECT_EQ(2, (*children[0])->GetComponentCount());
 }
 
+// While a game object is taken apart, a destroy callback or a handler of the parent change may destroy its
+// parent, whose destruction takes this game object too: the first destruction then stops quietly, and the
+// parent's has taken the whole family.
+TEST(DestroyObject, CallbackThatDestroysTheParentEndsTheDestruction) {
+  enum class Trigger { kWillDestroyComponent, kBeforeParentChanged };
+  for (const Trigger trigger : {Trigger::kWillDestroyComponent, Trigger::kBeforeParentChanged}) {
+    SCOPED_TRACE(static_cast<int>(trigger));
+    EventRecording recording;
+    ScopedGameObject parent("Parent");
+    ScopedGameObject object("Object");
+    ScopedGameObject child("Child");
+    LinkChild(*parent, *object);
+    LinkChild(*object, *child);
+    RecordingComponent& first = AddRecordingComponent(*object, ClassID::FlareLayer, "first");
+    AddRecordingComponent(*object, ClassID::Light, "second");
+    if (trigger == Trigger::kWillDestroyComponent) {
+      first.onWillDestroy = [&parent](RecordingComponent&) { DestroyObjectImmediate(parent.get()); };
+    } else {
+      TestMessageHook() = [&](Object& receiver, int messageID, MessageData&) {
+        if (messageID == kBeforeTransformParentChanged.messageID && &receiver == &first)
+          DestroyObjectImmediate(parent.get());
+      };
+    }
+    DestroyObjectImmediate(object.get());
+    TestMessageHook() = nullptr;
+    EXPECT_FALSE(parent.Alive());
+    EXPECT_FALSE(object.Alive());
+    EXPECT_FALSE(child.Alive());
+  }
+}
+
 TEST(DestroyObject, ByInstanceIDDeletesWhatIsInMemoryOnce) {
   Object* first = Object::Produce(ClassID::Material, 0, kMemBaseObject, kCreateObjectDefault);
   Object* second = Object::Produce(ClassID::Mesh, 0, kMemBaseObject, kCreateObjectDefault);

@@ -46,6 +46,8 @@ class GameObjectEnvironment : public testing::Environment {
     GameObject::RegisterMessageHandler(ClassID::Light, kTransformChildrenChanged, &RecordMessage,
                                        kNoParameter);
     GameObject::RegisterMessageHandler(ClassID::Camera, kApplicationQuit, &RecordMessage, kNoParameter);
+    GameObject::RegisterMessageHandler(ClassID::FlareLayer, kBeforeTransformParentChanged, &RecordMessage,
+                                       kNoParameter);
     InitializeEngineGraphics();
   }
 };

@@ -55,7 +55,7 @@ TEST(Remapper, PreallocatedRange) {
   for (int pathID = 1; pathID <= 50; ++pathID)
     remapper.GetOrCreateInstanceID({2, pathID});
   ASSERT_EQ(100, remapper.GetHighestInstanceID());
-  ASSERT_TRUE(remapper.PreallocateIDs(5, 7));
+  ASSERT_TRUE(remapper.PreallocateIDs(5, 7, 7));
   EXPECT_EQ(116, remapper.GetHighestInstanceID());
   EXPECT_EQ(108, remapper.GetOrCreateInstanceID({5, 3}));
   EXPECT_EQ(102, remapper.GetOrCreateInstanceID({5, 0}));
@@ -82,18 +82,30 @@ TEST(Remapper, PreallocatedRange) {
 TEST(Remapper, PreallocatedRangesThatWouldOverflowAreRefused) {
   Remapper remapper;
   remapper.GetOrCreateInstanceID({0, 1});
-  EXPECT_FALSE(remapper.PreallocateIDs(3, INT32_MAX));
+  constexpr size_t kHugeFile = INT32_MAX;
+  EXPECT_FALSE(remapper.PreallocateIDs(3, INT32_MAX, kHugeFile));
   EXPECT_FALSE(remapper.HasPreallocatedRange());
   EXPECT_EQ(2, remapper.GetHighestInstanceID());
   EXPECT_EQ(4, remapper.GetOrCreateInstanceID({3, INT32_MAX}));
 
   // The largest range that fits ends on the largest even ID; nothing is handed out after it.
-  ASSERT_TRUE(remapper.PreallocateIDs(3, (INT32_MAX - 1 - 6) / 2));
+  ASSERT_TRUE(remapper.PreallocateIDs(3, (INT32_MAX - 1 - 6) / 2, kHugeFile));
   EXPECT_EQ(INT32_MAX - 1, remapper.GetHighestInstanceID());
   remapper.ClearPreallocatedIDs();
   EXPECT_EQ(0, remapper.GetOrCreateInstanceID({0, 99}));
   EXPECT_EQ(2, remapper.GetOrCreateInstanceID({0, 1}));
-  EXPECT_FALSE(remapper.PreallocateIDs(0, 0));
+  EXPECT_FALSE(remapper.PreallocateIDs(0, 0, 1));
+}
+
+// A range sized from a path ID far beyond the file's object count would leave no IDs for other files.
+TEST(Remapper, PreallocatedRangeIsBoundedByTheObjectCount) {
+  Remapper remapper;
+  EXPECT_FALSE(remapper.PreallocateIDs(1, 1000000000, 2));
+  EXPECT_FALSE(remapper.HasPreallocatedRange());
+  EXPECT_EQ(0, remapper.GetHighestInstanceID());
+  ASSERT_TRUE(remapper.PreallocateIDs(1, 4 * 100 + 256, 100));  // gaps left by deleted objects still fit
+  remapper.ClearPreallocatedIDs();
+  EXPECT_FALSE(remapper.PreallocateIDs(2, 4 * 100 + 257, 100));
 }
 
 TEST(Remapper, RemoveFileAndRemove) {

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/Transform.h"
+#include "Tests/Support/ScenePayloads.h"
 #include "Tests/Support/SerializedFileBuilder.h"
 
 namespace {
@@ -43,6 +44,32 @@ SerializedFileBuilder Typical() {
   return builder;
 }
 
+// A parent with a child and a plain component, written field by field so the fuzzer starts from linked
+// hierarchies; the variant links the child to itself and to a parent that does not list it.
+std::vector<uint8_t> Hierarchy(bool broken) {
+  ScenePayloads::GameObjectFields parent;
+  parent.components = {{ClassID::Transform, 2}, {ClassID::MeshFilter, 5}};
+  ScenePayloads::GameObjectFields child;
+  child.components = {{ClassID::Transform, 4}};
+  ScenePayloads::TransformFields parentTransform;
+  parentTransform.gameObject = 1;
+  parentTransform.children = {4};
+  ScenePayloads::TransformFields childTransform;
+  childTransform.gameObject = 3;
+  childTransform.father = 2;
+  if (broken) {
+    parentTransform.children.clear();
+    childTransform.children = {4, 2};
+  }
+  SerializedFileBuilder builder;
+  builder.AddObject(1, ClassID::GameObject, ScenePayloads::GameObject(parent));
+  builder.AddObject(2, ClassID::Transform, ScenePayloads::Transform(parentTransform));
+  builder.AddObject(3, ClassID::GameObject, ScenePayloads::GameObject(child));
+  builder.AddObject(4, ClassID::Transform, ScenePayloads::Transform(childTransform));
+  builder.AddObject(5, ClassID::MeshFilter, ScenePayloads::Component(1));
+  return builder.Build();
+}
+
 std::vector<std::vector<uint8_t>> Seeds() {
   std::vector<std::vector<uint8_t>> seeds;
   for (uint32_t version = 2; version <= 9; ++version) {
@@ -63,6 +90,8 @@ std::vector<std::vector<uint8_t>> Seeds() {
   seeds.push_back(overlapping.Build());
   SerializedFileBuilder empty;
   seeds.push_back(empty.Build());
+  seeds.push_back(Hierarchy(false));
+  seeds.push_back(Hierarchy(true));
   return seeds;
 }
 

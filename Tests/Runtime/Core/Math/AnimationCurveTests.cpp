@@ -305,8 +305,9 @@ TEST(AnimationCurve, WrapModesMapToInternalCodes) {
     EXPECT_EQ(c.internal, pre);
     EXPECT_EQ(AnimationCurve::kInternalPingPong, post);
   }
-  AnimationCurve fresh;  // no keys, clamped on both sides
+  AnimationCurve fresh;  // no keys, clamped on both sides: the smallest binary form
   EXPECT_EQ(Bytes({0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0}), WriteToBytes(fresh));
+  EXPECT_EQ(12u, SerializeTraits<AnimationCurve>::kMinimumBinarySize);
 }
 
 TEST(AnimationCurve, VectorCurvesStepPerComponent) {

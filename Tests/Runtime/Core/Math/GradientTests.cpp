@@ -65,6 +65,8 @@ TEST(Gradient, WritesAndReadsTheGoldenLayout) {
   Gradient distinct = DistinctGradient();
   const std::vector<uint8_t> bytes = DistinctGradientBytes();
   ASSERT_EQ(68u, bytes.size());
+  // The stated smallest size bounds counts of gradients; it must not exceed a real one.
+  EXPECT_LE(SerializeTraits<Gradient>::kMinimumBinarySize, bytes.size());
   EXPECT_EQ(bytes, WriteToBytes(distinct));
   Gradient read;
   LogCapture log;

@@ -25,6 +25,7 @@ struct Sample {
   std::vector<uint8_t> m_Blob = {0xEE};
 
   static const char* GetTypeString() { return "Sample"; }
+  static constexpr size_t kMinimumBinarySize = 40;  // ten fields of four bytes at their smallest
   template <class TransferFunction>
   void Transfer(TransferFunction& transfer) {
     TRANSFER(m_Enabled);

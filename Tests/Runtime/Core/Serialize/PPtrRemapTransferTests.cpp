@@ -36,6 +36,7 @@ struct Holder {
   std::vector<Ref> m_List;
   std::map<Ref, Ref> m_Links;
   static const char* GetTypeString() { return "Holder"; }
+  static constexpr size_t kMinimumBinarySize = 4 + 8 + 4 + 4;
   template <class TransferFunction>
   void Transfer(TransferFunction& transfer) {
     TRANSFER(m_Plain);

@@ -13,6 +13,7 @@ namespace {
 struct OneInt {
   int32_t m_Value = 0;
   static const char* GetTypeString() { return "OneInt"; }
+  static constexpr size_t kMinimumBinarySize = 4;
   template <class TransferFunction>
   void Transfer(TransferFunction& transfer) {
     TRANSFER(m_Value);
@@ -23,6 +24,7 @@ struct IntAndList {
   int32_t m_Value = 0;
   std::vector<float> m_List;
   static const char* GetTypeString() { return "IntAndList"; }
+  static constexpr size_t kMinimumBinarySize = 8;
   template <class TransferFunction>
   void Transfer(TransferFunction& transfer) {
     TRANSFER(m_Value);
@@ -33,6 +35,7 @@ struct IntAndList {
 struct NamedAsset {
   std::string m_Name;
   static const char* GetTypeString() { return "NamedAsset"; }
+  static constexpr size_t kMinimumBinarySize = 4;
   template <class TransferFunction>
   void Transfer(TransferFunction& transfer) {
     transfer.Transfer(m_Name, "m_Name", 0x1);
@@ -42,6 +45,7 @@ struct NamedAsset {
 struct Vector3Like {
   float x = 0, y = 0, z = 0;
   static const char* GetTypeString() { return "Vector3f"; }
+  static constexpr size_t kMinimumBinarySize = 12;
   template <class TransferFunction>
   void Transfer(TransferFunction& transfer) {
     TRANSFER(x);
@@ -56,6 +60,7 @@ struct Mixed {
   struct Switch {
     bool m_On = false;
     static const char* GetTypeString() { return "Switch"; }
+    static constexpr size_t kMinimumBinarySize = 1;
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer) {
       TRANSFER(m_On);
@@ -68,6 +73,7 @@ struct Mixed {
   int32_t m_BlobSize = 0;
   static inline int32_t s_Outside = 0;
   static const char* GetTypeString() { return "Mixed"; }
+  static constexpr size_t kMinimumBinarySize = 1 + 12 + 4 + 4 + 4;
   template <class TransferFunction>
   void Transfer(TransferFunction& transfer) {
     transfer.SetVersion(3);
