@@ -1,8 +1,13 @@
 #include "ScriptingApi/EngineAssembly.h"
 
-#include "Runtime/Objects/ScriptingWrapper.h"
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+#include "ScriptingApi/Core/EngineEnums.h"
+#include "ScriptingApi/Core/GameObject.h"
+#include "ScriptingApi/Core/RectTransform.h"
+#include "ScriptingApi/Core/ScriptBehaviour.h"
+#include "ScriptingApi/Core/Transform.h"
+#include "ScriptingApi/Core/YieldInstruction.h"
 #include "ScriptingApi/Math/Bounds.h"
 #include "ScriptingApi/Math/Color.h"
 #include "ScriptingApi/Math/Color32.h"
@@ -18,6 +23,19 @@
 
 void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::Object>();
+  image.Add<OrvexEngine::Component>();
+  image.Add<OrvexEngine::Behaviour>();
+  image.Add<OrvexEngine::ScriptBehaviour>();
+  image.Add<OrvexEngine::GameObject>();
+  image.Add<OrvexEngine::Transform>();
+  image.Add<OrvexEngine::Transform::ChildEnumerator>();
+  image.Add<OrvexEngine::RectTransform>();
+  image.Add<OrvexEngine::YieldInstruction>();
+  image.Add<OrvexEngine::Coroutine>();
+  image.Add<OrvexEngine::HideFlags>();
+  image.Add<OrvexEngine::SendMessageOptions>();
+  image.Add<OrvexEngine::PrimitiveType>();
+  image.Add<OrvexEngine::Space>();
   image.Add<OrvexEngine::Vector2>();
   image.Add<OrvexEngine::Vector3>();
   image.Add<OrvexEngine::Vector4>();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Bindings/Internal/LookRotation.h"
 #include "Runtime/Bindings/Internal/MathConversions.h"
 #include "Runtime/Core/Log/Log.h"
-#include "Runtime/Core/Math/Matrix3x3.h"
 
 using BindingsInternal::ToEngine;
 using BindingsInternal::ToManaged;
@@ -15,7 +15,7 @@ using OrvexEngine::Vector3;
 namespace {
 
 constexpr float kAxisEpsilon = 1e-06f;
-constexpr float kVectorEpsilon = 1e-05f;
+constexpr float kQuaternionEpsilon = 1e-05f;
 
 // t below 0 becomes 0, above 1 becomes 1 (NaN stays, as the engine's test lets it through).
 float ClampInterpolant(float t) {
@@ -35,16 +35,9 @@ Quaternion INTERNAL_CALL_AngleAxis(float angle, Vector3& axis) {
 }
 
 Quaternion INTERNAL_CALL_LookRotation(Vector3& forward, Vector3& upwards) {
-  const Vector3f view = ToEngine(forward);
-  Quaternionf result(0.0f, 0.0f, 0.0f, 1.0f);
-  if (LookRotationToQuaternion(view, ToEngine(upwards), result)) return ToManaged(result);
-  const float length = Magnitude(view);
-  if (length > kVectorEpsilon) {
-    // Parallel to upwards: the shortest turn of the forward axis onto the view.
-    Matrix3x3f turn;
-    turn.SetFromToRotation(Vector3f(0.0f, 0.0f, 1.0f), view / length);
-    return ToManaged(Matrix3x3ToQuaternion(turn));
-  }
+  Quaternionf result;
+  if (BindingsInternal::LookRotationOrTurn(ToEngine(forward), ToEngine(upwards), result))
+    return ToManaged(result);
   DebugLogMessage("Look rotation viewing vector is zero", 0, "", 70, kModeLog);
   return Quaternion::get_identity();
 }
@@ -70,7 +63,7 @@ Quaternion INTERNAL_CALL_Inverse(Quaternion& rotation) {
 Vector3 INTERNAL_CALL_Internal_ToEulerRad(Quaternion& rotation) {
   Quaternionf q = ToEngine(rotation);
   const float length = Magnitude(q);
-  q = length < kVectorEpsilon ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : q / length;
+  q = length < kQuaternionEpsilon ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : q / length;
   return ToManaged(QuaternionToEuler(q));
 }
 

@@ -1,11 +1,18 @@
 #include "Runtime/Bindings/RegisterAllInternalCalls.h"
 
+#include "Runtime/Bindings/BehaviourBindings.h"
 #include "Runtime/Bindings/BoundsBindings.h"
+#include "Runtime/Bindings/ComponentBindings.h"
+#include "Runtime/Bindings/DebugBindings.h"
+#include "Runtime/Bindings/GameObjectBindings.h"
 #include "Runtime/Bindings/InternalCallList.h"
 #include "Runtime/Bindings/MathfBindings.h"
 #include "Runtime/Bindings/Matrix4x4Bindings.h"
+#include "Runtime/Bindings/ObjectBindings.h"
 #include "Runtime/Bindings/QuaternionBindings.h"
+#include "Runtime/Bindings/ScriptBehaviourBindings.h"
 #include "Runtime/Bindings/TimeBindings.h"
+#include "Runtime/Bindings/TransformBindings.h"
 #include "Runtime/Objects/ModuleRegistry.h"
 #include "Runtime/Scripting/Runtime/InternalCall.h"
 
