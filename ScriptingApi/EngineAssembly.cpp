@@ -2,11 +2,16 @@
 
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+#include "ScriptingApi/Core/AttributeHelperEngine.h"
+#include "ScriptingApi/Core/Attributes.h"
 #include "ScriptingApi/Core/EngineEnums.h"
 #include "ScriptingApi/Core/GameObject.h"
 #include "ScriptingApi/Core/RectTransform.h"
 #include "ScriptingApi/Core/ScriptBehaviour.h"
+#include "ScriptingApi/Core/StackTraceUtility.h"
+#include "ScriptingApi/Core/TrackedReference.h"
 #include "ScriptingApi/Core/Transform.h"
+#include "ScriptingApi/Core/UnhandledExceptionHandler.h"
 #include "ScriptingApi/Core/YieldInstruction.h"
 #include "ScriptingApi/Math/Bounds.h"
 #include "ScriptingApi/Math/Color.h"
@@ -20,6 +25,37 @@
 #include "ScriptingApi/Math/Vector2.h"
 #include "ScriptingApi/Math/Vector3.h"
 #include "ScriptingApi/Math/Vector4.h"
+
+namespace {
+void AddAttributeClasses(zemra::Image& image) {
+  using namespace OrvexEngine;
+  image.Add<RequiredComponentAttribute>();
+  image.Add<DisallowMultipleAttribute>();
+  image.Add<EditModeAttribute>();
+  image.Add<PropertyAttribute>();
+  image.Add<TooltipAttribute>();
+  image.Add<HeaderAttribute>();
+  image.Add<SpacingAttribute>();
+  image.Add<RangeAttribute>();
+  image.Add<MultilineAttribute>();
+  image.Add<TextAreaAttribute>();
+  image.Add<FieldMenuItemAttribute>();
+  image.Add<DefaultValueAttribute>();
+  image.Add<DefaultOverloadAttribute>();
+  image.Add<FormerlySerializedAsAttribute>();
+  image.Add<EnumNameAttribute>();
+  image.Add<InternalCallMarkerAttribute>();
+  image.Add<ComponentMenuPathAttribute>();
+  image.Add<ContextCommandAttribute>();
+  image.Add<ImageEffectOpaque>();
+  image.Add<ImageEffectTransformsToLDR>();
+  image.Add<MemberMarkerAttribute>();
+  image.Add<ConstructorMarkerAttribute>();
+  image.Add<GameObjectMemberMarkerAttribute>();
+  image.Add<UnusedMarkerAttribute>();
+  image.Add<MarkerAttribute>();
+}
+}  // namespace
 
 void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::Object>();
@@ -36,6 +72,11 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::SendMessageOptions>();
   image.Add<OrvexEngine::PrimitiveType>();
   image.Add<OrvexEngine::Space>();
+  image.Add<OrvexEngine::TrackedReference>();
+  image.Add<OrvexEngine::StackTraceUtility>();
+  image.Add<OrvexEngine::UnhandledExceptionHandler>();
+  image.Add<OrvexEngine::AttributeHelperEngine>();
+  AddAttributeClasses(image);
   image.Add<OrvexEngine::Vector2>();
   image.Add<OrvexEngine::Vector3>();
   image.Add<OrvexEngine::Vector4>();

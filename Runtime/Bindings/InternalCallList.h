@@ -972,7 +972,8 @@
   X("OrvexEngine.Transform::IsChildOf", TransformBindings::IsChildOf)                                        \
   X("OrvexEngine.Transform::get_hasChanged", TransformBindings::get_hasChanged)                              \
   X("OrvexEngine.Transform::set_hasChanged", TransformBindings::set_hasChanged)                              \
-  X("OrvexEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler", NotImplemented)                \
+  X("OrvexEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",                                \
+    UnhandledExceptionHandlerBindings::NativeUnhandledExceptionHandler)                                      \
   X("OrvexEngine.WWW::DestroyWWW", NotImplemented)                                                           \
   X("OrvexEngine.WWW::InitWWW", NotImplemented)                                                              \
   X("OrvexEngine.WWW::.ctor", NotImplemented)                                                                \

@@ -13,6 +13,7 @@
 #include "Runtime/Bindings/ScriptBehaviourBindings.h"
 #include "Runtime/Bindings/TimeBindings.h"
 #include "Runtime/Bindings/TransformBindings.h"
+#include "Runtime/Bindings/UnhandledExceptionHandlerBindings.h"
 #include "Runtime/Objects/ModuleRegistry.h"
 #include "Runtime/Scripting/Runtime/InternalCall.h"
 

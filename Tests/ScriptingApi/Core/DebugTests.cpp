@@ -38,7 +38,8 @@ TEST(Debug, LevelsSelectTheLogType) {
     int32_t level;
     int logType;
   };
-  const Case cases[] = {{0, kLogTypeLog}, {1, kLogTypeWarning}, {2, kLogTypeError}, {4, kLogTypeError}, {-1, kLogTypeError}};
+  const Case cases[] = {
+      {0, kLogTypeLog}, {1, kLogTypeWarning}, {2, kLogTypeError}, {4, kLogTypeError}, {-1, kLogTypeError}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     LogEntries log;
@@ -55,7 +56,8 @@ TEST(Debug, EntryPointsLogTheTextOfAnyObject) {
   Debug::LogError(nullptr);
   Debug::Log(nullptr);
   Debug::LogWarning(zemra::Box(OrvexEngine::Vector3(1, 2, 3)).Get());
-  const zemra::Ref<OrvexEngine::GameObject> context = zemra::MakeRef<OrvexEngine::GameObject>(Managed("ctx").Get());
+  const zemra::Ref<OrvexEngine::GameObject> context =
+      zemra::MakeRef<OrvexEngine::GameObject>(Managed("ctx").Get());
   Debug::Log(context.Get(), context.Get());
   const std::vector<std::pair<std::string, int>> expected = {{"5", kLogTypeLog},
                                                              {"Null", kLogTypeError},

@@ -22,7 +22,8 @@ using OrvexEngine::TypeOf;
 class GameObjectTest : public testing::Test {
  protected:
   void TearDown() override {
-    for (const zemra::Ref<GameObject>& made : m_Made) Object::DestroyImmediate(made.Get());
+    for (const zemra::Ref<GameObject>& made : m_Made)
+      Object::DestroyImmediate(made.Get());
   }
   zemra::Ref<GameObject> Make(const char* name, GameObject* parent = nullptr) {
     zemra::Ref<GameObject> made = zemra::MakeRef<GameObject>(Managed(name).Get());
@@ -42,7 +43,8 @@ TEST_F(GameObjectTest, ANewGameObjectHasOnlyItsTransform) {
   ASSERT_EQ(1, components->GetLength());
   EXPECT_NE(nullptr, zemra::As<Transform>((*components)[0].Get()));
   EXPECT_TRUE(Object::CompareBaseObjects((*components)[0].Get(), unnamed->get_transform().Get()));
-  EXPECT_EQ(unnamed.Get(), unnamed->get_transform()->get_gameObject().Get()) << "the object under construction is the wrapper";
+  EXPECT_EQ(unnamed.Get(), unnamed->get_transform()->get_gameObject().Get())
+      << "the object under construction is the wrapper";
   Object::DestroyImmediate(unnamed.Get());
 
   const zemra::Ref<GameObject> nullName = zemra::MakeRef<GameObject>(nullptr);
@@ -53,13 +55,15 @@ TEST_F(GameObjectTest, ANewGameObjectHasOnlyItsTransform) {
 TEST_F(GameObjectTest, TheTypeListConstructorAddsInOrderAndRefusesANullList) {
   auto types = zemra::Array<zemra::SystemType>::New(1);
   (*types)[0] = TypeOf<Recorder>();
-  const zemra::Ref<GameObject> withScript = zemra::MakeRef<GameObject>(Managed("scripted").Get(), types.Get());
+  const zemra::Ref<GameObject> withScript =
+      zemra::MakeRef<GameObject>(Managed("scripted").Get(), types.Get());
   EXPECT_NE(nullptr, withScript->GetComponent<Recorder>());
   Object::DestroyImmediate(withScript.Get());
 
   const int32_t before = Object::FindObjectsOfType<GameObject>()->GetLength();
   EXPECT_THROW(zemra::MakeRef<GameObject>(Managed("orphan").Get(), nullptr), zemra::NullReferenceException);
-  EXPECT_EQ(before, Object::FindObjectsOfType<GameObject>()->GetLength()) << "refused before anything is made";
+  EXPECT_EQ(before, Object::FindObjectsOfType<GameObject>()->GetLength())
+      << "refused before anything is made";
 }
 
 TEST_F(GameObjectTest, GetComponentInChildrenVisitsTheChildrenOfAnInactiveRoot) {
@@ -71,7 +75,8 @@ TEST_F(GameObjectTest, GetComponentInChildrenVisitsTheChildrenOfAnInactiveRoot) 
 
   EXPECT_EQ(root->GetComponent<Recorder>(), root->GetComponentInChildren<Recorder>()) << "the parent first";
   root->SetActive(false);
-  EXPECT_EQ(nullptr, root->GetComponentInChildren<Recorder>()) << "its children are inactive in the hierarchy too";
+  EXPECT_EQ(nullptr, root->GetComponentInChildren<Recorder>())
+      << "its children are inactive in the hierarchy too";
   EXPECT_EQ(nullptr, root->get_transform()->GetComponentInChildren<Recorder>());
   // Visited all the same: a child made active again is searched.
   grandchild->get_transform()->SetParent(nullptr);
@@ -89,7 +94,8 @@ TEST_F(GameObjectTest, GetComponentInParentSkipsInactiveAncestors) {
   const zemra::Ref<Recorder> atMiddle = middle->AddComponent<Recorder>();
   EXPECT_EQ(atMiddle, leaf->get_transform()->GetComponentInParent<Recorder>());
   atMiddle->set_enabled(false);
-  EXPECT_EQ(atMiddle, leaf->get_transform()->GetComponentInParent<Recorder>()) << "a disabled behaviour still counts";
+  EXPECT_EQ(atMiddle, leaf->get_transform()->GetComponentInParent<Recorder>())
+      << "a disabled behaviour still counts";
   EXPECT_EQ(nullptr, leaf->GetComponentInParent(TypeOf<apitest::LoudRecorder>()));
   EXPECT_EQ(atTop.Get(), top->GetComponentInParent(TypeOf<Recorder>()).Get());
 }
@@ -117,8 +123,9 @@ TEST_F(GameObjectTest, ComponentArraysAndListsHonourInactiveObjects) {
   EXPECT_EQ(nullptr, (*list->GetItems())[2]) << "the rest of the storage is cleared";
   child->GetComponentsInParent<Recorder>(true, list.Get());
   EXPECT_EQ(2, list->GetCount());
-  EXPECT_THROW(root->GetComponentsForListInternal(TypeOf<Recorder>(), TypeOf<Recorder>(), false, true, false, nullptr),
-               zemra::ArgumentException);
+  EXPECT_THROW(
+      root->GetComponentsForListInternal(TypeOf<Recorder>(), TypeOf<Recorder>(), false, true, false, nullptr),
+      zemra::ArgumentException);
   EXPECT_THROW(root->GetComponent(static_cast<zemra::SystemType*>(nullptr)), zemra::ArgumentException);
 }
 
@@ -183,7 +190,8 @@ TEST_F(GameObjectTest, MessagesReachEveryScript) {
   gameObject->SendMessage(Managed("Ping").Get(), zemra::Box(int32_t{5}).Get());
   EXPECT_EQ((std::vector<std::string>{"5", "5"}), Recorder::Heard()) << "inherited receivers too";
   LogCapture log;
-  gameObject->get_transform()->SendMessage(Managed("Ping").Get(), OrvexEngine::SendMessageOptions::DontRequireReceiver);
+  gameObject->get_transform()->SendMessage(Managed("Ping").Get(),
+                                           OrvexEngine::SendMessageOptions::DontRequireReceiver);
   EXPECT_EQ(2u, Recorder::Heard().size()) << "a method that needs a value is not called without one";
   EXPECT_TRUE(log.Contains("Failed to call function Ping of class LoudRecorder"));
 }
@@ -197,9 +205,11 @@ TEST(GenericLookups, CheckedConversionsRaiseWithTheTypeNames) {
     EXPECT_EQ("Unable to cast object of type 'OrvexEngine.GameObject' to type 'OrvexEngine.Transform'.",
               e.GetMessageUtf8());
   }
-  EXPECT_EQ(nullptr, OrvexEngine::Generic::TypeTest<Transform>(gameObject.Get())) << "the type test never raises";
+  EXPECT_EQ(nullptr, OrvexEngine::Generic::TypeTest<Transform>(gameObject.Get()))
+      << "the type test never raises";
   EXPECT_EQ(nullptr, OrvexEngine::Generic::Checked<Transform>(nullptr));
-  EXPECT_EQ(nullptr, gameObject->get_transform()->GetComponentInChildren<Recorder>()) << "null passes the check";
+  EXPECT_EQ(nullptr, gameObject->get_transform()->GetComponentInChildren<Recorder>())
+      << "null passes the check";
   EXPECT_EQ(nullptr, OrvexEngine::Generic::CheckedArray<Transform>(nullptr));
   Object::DestroyImmediate(gameObject.Get());
 }

@@ -80,13 +80,14 @@ TEST(EngineObject, NameTextFormAndHideFlags) {
 TEST(EngineObject, InstantiateCopiesAndRefusesNull) {
   EXPECT_THROW(Object::Instantiate(nullptr), zemra::ArgumentException);
   const zemra::Ref<GameObject> original = NewGameObject("original");
-  const zemra::Ref<GameObject> copy = OrvexEngine::Generic::Checked<GameObject>(Object::Instantiate(original.Get()).Get());
+  const zemra::Ref<GameObject> copy =
+      OrvexEngine::Generic::Checked<GameObject>(Object::Instantiate(original.Get()).Get());
   ASSERT_TRUE(Object::op_Implicit(copy.Get()));
   EXPECT_NE(original->GetInstanceID(), copy->GetInstanceID());
   EXPECT_EQ("original(Clone)", Text(copy->get_name()));
 
-  const zemra::Ref<Object> placed =
-      Object::Instantiate(original.Get(), OrvexEngine::Vector3(1, 2, 3), OrvexEngine::Quaternion::get_identity());
+  const zemra::Ref<Object> placed = Object::Instantiate(original.Get(), OrvexEngine::Vector3(1, 2, 3),
+                                                        OrvexEngine::Quaternion::get_identity());
   const zemra::Ref<GameObject> placedObject = OrvexEngine::Generic::Checked<GameObject>(placed.Get());
   EXPECT_TRUE(placedObject->get_transform()->get_position() == OrvexEngine::Vector3(1, 2, 3));
   for (Object* made : {static_cast<Object*>(original.Get()), static_cast<Object*>(copy.Get()), placed.Get()})

@@ -36,7 +36,8 @@ void ExpectNear(const Quaternion& expected, const Quaternion& actual) {
 class TransformTest : public testing::Test {
  protected:
   void TearDown() override {
-    for (const zemra::Ref<GameObject>& made : m_Made) Object::DestroyImmediate(made.Get());
+    for (const zemra::Ref<GameObject>& made : m_Made)
+      Object::DestroyImmediate(made.Get());
   }
   zemra::Ref<Transform> Make(const char* name, Transform* parent = nullptr) {
     zemra::Ref<GameObject> made = zemra::MakeRef<GameObject>(Managed(name).Get());
@@ -71,7 +72,8 @@ TEST_F(TransformTest, RotationSettersNormalise) {
     Quaternion given;
     Quaternion stored;
   };
-  const Case cases[] = {{{0, 0, 0, 2}, {0, 0, 0, 1}}, {{0, 0, 0, 0}, {0, 0, 0, 1}}, {{0, 3, 0, 4}, {0, 0.6f, 0, 0.8f}}};
+  const Case cases[] = {
+      {{0, 0, 0, 2}, {0, 0, 0, 1}}, {{0, 0, 0, 0}, {0, 0, 0, 1}}, {{0, 3, 0, 4}, {0, 0.6f, 0, 0.8f}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given.w);
     transform->set_localRotation(c.given);
@@ -142,7 +144,8 @@ TEST_F(TransformTest, DetachChildrenKeepsWorldPositions) {
     children.back()->set_localPosition({1, static_cast<float>(children.size()), 0});
   }
   std::vector<Vector3> before;
-  for (const auto& child : children) before.push_back(child->get_position());
+  for (const auto& child : children)
+    before.push_back(child->get_position());
   parent->DetachChildren();
   EXPECT_EQ(0, parent->get_childCount());
   for (size_t i = 0; i < children.size(); ++i) {
