@@ -6,11 +6,12 @@ function(orvex_library name)
   target_link_libraries(${name} PUBLIC orvex_build_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# orvex_test(name SOURCES ... DEPS ... [TSAN] [OWN_MAIN])
+# orvex_test(name SOURCES ... DEPS ... [TSAN] [OWN_MAIN] [WHOLE])
 #   One test binary per library, tests discovered when ctest runs. TSAN marks binaries that also run
-#   under ThreadSanitizer; OWN_MAIN leaves out the shared main that starts the core runtime.
+#   under ThreadSanitizer; OWN_MAIN leaves out the shared main that starts the core runtime; WHOLE runs the
+#   binary as one test, for binaries whose tests share an expensive fixture (a GL context and device).
 function(orvex_test name)
-  cmake_parse_arguments(ARG "TSAN;OWN_MAIN" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "TSAN;OWN_MAIN;WHOLE" "" "SOURCES;DEPS" ${ARGN})
   if(ORVEX_TSAN_TESTS_ONLY AND NOT ARG_TSAN)
     return()
   endif()
@@ -19,8 +20,13 @@ function(orvex_test name)
     target_link_libraries(${name} PRIVATE orvex_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvex_test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 LABELS "${name}")
+  if(ARG_WHOLE)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${name}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 LABELS "${name}")
+  endif()
   if(ARG_TSAN)
     add_dependencies(orvex_tsan_tests ${name})
   endif()

@@ -1,12 +1,94 @@
 #pragma once
 
-// What the graphics device in use can do. One record per process: the device fills it when it starts, and
-// everything that adapts to the hardware reads it afterwards. Until a device starts, every field keeps its
-// default (limits at 0).
-struct DeviceGraphicsCapabilities {
+#include <string>
+
+// What the graphics device in use can do. One record per process: the device fills it while it starts,
+// and everything that adapts to the hardware reads it afterwards without a lock. Until a device starts
+// every field keeps the default below.
+struct DeviceCaps {
+  static constexpr int kTextureFormatCount = 64;
+  static constexpr int kRenderTextureFormatCount = 21;
+
+  DeviceCaps();
+
+  std::string rendererString, vendorString, driverString, versionString, driverVersionString;
+  int vendorID = 0;
+  int rendererID = 0;
+  int shaderCaps = 20;
+  float videoMemoryMB = 16.0f;
+  int maxLights = 8;
+  int maxAnisoLevel = 1;
+  int maxTexUnits = 8;
+  int maxTexImageUnits = 1;
+  int maxTexCoords = 1;
+  int maxTextureSize = 256;
+  int maxCubeMapSize = 64;
+  int maxRenderTextureSize = 128;
+  int maxMRTs = 1;
+  bool hasAnisoFilter = false;
+  bool hasMipLevelBias = false;
+  bool hasMipMaxLevel = false;
+  bool hasBlendMinMax = false;
+  bool hasRenderToTexture = false;
+  bool supportsTextureFormat[kTextureFormatCount];              // by texture format number
+  bool supportsRenderTextureFormat[kRenderTextureFormatCount];  // by render-texture format number
+  int npot = 0;    // non-power-of-two textures: 0 none, 1 restricted, 2 full
+  int npotRT = 0;  // the same for render textures
+  bool hasImageEffects = false;
+
+  // The OpenGL ES devices' flags (set by their capability setup; off elsewhere).
+  bool hasDepth24 = false;
+  bool hasMapBuffer = false;
+  bool hasMapBufferRange = false;
+  bool hasDiscardFramebuffer = false;
+  bool hasHalfFloatLinear = false;
+  bool hasNVDepthNonLinear = false;
+  bool hasNVDrawBuffers = false;
+  bool hasPackedDepthStencil = false;
+  bool hasDepthStencilTexture = false;
+  bool hasTwoSidedStencil = false;
+  bool hasNativeDepthTexture = false;
+  bool hasNativeDepthStencilTexture = false;
+  bool hasShadowSamplers = false;
+  bool hasHalfFloatVertex = false;
+  bool hasSRGB = false;
+  bool singleBufferRings = false;
+  bool preferClientMemory = false;
+  bool clientCustomIndices = false;
+  bool skipNearZeroAlphaTest = false;
+  bool forceFullColorMaskMSAA = false;
+  bool finishBeforeUpload = false;
+  bool emulateZeroColorMask = false;
+
+  bool hasMSAA = false;
+  bool hasRenderToTextureMSAA = false;
+  bool hasAppleMSAA = false;
+  bool clearOnLoad = false;
+  bool immediateTargetApply = false;
+  int maxVertexAttribs = 0;
   // Vectors the vertex stage may pass to the fragment stage, as the driver reports its varying limit.
   int maxVaryings = 0;
+  int maxSamples = 0;
+  int maxVertexTextureUnits = 0;
+  unsigned maxSamplesQuery = 0;      // which GL enum answers the sample limit
+  unsigned halfFloatVertexType = 0;  // GL type of half-float vertex channels and render textures
+  bool isPowerVR = false;
+  bool isMali = false;
+  bool isAdreno = false;
+  bool isTegra = false;
+  bool isIntel = false;
+  bool isVivante = false;
+  bool useProgramBinaryCache = false;
+  bool useUniformBlocks = false;
+  bool hasDebugMarkers = false;
+  bool rebindSameProgram = false;
+  bool fragmentHighp = false;
+  bool cubeLodWorkaround = false;
+  bool alwaysRespecifyBuffers = false;
+  bool hasAlphaTestQCOM = false;
+  bool hasDebugOutput = false;
+  bool forceBufferObjects = false;
 };
 
 // The process-wide record. Written only while the device starts (and by tests), so reads need no lock.
-DeviceGraphicsCapabilities& GetDeviceGraphicsCapabilities();
+DeviceCaps& GetDeviceCaps();

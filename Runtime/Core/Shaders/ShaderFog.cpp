@@ -131,6 +131,6 @@ bool HasRoomForFogVaryings(const std::string& vertexSource) {
   for (size_t hit = vertexSource.find(kVaryingKeyword); hit != std::string::npos;
        hit = vertexSource.find(kVaryingKeyword, hit + kSearchStep))
     ++needed;
-  const int maxVaryings = GetDeviceGraphicsCapabilities().maxVaryings;
+  const int maxVaryings = GetDeviceCaps().maxVaryings;
   return maxVaryings >= 0 && needed <= static_cast<size_t>(maxVaryings);
 }

@@ -10,10 +10,10 @@ namespace {
 // Sets the device's varying limit for one test and restores the previous value.
 class ScopedMaxVaryings {
  public:
-  explicit ScopedMaxVaryings(int maxVaryings) : m_Saved(GetDeviceGraphicsCapabilities().maxVaryings) {
-    GetDeviceGraphicsCapabilities().maxVaryings = maxVaryings;
+  explicit ScopedMaxVaryings(int maxVaryings) : m_Saved(GetDeviceCaps().maxVaryings) {
+    GetDeviceCaps().maxVaryings = maxVaryings;
   }
-  ~ScopedMaxVaryings() { GetDeviceGraphicsCapabilities().maxVaryings = m_Saved; }
+  ~ScopedMaxVaryings() { GetDeviceCaps().maxVaryings = m_Saved; }
   ScopedMaxVaryings(const ScopedMaxVaryings&) = delete;
   ScopedMaxVaryings& operator=(const ScopedMaxVaryings&) = delete;
 

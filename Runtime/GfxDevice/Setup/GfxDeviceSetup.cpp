@@ -1,0 +1,88 @@
+#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+
+#include <atomic>
+
+#include "Platform/GLES/RenderingBridge.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
+#include "Runtime/Platform/SystemInfo.h"
+
+namespace {
+
+std::atomic<int> g_ThreadingRequest{0};
+
+// Renderers that may run behind the threaded client: those outside {0, 1, 2, 6, 12, 13, 14}.
+constexpr uint32_t kClientCapableMask = 0x7047;
+
+bool IsInMask(int renderer) {
+  return renderer >= 0 && renderer < 32 && (kClientCapableMask & (1u << renderer)) != 0;
+}
+
+}  // namespace
+
+RendererKind RendererForRenderingApi(int api) {
+  switch (api) {
+    case 2:
+      return kRendererGLES20;
+    case 3:
+      return kRendererGLES30;
+    case 4:
+      return kRendererMetal;
+  }
+  return kRendererNull;
+}
+
+int ComputeGfxDeviceCreationFlags(RendererKind renderer, int request, int processors, bool interactive) {
+  const bool threaded = request == 1 || (request != 2 && processors > 1 && interactive);
+  int flags = threaded ? kGfxCreateThreaded : 0;
+  if (!IsInMask(renderer) || renderer == kRendererMetal || request == 0) flags |= kGfxCreateDirect;
+  return flags;
+}
+
+GfxDevice* CreateRealGfxDevice(RendererKind renderer, bool) {
+  if (renderer == kRendererGLES20) return CreateGLES20GfxDevice();
+  return nullptr;
+}
+
+GfxDevice* CreateClientGfxDevice(RendererKind renderer, int flags) {
+  // Only the direct path exists: the threaded client is never chosen by the start-up (the request is
+  // automatic, which always sets the direct bit).
+  if ((flags & kGfxCreateDirect) == 0) return nullptr;
+  return CreateRealGfxDevice(renderer, (flags & kGfxCreateForceRef) != 0);
+}
+
+void SetGfxThreadingRequest(int request) {
+  g_ThreadingRequest.store(request, std::memory_order_relaxed);
+}
+
+int GetGfxThreadingRequest() {
+  return g_ThreadingRequest.load(std::memory_order_relaxed);
+}
+
+bool InitializeGfxDevice() {
+  SetGfxThreadingRequest(0);
+  const int processors = SystemInfo::GetProcessorCount();
+  const RendererKind renderer = RendererForRenderingApi(PlatformRenderingApi());
+  const int flags =
+      ComputeGfxDeviceCreationFlags(renderer, GetGfxThreadingRequest(), processors, IsInteractiveRun());
+  GfxDevice* device = CreateClientGfxDevice(renderer, flags);
+  SetGfxDevice(device);
+  UpdateImageEffectSupport(GetDeviceCaps());
+  return device != nullptr;
+}
+
+void UpdateImageEffectSupport(DeviceCaps& caps) {
+  constexpr int kDepthRenderTexture = 1;
+  constexpr int kMinimumMemoryMB = 450;
+  const int memory = SystemInfo::GetPhysicalMemoryMB();
+  caps.hasImageEffects = caps.shaderCaps >= 30 && caps.hasRenderToTexture &&
+                         caps.supportsRenderTextureFormat[kDepthRenderTexture] &&
+                         caps.hasPackedDepthStencil && caps.hasDepthStencilTexture &&
+                         (memory >= kMinimumMemoryMB || memory == 0);
+}
+
+std::string CheckGPUSupport(const DeviceCaps&) {
+  return std::string();
+}

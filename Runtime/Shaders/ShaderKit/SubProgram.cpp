@@ -1,0 +1,47 @@
+#include "Runtime/Shaders/ShaderKit/SubProgram.h"
+
+#include <atomic>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuParamTable.h"
+
+namespace ShaderKit {
+
+std::string& CurrentShaderName() {
+  static std::string name;
+  return name;
+}
+
+SubProgram::SubProgram(GpuProgram* program, GpuProgramCreationRecord& record)
+    : m_Program(program),
+      m_Bindings(record.GetChannelBindings()),
+      m_ParamsPerFogMode(record.perFogModeParams) {
+  m_Params[0] = record.TakeParams();
+}
+
+SubProgram::~SubProgram() {
+  for (GpuParamTable* params : m_Params)
+    delete params;
+  GetRealGfxDevice().DestroyGpuProgram(m_Program);
+}
+
+void SubProgram::SetParams(int fogMode, GpuParamTable* params) {
+  delete m_Params[fogMode];
+  m_Params[fogMode] = params;
+}
+
+}  // namespace ShaderKit
+
+namespace {
+
+std::atomic<int> g_ShaderReloads{0};
+
+}  // namespace
+
+void Shader::ReloadAllShaders() {
+  g_ShaderReloads.fetch_add(1, std::memory_order_relaxed);
+}
+
+int Shader::GetReloadAllShadersCount() {
+  return g_ShaderReloads.load(std::memory_order_relaxed);
+}
