@@ -4,6 +4,7 @@
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "ScriptingApi/Core/AttributeHelperEngine.h"
 #include "ScriptingApi/Core/Attributes.h"
+#include "ScriptingApi/Core/Display.h"
 #include "ScriptingApi/Core/EngineEnums.h"
 #include "ScriptingApi/Core/GameObject.h"
 #include "ScriptingApi/Core/RectTransform.h"
@@ -73,6 +74,8 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::PrimitiveType>();
   image.Add<OrvexEngine::Space>();
   image.Add<OrvexEngine::TrackedReference>();
+  image.Add<OrvexEngine::RenderBuffer>();
+  image.Add<OrvexEngine::Display>();
   image.Add<OrvexEngine::StackTraceUtility>();
   image.Add<OrvexEngine::UnhandledExceptionHandler>();
   image.Add<OrvexEngine::AttributeHelperEngine>();

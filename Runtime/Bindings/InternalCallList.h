@@ -271,11 +271,11 @@
   X("OrvexEngine.Debug::Internal_Log", DebugBindings::Internal_Log)                                          \
   X("OrvexEngine.Debug::Internal_LogException", DebugBindings::Internal_LogException)                        \
   X("OrvexEngine.Debug::get_isDebugBuild", DebugBindings::get_isDebugBuild)                                  \
-  X("OrvexEngine.Display::GetSystemExtImpl", NotImplemented)                                                 \
-  X("OrvexEngine.Display::GetRenderingExtImpl", NotImplemented)                                              \
-  X("OrvexEngine.Display::GetRenderingBuffersImpl", NotImplemented)                                          \
-  X("OrvexEngine.Display::SetRenderingResolutionImpl", NotImplemented)                                       \
-  X("OrvexEngine.Display::ActivateDisplayImpl", NotImplemented)                                              \
+  X("OrvexEngine.Display::GetSystemExtImpl", DisplayBindings::GetSystemExtImpl)                              \
+  X("OrvexEngine.Display::GetRenderingExtImpl", DisplayBindings::GetRenderingExtImpl)                        \
+  X("OrvexEngine.Display::GetRenderingBuffersImpl", DisplayBindings::GetRenderingBuffersImpl)                \
+  X("OrvexEngine.Display::SetRenderingResolutionImpl", DisplayBindings::SetRenderingResolutionImpl)          \
+  X("OrvexEngine.Display::ActivateDisplayImpl", DisplayBindings::ActivateDisplayImpl)                        \
   X("OrvexEngine.Event::Init", NotImplemented)                                                               \
   X("OrvexEngine.Event::Cleanup", NotImplemented)                                                            \
   X("OrvexEngine.Event::get_rawType", NotImplemented)                                                        \

@@ -4,6 +4,7 @@
 #include "Runtime/Bindings/BoundsBindings.h"
 #include "Runtime/Bindings/ComponentBindings.h"
 #include "Runtime/Bindings/DebugBindings.h"
+#include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/Bindings/GameObjectBindings.h"
 #include "Runtime/Bindings/InternalCallList.h"
 #include "Runtime/Bindings/MathfBindings.h"
