@@ -148,14 +148,17 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(zemra::Object* except
   std::string trace;
   std::string innermost;
   for (zemra::Exception* at = exception; at != nullptr; at = at->GetInnerException()) {
-    trace = trace.empty() ? at->GetStackTrace() : at->GetStackTrace() + std::string(kLineBreak) + trace;
+    // Each trace goes before the ones collected so far.
+    std::string ownTrace = at->GetStackTrace();
+    if (!trace.empty()) ownTrace.append(kLineBreak).append(trace);
+    trace = std::move(ownTrace);
     const zemra::ClassInfo* klass = at->GetClass();
     std::string described = klass != nullptr ? klass->GetName() : "Exception";
     const std::string ownMessage = zemra::String::ToUtf8(at->GetRawMessage());
-    if (!Trim(ownMessage).empty()) described += std::string(kMessageSeparator) + ownMessage;
+    if (!Trim(ownMessage).empty()) described.append(kMessageSeparator).append(ownMessage);
     innermost = described;
     if (at->GetInnerException() != nullptr)
-      trace = std::string(kRethrowPrefix) + described + std::string(kLineBreak) + trace;
+      trace = std::string(kRethrowPrefix).append(described).append(kLineBreak).append(trace);
   }
   text += trace;
   text += kLineBreak;

@@ -26,7 +26,8 @@ uint8_t LerpByte(uint8_t from, uint8_t to, float t) {
 Color32::Color32(const Color& c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}
 
 Color32::operator Color() const {
-  return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+  return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+          static_cast<float>(a) / 255.0f};
 }
 
 Color32 Color32::Lerp(const Color32& x, const Color32& y, float t) {

@@ -144,6 +144,7 @@ TEST_F(TransformTest, DetachChildrenKeepsWorldPositions) {
     children.back()->set_localPosition({1, static_cast<float>(children.size()), 0});
   }
   std::vector<Vector3> before;
+  before.reserve(children.size());
   for (const auto& child : children)
     before.push_back(child->get_position());
   parent->DetachChildren();
