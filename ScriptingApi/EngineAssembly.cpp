@@ -9,6 +9,7 @@
 #include "ScriptingApi/Core/GameObject.h"
 #include "ScriptingApi/Core/RectTransform.h"
 #include "ScriptingApi/Core/ScriptBehaviour.h"
+#include "ScriptingApi/Core/SetupCoroutine.h"
 #include "ScriptingApi/Core/StackTraceUtility.h"
 #include "ScriptingApi/Core/TrackedReference.h"
 #include "ScriptingApi/Core/Transform.h"
@@ -79,6 +80,7 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::StackTraceUtility>();
   image.Add<OrvexEngine::UnhandledExceptionHandler>();
   image.Add<OrvexEngine::AttributeHelperEngine>();
+  image.Add<OrvexEngine::SetupCoroutine>();
   AddAttributeClasses(image);
   image.Add<OrvexEngine::Vector2>();
   image.Add<OrvexEngine::Vector3>();

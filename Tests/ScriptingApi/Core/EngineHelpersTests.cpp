@@ -10,6 +10,7 @@
 #include "ScriptingApi/Core/AttributeHelperEngine.h"
 #include "ScriptingApi/Core/Attributes.h"
 #include "ScriptingApi/Core/GameObject.h"
+#include "ScriptingApi/Core/SetupCoroutine.h"
 #include "ScriptingApi/Core/TrackedReference.h"
 #include "ScriptingApi/Core/Transform.h"
 #include "ScriptingApi/Core/UnhandledExceptionHandler.h"
@@ -36,6 +37,17 @@ class SingleAgain : public Single {
 };
 class Plain : public OrvexEngine::ScriptBehaviour {
   ZEMRA_CLASS(Plain, OrvexEngine::ScriptBehaviour)
+
+ public:
+  // Overloads the reflection call chooses between by argument count.
+  zemra::Ref<zemra::String> Greet() { return zemra::String::FromUtf8("hello"); }
+  zemra::Ref<zemra::String> Greet(zemra::String* name) {
+    return zemra::String::FromUtf8("hello " + zemra::String::ToUtf8(name));
+  }
+  static zemra::Ref<zemra::String> Shout(zemra::String* text) {
+    if (text == nullptr) throw zemra::InvalidOperationException("nothing to shout");
+    return zemra::String::FromUtf8(zemra::String::ToUtf8(text) + "!");
+  }
 };
 
 }  // namespace attributetest
@@ -60,7 +72,11 @@ ZEMRA_REFLECT(Single, "", "Single") {
 ZEMRA_REFLECT(SingleAgain, "", "SingleAgain") {
   r.Attribute<OrvexEngine::DisallowMultipleAttribute>();
 }
-ZEMRA_REFLECT(Plain, "", "Plain") {}
+ZEMRA_REFLECT(Plain, "", "Plain") {
+  r.Method("Greet", static_cast<zemra::Ref<zemra::String> (Plain::*)()>(&Plain::Greet));
+  r.Method("Greet", static_cast<zemra::Ref<zemra::String> (Plain::*)(zemra::String*)>(&Plain::Greet));
+  r.Method("Shout", &Plain::Shout);
+}
 
 namespace {
 
@@ -125,6 +141,30 @@ TEST_F(AttributeHelper, TheEngineAddsRequiredComponentsThroughIt) {
   gameObject->AddComponent<TwoRequirements>();
   EXPECT_NE(nullptr, gameObject->GetComponent<apitest::Recorder>()) << "added first, as required";
   OrvexEngine::Object::DestroyImmediate(gameObject.Get());
+}
+
+TEST_F(AttributeHelper, SetupCoroutineInvokesByNameAndArgumentCount) {
+  using OrvexEngine::SetupCoroutine;
+  const auto script = zemra::MakeRef<Plain>();
+  EXPECT_EQ("hello",
+            apitest::Text(zemra::Ref<zemra::String>(zemra::As<zemra::String>(
+                SetupCoroutine::InvokeMember(script.Get(), apitest::Managed("Greet").Get(), nullptr).Get()))))
+      << "no argument: the parameterless overload";
+  EXPECT_EQ("hello you", apitest::Text(zemra::Ref<zemra::String>(zemra::As<zemra::String>(
+                             SetupCoroutine::InvokeMember(script.Get(), apitest::Managed("Greet").Get(),
+                                                          apitest::Managed("you").Get())
+                                 .Get()))));
+  EXPECT_EQ("hey!", apitest::Text(zemra::Ref<zemra::String>(zemra::As<zemra::String>(
+                        SetupCoroutine::InvokeStatic(TypeOf<Plain>(), apitest::Managed("Shout").Get(),
+                                                     apitest::Managed("hey").Get())
+                            .Get()))));
+  EXPECT_THROW(SetupCoroutine::InvokeMember(script.Get(), apitest::Managed("Vanish").Get(), nullptr),
+               zemra::MissingMethodException);
+  EXPECT_THROW(SetupCoroutine::InvokeStatic(TypeOf<Plain>(), apitest::Managed("Shout").Get(), nullptr),
+               zemra::MissingMethodException)
+      << "Shout needs its argument";
+  EXPECT_THROW(SetupCoroutine::InvokeMember(nullptr, apitest::Managed("Greet").Get(), nullptr),
+               zemra::NullReferenceException);
 }
 
 TEST(DefaultValueAttribute, EqualityAndHash) {
