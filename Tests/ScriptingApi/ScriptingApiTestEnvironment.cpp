@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Bindings/StartScriptRuntime.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -64,7 +65,15 @@ class ScriptingApiEnvironment : public testing::Environment {
                                        ::Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault)));
     m_Manager = new ApiScriptingManager();
   }
-  void TearDown() override { delete m_Manager; }
+  void TearDown() override {
+    // Script assets made at run time for the scripts added as components live until assets are unloaded,
+    // which a player does between levels and a test process never reaches.
+    std::vector<::Object*> scripts;
+    ::Object::FindAllDerivedObjectPointers(ClassID::ScriptAsset, &scripts, false);
+    for (::Object* script : scripts)
+      DestroyObjectImmediate(script);
+    delete m_Manager;
+  }
 
  private:
   ApiScriptingManager* m_Manager = nullptr;
