@@ -7,8 +7,6 @@
 #include "Runtime/Bindings/StartScriptRuntime.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Persistence/PathNamePersistentManager.h"
-#include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Utilities/ApplicationFolders.h"
@@ -18,6 +16,8 @@
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Platform/PlatformServices.h"
 #include "Runtime/Scripting/AssemblyManager.h"
 
@@ -40,6 +40,7 @@ void StartEngine() {
 }
 
 void CleanupEngine() {
+  Scripting::CollectScriptingGarbage();
   CleanupMessageIdentifiers();
   Object::CleanupAllClasses();
   DestroyJobScheduler();

@@ -123,4 +123,6 @@ void DestroyLevelGameManagers() {
     // Only what is in memory: a manager that is gone needs no destroying and must not be loaded for it.
     DestroyObjectImmediate(Object::IDToPointer(instanceID), false);
   }
+  // The level's scripts are gone: what they let go of, cycles included, dies before the next level wakes.
+  Scripting::CollectScriptingGarbage();
 }
