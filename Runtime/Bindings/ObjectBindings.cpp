@@ -26,11 +26,29 @@ namespace {
 
 constexpr int kHideFlagDontSave = 4;
 
-void DisableBehaviours(Orvex::GameObject& gameObject) {
-  for (int i = 0; i < gameObject.GetComponentCount(); ++i) {
-    if (auto* behaviour = dynamic_cast<Behaviour*>(gameObject.GetComponentAtIndex(i)))
+// Disabling runs scripts (OnDisable), which may destroy anything: the game object is found again by its ID
+// before each step.
+void DisableBehaviours(int gameObjectID) {
+  for (int i = 0;; ++i) {
+    Orvex::GameObject* gameObject = CastToGameObject(::Object::IDToPointer(gameObjectID));
+    if (gameObject == nullptr || i >= gameObject->GetComponentCount()) return;
+    if (auto* behaviour = dynamic_cast<Behaviour*>(gameObject->GetComponentAtIndex(i)))
       behaviour->SetEnabled(false);
   }
+}
+
+// A game object and its direct children stop their behaviours at once.
+void DisableBehavioursOfTree(Orvex::GameObject& gameObject) {
+  std::vector<int> gameObjectIDs = {gameObject.GetInstanceID()};
+  if (const Transform* transform = gameObject.GetTransform()) {
+    for (int i = 0; i < transform->GetChildrenCount(); ++i) {
+      const Transform* child = transform->GetChild(i);
+      if (child != nullptr && child->GetGameObject() != nullptr)
+        gameObjectIDs.push_back(child->GetGameObject()->GetInstanceID());
+    }
+  }
+  for (const int gameObjectID : gameObjectIDs)
+    DisableBehaviours(gameObjectID);
 }
 
 // Destruction from scripts always goes through the delayed-call manager, so an object destroyed now
@@ -45,18 +63,14 @@ void DestroyFromScripting(OrvexEngine::Object* wrapper, float delay) {
   }
   ::Object* object = Scripting::ScriptingWrapperToObject<::Object>(wrapper);
   if (object == nullptr) return;
+  const int instanceID = object->GetInstanceID();
   if (!(delay > 0.0f)) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(object)) behaviour->SetEnabled(false);
-    if (Orvex::GameObject* gameObject = CastToGameObject(object)) {
-      DisableBehaviours(*gameObject);
-      const Transform* transform = gameObject->GetTransform();
-      for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i) {
-        const Transform* child = transform->GetChild(i);
-        if (child != nullptr && child->GetGameObject() != nullptr) DisableBehaviours(*child->GetGameObject());
-      }
-    }
+    if (Orvex::GameObject* gameObject = CastToGameObject(::Object::IDToPointer(instanceID)))
+      DisableBehavioursOfTree(*gameObject);
   }
-  DestroyObjectDelayed(object, delay);
+  // The scripts that ran may have destroyed it already.
+  if (::Object* stillThere = ::Object::IDToPointer(instanceID)) DestroyObjectDelayed(stillThere, delay);
 }
 
 // What FindObjectsOfType returns: live objects of the scene, not assets of loaded files or hidden helpers.

@@ -139,12 +139,16 @@ zemra::Ref<Transform> GetChild(Transform* self, int32_t index) {
   return WrapperAs<Transform>(transform.GetChild(index));
 }
 
-// Each child becomes a root keeping its world placement.
+// Each child becomes a root keeping its world placement. Re-parenting sends messages that scripts may answer
+// by destroying things, so the transform is found again by its ID for every child.
 void DetachChildren(Transform* self) {
-  ::Transform& transform = Self(self);
-  while (transform.GetChildrenCount() != 0) {
-    ::Transform* child = transform.GetChild(0);
-    if (child == nullptr || !child->SetParent(nullptr, kWorldPositionStays)) break;
+  const int instanceID = Self(self).GetInstanceID();
+  for (;;) {
+    auto* transform = dynamic_cast<::Transform*>(::Object::IDToPointer(instanceID));
+    if (transform == nullptr || transform->GetChildrenCount() == 0) return;
+    ::Transform* child = transform->GetChild(0);
+    // A refused re-parenting would leave the child first for ever.
+    if (child == nullptr || !child->SetParent(nullptr, kWorldPositionStays)) return;
   }
 }
 

@@ -6,11 +6,11 @@
 namespace OrvexEngine {
 
 namespace {
-// clang-format off
 zemra::InternalCallSite<bool(Behaviour*)> s_GetEnabled("OrvexEngine.Behaviour::get_enabled()");
-zemra::InternalCallSite<void(Behaviour*, bool)> s_SetEnabled("OrvexEngine.Behaviour::set_enabled(System.Boolean)");
-zemra::InternalCallSite<bool(Behaviour*)> s_IsActiveAndEnabled("OrvexEngine.Behaviour::get_isActiveAndEnabled()");
-// clang-format on
+zemra::InternalCallSite<void(Behaviour*, bool)> s_SetEnabled(
+    "OrvexEngine.Behaviour::set_enabled(System.Boolean)");
+zemra::InternalCallSite<bool(Behaviour*)> s_IsActiveAndEnabled(
+    "OrvexEngine.Behaviour::get_isActiveAndEnabled()");
 }  // namespace
 
 bool Behaviour::get_enabled() {

@@ -12,10 +12,10 @@ namespace {
 using ComponentArray = Component::ComponentArray;
 using Sibling = zemra::InternalCallSite<zemra::Ref<Component>(Component*)>;
 
-// Each call's name stays one literal, as it is searched for.
-// clang-format off
-zemra::InternalCallSite<zemra::Ref<Transform>(Component*)> s_GetTransform("OrvexEngine.Component::InternalGetTransform()");
-zemra::InternalCallSite<zemra::Ref<GameObject>(Component*)> s_GetGameObject("OrvexEngine.Component::InternalGetGameObject()");
+zemra::InternalCallSite<zemra::Ref<Transform>(Component*)> s_GetTransform(
+    "OrvexEngine.Component::InternalGetTransform()");
+zemra::InternalCallSite<zemra::Ref<GameObject>(Component*)> s_GetGameObject(
+    "OrvexEngine.Component::InternalGetGameObject()");
 Sibling s_Rigidbody("OrvexEngine.Component::get_rigidbody()");
 Sibling s_Rigidbody2D("OrvexEngine.Component::get_rigidbody2D()");
 Sibling s_Camera("OrvexEngine.Component::get_camera()");
@@ -28,15 +28,19 @@ Sibling s_GuiTexture("OrvexEngine.Component::get_guiTexture()");
 Sibling s_Collider("OrvexEngine.Component::get_collider()");
 Sibling s_Collider2D("OrvexEngine.Component::get_collider2D()");
 Sibling s_ParticleSystem("OrvexEngine.Component::get_particleSystem()");
-zemra::InternalCallSite<zemra::Ref<Component>(Component*, zemra::SystemType*)> s_GetComponent("OrvexEngine.Component::GetComponent(System.Type)");
-zemra::InternalCallSite<zemra::Ref<zemra::ArrayBase>(Component*, zemra::SystemType*)> s_GetComponents("OrvexEngine.Component::GetComponents(System.Type)");
-zemra::InternalCallSite<zemra::Ref<zemra::ArrayBase>(Component*, zemra::SystemType*)> s_GetComponentsTyped("OrvexEngine.Component::GetComponentsWithCorrectReturnType(System.Type)");
-zemra::InternalCallSite<void(Component*, zemra::SystemType*, zemra::SystemType*, bool, bool, zemra::Object*)> s_GetComponentsForList(
-    "OrvexEngine.Component::GetComponentsForListInternal(System.Type,System.Type,System.Boolean,System.Boolean,System.Object)");
+zemra::InternalCallSite<zemra::Ref<Component>(Component*, zemra::SystemType*)> s_GetComponent(
+    "OrvexEngine.Component::GetComponent(System.Type)");
+zemra::InternalCallSite<zemra::Ref<zemra::ArrayBase>(Component*, zemra::SystemType*)> s_GetComponents(
+    "OrvexEngine.Component::GetComponents(System.Type)");
+zemra::InternalCallSite<zemra::Ref<zemra::ArrayBase>(Component*, zemra::SystemType*)> s_GetComponentsTyped(
+    "OrvexEngine.Component::GetComponentsWithCorrectReturnType(System.Type)");
+zemra::InternalCallSite<void(Component*, zemra::SystemType*, zemra::SystemType*, bool, bool, zemra::Object*)>
+    s_GetComponentsForList(
+        "OrvexEngine.Component::GetComponentsForListInternal(System.Type,System.Type,System.Boolean,System."
+        "Boolean,System.Object)");
 zemra::InternalCallSite<zemra::Ref<zemra::String>(Component*)> s_GetTag("OrvexEngine.Component::get_tag()");
 zemra::InternalCallSite<void(Component*, zemra::String*, zemra::Object*, SendMessageOptions)> s_SendMessage(
     "OrvexEngine.Component::SendMessage(System.String,System.Object,OrvexEngine.SendMessageOptions)");
-// clang-format on
 }  // namespace
 
 zemra::Ref<Transform> Component::get_transform() {

@@ -23,16 +23,16 @@
 namespace OrvexEngine {
 
 namespace {
-// Each call's name stays one literal, as it is searched for.
-// clang-format off
-zemra::InternalCallSite<void(int32_t, zemra::String*, Object*)> s_Log("OrvexEngine.Debug::Internal_Log(System.Int32,System.String,OrvexEngine.Object)");
-zemra::InternalCallSite<void(zemra::Exception*, Object*)> s_LogException("OrvexEngine.Debug::Internal_LogException(System.Exception,OrvexEngine.Object)");
+zemra::InternalCallSite<void(int32_t, zemra::String*, Object*)> s_Log(
+    "OrvexEngine.Debug::Internal_Log(System.Int32,System.String,OrvexEngine.Object)");
+zemra::InternalCallSite<void(zemra::Exception*, Object*)> s_LogException(
+    "OrvexEngine.Debug::Internal_LogException(System.Exception,OrvexEngine.Object)");
 zemra::InternalCallSite<void(Vector3&, Vector3&, Color&, float, bool)> s_DrawLine(
-    "OrvexEngine.Debug::INTERNAL_CALL_DrawLine(OrvexEngine.Vector3&,OrvexEngine.Vector3&,OrvexEngine.Color&,System.Single,System.Boolean)");
+    "OrvexEngine.Debug::INTERNAL_CALL_DrawLine(OrvexEngine.Vector3&,OrvexEngine.Vector3&,OrvexEngine.Color&,"
+    "System.Single,System.Boolean)");
 zemra::InternalCallSite<void()> s_Break("OrvexEngine.Debug::Break()");
 zemra::InternalCallSite<void()> s_DebugBreak("OrvexEngine.Debug::DebugBreak()");
 zemra::InternalCallSite<bool()> s_IsDebugBuild("OrvexEngine.Debug::get_isDebugBuild()");
-// clang-format on
 
 constexpr const char* kNullMessage = "Null";
 constexpr int32_t kLevelLog = 0;

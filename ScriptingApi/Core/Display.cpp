@@ -8,16 +8,16 @@ namespace OrvexEngine {
 namespace {
 using Extent = zemra::InternalCallSite<void(zemra::IntPtr, int32_t&, int32_t&)>;
 
-// Each call's name stays one literal, as it is searched for.
-// clang-format off
 Extent s_GetSystemExt("OrvexEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
-Extent s_GetRenderingExt("OrvexEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
+Extent s_GetRenderingExt(
+    "OrvexEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
 zemra::InternalCallSite<void(zemra::IntPtr, RenderBuffer&, RenderBuffer&)> s_GetRenderingBuffers(
-    "OrvexEngine.Display::GetRenderingBuffersImpl(System.IntPtr,OrvexEngine.RenderBuffer&,OrvexEngine.RenderBuffer&)");
+    "OrvexEngine.Display::GetRenderingBuffersImpl(System.IntPtr,OrvexEngine.RenderBuffer&,OrvexEngine."
+    "RenderBuffer&)");
 zemra::InternalCallSite<void(zemra::IntPtr, int32_t, int32_t)> s_SetRenderingResolution(
     "OrvexEngine.Display::SetRenderingResolutionImpl(System.IntPtr,System.Int32,System.Int32)");
-zemra::InternalCallSite<void(zemra::IntPtr)> s_ActivateDisplay("OrvexEngine.Display::ActivateDisplayImpl(System.IntPtr)");
-// clang-format on
+zemra::InternalCallSite<void(zemra::IntPtr)> s_ActivateDisplay(
+    "OrvexEngine.Display::ActivateDisplayImpl(System.IntPtr)");
 
 struct Size {
   int32_t width = 0;

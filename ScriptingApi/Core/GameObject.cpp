@@ -13,18 +13,25 @@ using ComponentArray = GameObject::ComponentArray;
 using Shortcut = zemra::InternalCallSite<zemra::Ref<Component>(GameObject*)>;
 using Flag = zemra::InternalCallSite<bool(GameObject*)>;
 
-// Each call's name stays one literal, as it is searched for.
-// clang-format off
 zemra::InternalCallSite<void(GameObject*, zemra::String*)> s_CreateGameObject(
     "OrvexEngine.GameObject::Internal_CreateGameObject(OrvexEngine.GameObject,System.String)");
-zemra::InternalCallSite<zemra::Ref<GameObject>(PrimitiveType)> s_CreatePrimitive("OrvexEngine.GameObject::CreatePrimitive(OrvexEngine.PrimitiveType)");
-zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::SystemType*)> s_GetComponent("OrvexEngine.GameObject::GetComponent(System.Type)");
-zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::String*)> s_GetComponentByName("OrvexEngine.GameObject::GetComponentByName(System.String)");
-zemra::InternalCallSite<zemra::Ref<zemra::ArrayBase>(GameObject*, zemra::SystemType*, bool, bool, bool, bool)> s_GetComponentsInternal(
-    "OrvexEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean)");
-zemra::InternalCallSite<void(GameObject*, zemra::SystemType*, zemra::SystemType*, bool, bool, bool, zemra::Object*)> s_GetComponentsForList(
-    "OrvexEngine.GameObject::GetComponentsForListInternal(System.Type,System.Type,System.Boolean,System.Boolean,System.Boolean,System.Object)");
-zemra::InternalCallSite<zemra::Ref<Transform>(GameObject*)> s_GetTransform("OrvexEngine.GameObject::get_transform()");
+zemra::InternalCallSite<zemra::Ref<GameObject>(PrimitiveType)> s_CreatePrimitive(
+    "OrvexEngine.GameObject::CreatePrimitive(OrvexEngine.PrimitiveType)");
+zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::SystemType*)> s_GetComponent(
+    "OrvexEngine.GameObject::GetComponent(System.Type)");
+zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::String*)> s_GetComponentByName(
+    "OrvexEngine.GameObject::GetComponentByName(System.String)");
+zemra::InternalCallSite<zemra::Ref<zemra::ArrayBase>(GameObject*, zemra::SystemType*, bool, bool, bool, bool)>
+    s_GetComponentsInternal(
+        "OrvexEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System."
+        "Boolean,System.Boolean)");
+zemra::InternalCallSite<void(GameObject*, zemra::SystemType*, zemra::SystemType*, bool, bool, bool,
+                             zemra::Object*)>
+    s_GetComponentsForList(
+        "OrvexEngine.GameObject::GetComponentsForListInternal(System.Type,System.Type,System.Boolean,System."
+        "Boolean,System.Boolean,System.Object)");
+zemra::InternalCallSite<zemra::Ref<Transform>(GameObject*)> s_GetTransform(
+    "OrvexEngine.GameObject::get_transform()");
 Shortcut s_Rigidbody("OrvexEngine.GameObject::get_rigidbody()");
 Shortcut s_Camera("OrvexEngine.GameObject::get_camera()");
 Shortcut s_Light("OrvexEngine.GameObject::get_light()");
@@ -33,24 +40,29 @@ Shortcut s_Audio("OrvexEngine.GameObject::get_audio()");
 Shortcut s_GuiText("OrvexEngine.GameObject::get_guiText()");
 Shortcut s_GuiTexture("OrvexEngine.GameObject::get_guiTexture()");
 Shortcut s_Collider("OrvexEngine.GameObject::get_collider()");
-zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::String*)> s_AddComponent("OrvexEngine.GameObject::AddComponent(System.String)");
+zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::String*)> s_AddComponent(
+    "OrvexEngine.GameObject::AddComponent(System.String)");
 zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::SystemType*)> s_AddComponentWithType(
     "OrvexEngine.GameObject::Internal_AddComponentWithType(System.Type)");
 zemra::InternalCallSite<int32_t(GameObject*)> s_GetLayer("OrvexEngine.GameObject::get_layer()");
-zemra::InternalCallSite<void(GameObject*, int32_t)> s_SetLayer("OrvexEngine.GameObject::set_layer(System.Int32)");
-zemra::InternalCallSite<void(GameObject*, bool)> s_SetActive("OrvexEngine.GameObject::SetActive(System.Boolean)");
+zemra::InternalCallSite<void(GameObject*, int32_t)> s_SetLayer(
+    "OrvexEngine.GameObject::set_layer(System.Int32)");
+zemra::InternalCallSite<void(GameObject*, bool)> s_SetActive(
+    "OrvexEngine.GameObject::SetActive(System.Boolean)");
 Flag s_ActiveSelf("OrvexEngine.GameObject::get_activeSelf()");
 Flag s_ActiveInHierarchy("OrvexEngine.GameObject::get_activeInHierarchy()");
 Flag s_GetIsStatic("OrvexEngine.GameObject::get_isStatic()");
-zemra::InternalCallSite<void(GameObject*, bool)> s_SetIsStatic("OrvexEngine.GameObject::set_isStatic(System.Boolean)");
+zemra::InternalCallSite<void(GameObject*, bool)> s_SetIsStatic(
+    "OrvexEngine.GameObject::set_isStatic(System.Boolean)");
 zemra::InternalCallSite<zemra::Ref<zemra::String>(GameObject*)> s_GetTag("OrvexEngine.GameObject::get_tag()");
-zemra::InternalCallSite<zemra::Ref<GameObject>(zemra::String*)> s_FindGameObjectWithTag("OrvexEngine.GameObject::FindGameObjectWithTag(System.String)");
+zemra::InternalCallSite<zemra::Ref<GameObject>(zemra::String*)> s_FindGameObjectWithTag(
+    "OrvexEngine.GameObject::FindGameObjectWithTag(System.String)");
 zemra::InternalCallSite<zemra::Ref<zemra::ArrayBase>(zemra::String*)> s_FindGameObjectsWithTag(
     "OrvexEngine.GameObject::FindGameObjectsWithTag(System.String)");
 zemra::InternalCallSite<void(GameObject*, zemra::String*, zemra::Object*, SendMessageOptions)> s_SendMessage(
     "OrvexEngine.GameObject::SendMessage(System.String,System.Object,OrvexEngine.SendMessageOptions)");
-zemra::InternalCallSite<zemra::Ref<GameObject>(zemra::String*)> s_Find("OrvexEngine.GameObject::Find(System.String)");
-// clang-format on
+zemra::InternalCallSite<zemra::Ref<GameObject>(zemra::String*)> s_Find(
+    "OrvexEngine.GameObject::Find(System.String)");
 }  // namespace
 
 // The engine object is made for, and bound to, the object under construction: it becomes this object's

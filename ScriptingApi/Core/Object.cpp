@@ -11,15 +11,15 @@ namespace OrvexEngine {
 namespace {
 using ObjectArray = zemra::Array<Object, 1>;
 
-// Each call's name stays one literal, as it is searched for.
-// clang-format off
 zemra::InternalCallSite<bool(Object*, Object*)> s_CompareBaseObjects(
     "OrvexEngine.Object::CompareBaseObjectsInternal(OrvexEngine.Object,OrvexEngine.Object)");
 zemra::InternalCallSite<zemra::Ref<Object>(Object*)> s_CloneSingle(
     "OrvexEngine.Object::Internal_CloneSingle(OrvexEngine.Object)");
 zemra::InternalCallSite<zemra::Ref<Object>(Object*, Vector3&, Quaternion&)> s_InstantiateSingle(
-    "OrvexEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(OrvexEngine.Object,OrvexEngine.Vector3&,OrvexEngine.Quaternion&)");
-zemra::InternalCallSite<void(Object*, float)> s_Destroy("OrvexEngine.Object::Destroy(OrvexEngine.Object,System.Single)");
+    "OrvexEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(OrvexEngine.Object,OrvexEngine.Vector3&,"
+    "OrvexEngine.Quaternion&)");
+zemra::InternalCallSite<void(Object*, float)> s_Destroy(
+    "OrvexEngine.Object::Destroy(OrvexEngine.Object,System.Single)");
 zemra::InternalCallSite<void(Object*, bool)> s_DestroyImmediate(
     "OrvexEngine.Object::DestroyImmediate(OrvexEngine.Object,System.Boolean)");
 zemra::InternalCallSite<void(Object*, float)> s_DestroyObject(
@@ -27,14 +27,14 @@ zemra::InternalCallSite<void(Object*, float)> s_DestroyObject(
 zemra::InternalCallSite<zemra::Ref<zemra::ArrayBase>(zemra::SystemType*)> s_FindObjectsOfType(
     "OrvexEngine.Object::FindObjectsOfType(System.Type)");
 zemra::InternalCallSite<zemra::Ref<zemra::String>(Object*)> s_GetName("OrvexEngine.Object::get_name()");
-zemra::InternalCallSite<void(Object*, zemra::String*)> s_SetName("OrvexEngine.Object::set_name(System.String)");
+zemra::InternalCallSite<void(Object*, zemra::String*)> s_SetName(
+    "OrvexEngine.Object::set_name(System.String)");
 zemra::InternalCallSite<HideFlags(Object*)> s_GetHideFlags("OrvexEngine.Object::get_hideFlags()");
 zemra::InternalCallSite<void(Object*, HideFlags)> s_SetHideFlags(
     "OrvexEngine.Object::set_hideFlags(OrvexEngine.HideFlags)");
 zemra::InternalCallSite<void(Object*)> s_DontDestroyOnLoad(
     "OrvexEngine.Object::DontDestroyOnLoad(OrvexEngine.Object)");
 zemra::InternalCallSite<zemra::Ref<zemra::String>(Object*)> s_ToString("OrvexEngine.Object::ToString()");
-// clang-format on
 
 constexpr const char* kInstantiateNull = "The Object you want to instantiate is null.";
 }  // namespace

@@ -7,23 +7,25 @@
 namespace OrvexEngine {
 
 namespace {
-// Each call's name stays one literal, as it is searched for.
-// clang-format off
 zemra::InternalCallSite<void(ScriptBehaviour*)> s_Construct("OrvexEngine.ScriptBehaviour::.ctor()");
-zemra::InternalCallSite<void(ScriptBehaviour*, zemra::String*, float)> s_Invoke("OrvexEngine.ScriptBehaviour::Invoke(System.String,System.Single)");
-zemra::InternalCallSite<void(ScriptBehaviour*, zemra::String*)> s_CancelInvoke("OrvexEngine.ScriptBehaviour::CancelInvoke(System.String)");
+zemra::InternalCallSite<void(ScriptBehaviour*, zemra::String*, float)> s_Invoke(
+    "OrvexEngine.ScriptBehaviour::Invoke(System.String,System.Single)");
+zemra::InternalCallSite<void(ScriptBehaviour*, zemra::String*)> s_CancelInvoke(
+    "OrvexEngine.ScriptBehaviour::CancelInvoke(System.String)");
 zemra::InternalCallSite<zemra::Ref<Coroutine>(ScriptBehaviour*, zemra::IEnumerator*)> s_StartCoroutineAuto(
     "OrvexEngine.ScriptBehaviour::StartCoroutine_Auto(System.Collections.IEnumerator)");
-zemra::InternalCallSite<zemra::Ref<Coroutine>(ScriptBehaviour*, zemra::String*, zemra::Object*)> s_StartCoroutine(
-    "OrvexEngine.ScriptBehaviour::StartCoroutine(System.String,System.Object)");
-zemra::InternalCallSite<void(ScriptBehaviour*, zemra::String*)> s_StopCoroutine("OrvexEngine.ScriptBehaviour::StopCoroutine(System.String)");
+zemra::InternalCallSite<zemra::Ref<Coroutine>(ScriptBehaviour*, zemra::String*, zemra::Object*)>
+    s_StartCoroutine("OrvexEngine.ScriptBehaviour::StartCoroutine(System.String,System.Object)");
+zemra::InternalCallSite<void(ScriptBehaviour*, zemra::String*)> s_StopCoroutine(
+    "OrvexEngine.ScriptBehaviour::StopCoroutine(System.String)");
 zemra::InternalCallSite<void(ScriptBehaviour*, zemra::IEnumerator*)> s_StopCoroutineViaEnumerator(
     "OrvexEngine.ScriptBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections.IEnumerator)");
 zemra::InternalCallSite<void(ScriptBehaviour*, Coroutine*)> s_StopCoroutineAuto(
     "OrvexEngine.ScriptBehaviour::StopCoroutine_Auto(OrvexEngine.Coroutine)");
-zemra::InternalCallSite<void(ScriptBehaviour*)> s_StopAllCoroutines("OrvexEngine.ScriptBehaviour::StopAllCoroutines()");
-zemra::InternalCallSite<void(ScriptBehaviour*, bool)> s_SetUseGUILayout("OrvexEngine.ScriptBehaviour::set_useGUILayout(System.Boolean)");
-// clang-format on
+zemra::InternalCallSite<void(ScriptBehaviour*)> s_StopAllCoroutines(
+    "OrvexEngine.ScriptBehaviour::StopAllCoroutines()");
+zemra::InternalCallSite<void(ScriptBehaviour*, bool)> s_SetUseGUILayout(
+    "OrvexEngine.ScriptBehaviour::set_useGUILayout(System.Boolean)");
 }  // namespace
 
 ScriptBehaviour::ScriptBehaviour() {

@@ -12,30 +12,41 @@ namespace {
 template <class Value>
 using Accessor = zemra::InternalCallSite<void(Transform*, Value&)>;
 
-// Each call's name stays one literal, as it is searched for.
-// clang-format off
 Accessor<Vector3> s_GetPosition("OrvexEngine.Transform::INTERNAL_get_position(OrvexEngine.Vector3&)");
 Accessor<Vector3> s_SetPosition("OrvexEngine.Transform::INTERNAL_set_position(OrvexEngine.Vector3&)");
-Accessor<Vector3> s_GetLocalPosition("OrvexEngine.Transform::INTERNAL_get_localPosition(OrvexEngine.Vector3&)");
-Accessor<Vector3> s_SetLocalPosition("OrvexEngine.Transform::INTERNAL_set_localPosition(OrvexEngine.Vector3&)");
-Accessor<Vector3> s_GetLocalEulerAngles("OrvexEngine.Transform::INTERNAL_get_localEulerAngles(OrvexEngine.Vector3&)");
-Accessor<Vector3> s_SetLocalEulerAngles("OrvexEngine.Transform::INTERNAL_set_localEulerAngles(OrvexEngine.Vector3&)");
+Accessor<Vector3> s_GetLocalPosition(
+    "OrvexEngine.Transform::INTERNAL_get_localPosition(OrvexEngine.Vector3&)");
+Accessor<Vector3> s_SetLocalPosition(
+    "OrvexEngine.Transform::INTERNAL_set_localPosition(OrvexEngine.Vector3&)");
+Accessor<Vector3> s_GetLocalEulerAngles(
+    "OrvexEngine.Transform::INTERNAL_get_localEulerAngles(OrvexEngine.Vector3&)");
+Accessor<Vector3> s_SetLocalEulerAngles(
+    "OrvexEngine.Transform::INTERNAL_set_localEulerAngles(OrvexEngine.Vector3&)");
 Accessor<Quaternion> s_GetRotation("OrvexEngine.Transform::INTERNAL_get_rotation(OrvexEngine.Quaternion&)");
 Accessor<Quaternion> s_SetRotation("OrvexEngine.Transform::INTERNAL_set_rotation(OrvexEngine.Quaternion&)");
-Accessor<Quaternion> s_GetLocalRotation("OrvexEngine.Transform::INTERNAL_get_localRotation(OrvexEngine.Quaternion&)");
-Accessor<Quaternion> s_SetLocalRotation("OrvexEngine.Transform::INTERNAL_set_localRotation(OrvexEngine.Quaternion&)");
+Accessor<Quaternion> s_GetLocalRotation(
+    "OrvexEngine.Transform::INTERNAL_get_localRotation(OrvexEngine.Quaternion&)");
+Accessor<Quaternion> s_SetLocalRotation(
+    "OrvexEngine.Transform::INTERNAL_set_localRotation(OrvexEngine.Quaternion&)");
 Accessor<Vector3> s_GetLocalScale("OrvexEngine.Transform::INTERNAL_get_localScale(OrvexEngine.Vector3&)");
 Accessor<Vector3> s_SetLocalScale("OrvexEngine.Transform::INTERNAL_set_localScale(OrvexEngine.Vector3&)");
 Accessor<Vector3> s_GetLossyScale("OrvexEngine.Transform::INTERNAL_get_lossyScale(OrvexEngine.Vector3&)");
-Accessor<Matrix4x4> s_GetWorldToLocal("OrvexEngine.Transform::INTERNAL_get_worldToLocalMatrix(OrvexEngine.Matrix4x4&)");
-Accessor<Matrix4x4> s_GetLocalToWorld("OrvexEngine.Transform::INTERNAL_get_localToWorldMatrix(OrvexEngine.Matrix4x4&)");
-zemra::InternalCallSite<zemra::Ref<Transform>(Transform*)> s_GetParent("OrvexEngine.Transform::get_parentInternal()");
-zemra::InternalCallSite<void(Transform*, Transform*)> s_SetParentInternal("OrvexEngine.Transform::set_parentInternal(OrvexEngine.Transform)");
-zemra::InternalCallSite<void(Transform*, Transform*, bool)> s_SetParent("OrvexEngine.Transform::SetParent(OrvexEngine.Transform,System.Boolean)");
+Accessor<Matrix4x4> s_GetWorldToLocal(
+    "OrvexEngine.Transform::INTERNAL_get_worldToLocalMatrix(OrvexEngine.Matrix4x4&)");
+Accessor<Matrix4x4> s_GetLocalToWorld(
+    "OrvexEngine.Transform::INTERNAL_get_localToWorldMatrix(OrvexEngine.Matrix4x4&)");
+zemra::InternalCallSite<zemra::Ref<Transform>(Transform*)> s_GetParent(
+    "OrvexEngine.Transform::get_parentInternal()");
+zemra::InternalCallSite<void(Transform*, Transform*)> s_SetParentInternal(
+    "OrvexEngine.Transform::set_parentInternal(OrvexEngine.Transform)");
+zemra::InternalCallSite<void(Transform*, Transform*, bool)> s_SetParent(
+    "OrvexEngine.Transform::SetParent(OrvexEngine.Transform,System.Boolean)");
 zemra::InternalCallSite<void(Transform*, Vector3&, float)> s_RotateAroundInternal(
-    "OrvexEngine.Transform::INTERNAL_CALL_RotateAroundInternal(OrvexEngine.Transform,OrvexEngine.Vector3&,System.Single)");
+    "OrvexEngine.Transform::INTERNAL_CALL_RotateAroundInternal(OrvexEngine.Transform,OrvexEngine.Vector3&,"
+    "System.Single)");
 zemra::InternalCallSite<void(Transform*, Vector3&, Vector3&)> s_LookAt(
-    "OrvexEngine.Transform::INTERNAL_CALL_LookAt(OrvexEngine.Transform,OrvexEngine.Vector3&,OrvexEngine.Vector3&)");
+    "OrvexEngine.Transform::INTERNAL_CALL_LookAt(OrvexEngine.Transform,OrvexEngine.Vector3&,OrvexEngine."
+    "Vector3&)");
 zemra::InternalCallSite<Vector3(Transform*, Vector3&)> s_TransformDirection(
     "OrvexEngine.Transform::INTERNAL_CALL_TransformDirection(OrvexEngine.Transform,OrvexEngine.Vector3&)");
 zemra::InternalCallSite<Vector3(Transform*, Vector3&)> s_TransformPoint(
@@ -44,13 +55,16 @@ zemra::InternalCallSite<Vector3(Transform*, Vector3&)> s_InverseTransformPoint(
     "OrvexEngine.Transform::INTERNAL_CALL_InverseTransformPoint(OrvexEngine.Transform,OrvexEngine.Vector3&)");
 zemra::InternalCallSite<void(Transform*)> s_DetachChildren("OrvexEngine.Transform::DetachChildren()");
 zemra::InternalCallSite<void(Transform*)> s_SetAsFirstSibling("OrvexEngine.Transform::SetAsFirstSibling()");
-zemra::InternalCallSite<zemra::Ref<Transform>(Transform*, zemra::String*)> s_Find("OrvexEngine.Transform::Find(System.String)");
-zemra::InternalCallSite<bool(Transform*, Transform*)> s_IsChildOf("OrvexEngine.Transform::IsChildOf(OrvexEngine.Transform)");
+zemra::InternalCallSite<zemra::Ref<Transform>(Transform*, zemra::String*)> s_Find(
+    "OrvexEngine.Transform::Find(System.String)");
+zemra::InternalCallSite<bool(Transform*, Transform*)> s_IsChildOf(
+    "OrvexEngine.Transform::IsChildOf(OrvexEngine.Transform)");
 zemra::InternalCallSite<bool(Transform*)> s_GetHasChanged("OrvexEngine.Transform::get_hasChanged()");
-zemra::InternalCallSite<void(Transform*, bool)> s_SetHasChanged("OrvexEngine.Transform::set_hasChanged(System.Boolean)");
+zemra::InternalCallSite<void(Transform*, bool)> s_SetHasChanged(
+    "OrvexEngine.Transform::set_hasChanged(System.Boolean)");
 zemra::InternalCallSite<int32_t(Transform*)> s_GetChildCount("OrvexEngine.Transform::get_childCount()");
-zemra::InternalCallSite<zemra::Ref<Transform>(Transform*, int32_t)> s_GetChild("OrvexEngine.Transform::GetChild(System.Int32)");
-// clang-format on
+zemra::InternalCallSite<zemra::Ref<Transform>(Transform*, int32_t)> s_GetChild(
+    "OrvexEngine.Transform::GetChild(System.Int32)");
 
 constexpr float kDegToRad = 0.017453292f;
 

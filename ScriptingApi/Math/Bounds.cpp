@@ -11,15 +11,13 @@ namespace OrvexEngine {
 using namespace ValueTypeSupport;
 
 namespace {
-// Each call's name stays one literal, as it is searched for.
-// clang-format off
 zemra::InternalCallSite<bool(Bounds&, Vector3&)> s_Contains(
     "OrvexEngine.Bounds::INTERNAL_CALL_Internal_Contains(OrvexEngine.Bounds&,OrvexEngine.Vector3&)");
 zemra::InternalCallSite<float(Bounds&, Vector3&)> s_SqrDistance(
     "OrvexEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(OrvexEngine.Bounds&,OrvexEngine.Vector3&)");
 zemra::InternalCallSite<bool(Ray&, Bounds&, float&)> s_IntersectRay(
-    "OrvexEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(OrvexEngine.Ray&,OrvexEngine.Bounds&,System.Single&)");
-// clang-format on
+    "OrvexEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(OrvexEngine.Ray&,OrvexEngine.Bounds&,System."
+    "Single&)");
 }  // namespace
 
 Bounds::Bounds(const Vector3& center, const Vector3& size) : m_Center(center), m_Extents(size * 0.5f) {}

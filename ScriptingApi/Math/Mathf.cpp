@@ -10,13 +10,10 @@
 namespace OrvexEngine {
 
 namespace {
-// Each call's name stays one literal, as it is searched for.
-// clang-format off
 zemra::InternalCallSite<float(float)> s_GammaToLinearSpace(
     "OrvexEngine.Mathf::GammaToLinearSpace(System.Single)");
 zemra::InternalCallSite<float(float)> s_LinearToGammaSpace(
     "OrvexEngine.Mathf::LinearToGammaSpace(System.Single)");
-// clang-format on
 
 // 2^-123: eight times the smallest normal float, the floor of Approximately's tolerance.
 constexpr float kApproximatelyFloor = 9.403955e-38f;

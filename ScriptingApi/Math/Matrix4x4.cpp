@@ -15,8 +15,6 @@ namespace OrvexEngine {
 using namespace ValueTypeSupport;
 
 namespace {
-// Each call's name stays one literal, as it is searched for.
-// clang-format off
 zemra::InternalCallSite<Matrix4x4(Matrix4x4&)> s_Inverse(
     "OrvexEngine.Matrix4x4::INTERNAL_CALL_Inverse(OrvexEngine.Matrix4x4&)");
 zemra::InternalCallSite<Matrix4x4(Matrix4x4&)> s_Transpose(
@@ -25,12 +23,13 @@ zemra::InternalCallSite<bool(Matrix4x4&, Matrix4x4&)> s_Invert(
     "OrvexEngine.Matrix4x4::INTERNAL_CALL_Invert(OrvexEngine.Matrix4x4&,OrvexEngine.Matrix4x4&)");
 zemra::InternalCallSite<bool(const Matrix4x4&)> s_IsIdentity("OrvexEngine.Matrix4x4::get_isIdentity()");
 zemra::InternalCallSite<Matrix4x4(Vector3&, Quaternion&, Vector3&)> s_TRS(
-    "OrvexEngine.Matrix4x4::INTERNAL_CALL_TRS(OrvexEngine.Vector3&,OrvexEngine.Quaternion&,OrvexEngine.Vector3&)");
+    "OrvexEngine.Matrix4x4::INTERNAL_CALL_TRS(OrvexEngine.Vector3&,OrvexEngine.Quaternion&,OrvexEngine."
+    "Vector3&)");
 zemra::InternalCallSite<Matrix4x4(float, float, float, float, float, float)> s_Ortho(
-    "OrvexEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,System.Single,System.Single)");
+    "OrvexEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,System.Single,"
+    "System.Single)");
 zemra::InternalCallSite<Matrix4x4(float, float, float, float)> s_Perspective(
     "OrvexEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)");
-// clang-format on
 
 // The sixteen fields in storage order; the type is sixteen floats and nothing else, so this is exact.
 using Elements = std::array<float, 16>;

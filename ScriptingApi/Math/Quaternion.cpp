@@ -13,23 +13,22 @@ namespace OrvexEngine {
 using namespace ValueTypeSupport;
 
 namespace {
-// Each call's name stays one literal, as it is searched for.
-// clang-format off
 zemra::InternalCallSite<Quaternion(float, Vector3&)> s_AngleAxis(
     "OrvexEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,OrvexEngine.Vector3&)");
 zemra::InternalCallSite<Quaternion(Vector3&, Vector3&)> s_LookRotation(
     "OrvexEngine.Quaternion::INTERNAL_CALL_LookRotation(OrvexEngine.Vector3&,OrvexEngine.Vector3&)");
 zemra::InternalCallSite<Quaternion(Quaternion&, Quaternion&, float)> s_Slerp(
-    "OrvexEngine.Quaternion::INTERNAL_CALL_Slerp(OrvexEngine.Quaternion&,OrvexEngine.Quaternion&,System.Single)");
+    "OrvexEngine.Quaternion::INTERNAL_CALL_Slerp(OrvexEngine.Quaternion&,OrvexEngine.Quaternion&,System."
+    "Single)");
 zemra::InternalCallSite<Quaternion(Quaternion&, Quaternion&, float)> s_Lerp(
-    "OrvexEngine.Quaternion::INTERNAL_CALL_Lerp(OrvexEngine.Quaternion&,OrvexEngine.Quaternion&,System.Single)");
+    "OrvexEngine.Quaternion::INTERNAL_CALL_Lerp(OrvexEngine.Quaternion&,OrvexEngine.Quaternion&,System."
+    "Single)");
 zemra::InternalCallSite<Quaternion(Quaternion&)> s_Inverse(
     "OrvexEngine.Quaternion::INTERNAL_CALL_Inverse(OrvexEngine.Quaternion&)");
 zemra::InternalCallSite<Vector3(Quaternion&)> s_ToEulerRad(
     "OrvexEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(OrvexEngine.Quaternion&)");
 zemra::InternalCallSite<Quaternion(Vector3&)> s_FromEulerRad(
     "OrvexEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(OrvexEngine.Vector3&)");
-// clang-format on
 
 // The inequality threshold: the float nearest 0.999999.
 constexpr float kSameRotationDot = 0.999998987f;
