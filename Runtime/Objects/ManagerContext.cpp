@@ -7,6 +7,7 @@
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 namespace {
 

@@ -26,7 +26,6 @@ class TimeManager : public GlobalGameManager {
   int m_FrameCount = 0;
   float m_DeltaTime = 0.0f;
 };
-ORVEX_CLASS_TYPE(TimeManager)
 
 // The time manager in context slot 7; it exists once the global managers are loaded.
 TimeManager& GetTimeManager();

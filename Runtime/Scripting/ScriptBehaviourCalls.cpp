@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
@@ -164,6 +165,7 @@ const zemra::MethodInfo* FindMethod(::Object& behaviour, const char* name) {
 zemra::Ref<zemra::Object> InvokeMethodWithArgument(::Object& behaviour, const zemra::MethodInfo* method,
                                                    zemra::Object* argument,
                                                    zemra::Ref<zemra::Exception>* exception) {
+  ORVEX_ASSERT_MAIN_THREAD();
   if (exception != nullptr) exception->Reset();
   zemra::Object* instance = GetInstance(behaviour);
   const int32_t count = Scripting::MethodGetParameterCount(method);
@@ -211,6 +213,7 @@ zemra::Ref<zemra::Object> HandleCoroutineReturnValue(::Object& behaviour, const 
 namespace Scripting {
 
 bool SendScriptingMessage(Orvex::GameObject& gameObject, const char* name, zemra::Object* argument) {
+  ORVEX_ASSERT_MAIN_THREAD();
   if (!gameObject.IsActive()) return false;
   const int gameObjectID = gameObject.GetInstanceID();
   bool found = false;
