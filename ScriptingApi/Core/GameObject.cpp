@@ -13,62 +13,62 @@ using ComponentArray = GameObject::ComponentArray;
 using Shortcut = zemra::InternalCallSite<zemra::Ref<Component>(GameObject*)>;
 using Flag = zemra::InternalCallSite<bool(GameObject*)>;
 
-zemra::InternalCallSite<void(GameObject*, zemra::String*)> s_CreateGameObject(
+zemra::InternalCallSite<void(GameObject*, zemra::String*)> s_GameObjectCreate(
     "OrvexEngine.GameObject::Internal_CreateGameObject(OrvexEngine.GameObject,System.String)");
-zemra::InternalCallSite<zemra::Ref<GameObject>(PrimitiveType)> s_CreatePrimitive(
+zemra::InternalCallSite<zemra::Ref<GameObject>(PrimitiveType)> s_GameObjectCreatePrimitive(
     "OrvexEngine.GameObject::CreatePrimitive(OrvexEngine.PrimitiveType)");
-zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::SystemType*)> s_GetComponent(
+zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::SystemType*)> s_GameObjectGetComponent(
     "OrvexEngine.GameObject::GetComponent(System.Type)");
-zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::String*)> s_GetComponentByName(
+zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::String*)> s_GameObjectGetComponentByName(
     "OrvexEngine.GameObject::GetComponentByName(System.String)");
 zemra::InternalCallSite<zemra::Ref<zemra::ArrayBase>(GameObject*, zemra::SystemType*, bool, bool, bool, bool)>
-    s_GetComponentsInternal(
+    s_GameObjectGetComponentsInternal(
         "OrvexEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System."
         "Boolean,System.Boolean)");
 zemra::InternalCallSite<void(GameObject*, zemra::SystemType*, zemra::SystemType*, bool, bool, bool,
                              zemra::Object*)>
-    s_GetComponentsForList(
+    s_GameObjectGetComponentsForList(
         "OrvexEngine.GameObject::GetComponentsForListInternal(System.Type,System.Type,System.Boolean,System."
         "Boolean,System.Boolean,System.Object)");
-zemra::InternalCallSite<zemra::Ref<Transform>(GameObject*)> s_GetTransform(
+zemra::InternalCallSite<zemra::Ref<Transform>(GameObject*)> s_GameObjectGetTransform(
     "OrvexEngine.GameObject::get_transform()");
-Shortcut s_Rigidbody("OrvexEngine.GameObject::get_rigidbody()");
-Shortcut s_Camera("OrvexEngine.GameObject::get_camera()");
-Shortcut s_Light("OrvexEngine.GameObject::get_light()");
-Shortcut s_Renderer("OrvexEngine.GameObject::get_renderer()");
-Shortcut s_Audio("OrvexEngine.GameObject::get_audio()");
-Shortcut s_GuiText("OrvexEngine.GameObject::get_guiText()");
-Shortcut s_GuiTexture("OrvexEngine.GameObject::get_guiTexture()");
-Shortcut s_Collider("OrvexEngine.GameObject::get_collider()");
-zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::String*)> s_AddComponent(
+Shortcut s_GameObjectRigidbody("OrvexEngine.GameObject::get_rigidbody()");
+Shortcut s_GameObjectCamera("OrvexEngine.GameObject::get_camera()");
+Shortcut s_GameObjectLight("OrvexEngine.GameObject::get_light()");
+Shortcut s_GameObjectRenderer("OrvexEngine.GameObject::get_renderer()");
+Shortcut s_GameObjectAudio("OrvexEngine.GameObject::get_audio()");
+Shortcut s_GameObjectGuiText("OrvexEngine.GameObject::get_guiText()");
+Shortcut s_GameObjectGuiTexture("OrvexEngine.GameObject::get_guiTexture()");
+Shortcut s_GameObjectCollider("OrvexEngine.GameObject::get_collider()");
+zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::String*)> s_GameObjectAddComponent(
     "OrvexEngine.GameObject::AddComponent(System.String)");
-zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::SystemType*)> s_AddComponentWithType(
+zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::SystemType*)> s_GameObjectAddComponentWithType(
     "OrvexEngine.GameObject::Internal_AddComponentWithType(System.Type)");
-zemra::InternalCallSite<int32_t(GameObject*)> s_GetLayer("OrvexEngine.GameObject::get_layer()");
-zemra::InternalCallSite<void(GameObject*, int32_t)> s_SetLayer(
+zemra::InternalCallSite<int32_t(GameObject*)> s_GameObjectGetLayer("OrvexEngine.GameObject::get_layer()");
+zemra::InternalCallSite<void(GameObject*, int32_t)> s_GameObjectSetLayer(
     "OrvexEngine.GameObject::set_layer(System.Int32)");
-zemra::InternalCallSite<void(GameObject*, bool)> s_SetActive(
+zemra::InternalCallSite<void(GameObject*, bool)> s_GameObjectSetActive(
     "OrvexEngine.GameObject::SetActive(System.Boolean)");
-Flag s_ActiveSelf("OrvexEngine.GameObject::get_activeSelf()");
-Flag s_ActiveInHierarchy("OrvexEngine.GameObject::get_activeInHierarchy()");
-Flag s_GetIsStatic("OrvexEngine.GameObject::get_isStatic()");
-zemra::InternalCallSite<void(GameObject*, bool)> s_SetIsStatic(
+Flag s_GameObjectActiveSelf("OrvexEngine.GameObject::get_activeSelf()");
+Flag s_GameObjectActiveInHierarchy("OrvexEngine.GameObject::get_activeInHierarchy()");
+Flag s_GameObjectGetIsStatic("OrvexEngine.GameObject::get_isStatic()");
+zemra::InternalCallSite<void(GameObject*, bool)> s_GameObjectSetIsStatic(
     "OrvexEngine.GameObject::set_isStatic(System.Boolean)");
-zemra::InternalCallSite<zemra::Ref<zemra::String>(GameObject*)> s_GetTag("OrvexEngine.GameObject::get_tag()");
-zemra::InternalCallSite<zemra::Ref<GameObject>(zemra::String*)> s_FindGameObjectWithTag(
+zemra::InternalCallSite<zemra::Ref<zemra::String>(GameObject*)> s_GameObjectGetTag("OrvexEngine.GameObject::get_tag()");
+zemra::InternalCallSite<zemra::Ref<GameObject>(zemra::String*)> s_GameObjectFindGameObjectWithTag(
     "OrvexEngine.GameObject::FindGameObjectWithTag(System.String)");
-zemra::InternalCallSite<zemra::Ref<zemra::ArrayBase>(zemra::String*)> s_FindGameObjectsWithTag(
+zemra::InternalCallSite<zemra::Ref<zemra::ArrayBase>(zemra::String*)> s_GameObjectFindGameObjectsWithTag(
     "OrvexEngine.GameObject::FindGameObjectsWithTag(System.String)");
-zemra::InternalCallSite<void(GameObject*, zemra::String*, zemra::Object*, SendMessageOptions)> s_SendMessage(
+zemra::InternalCallSite<void(GameObject*, zemra::String*, zemra::Object*, SendMessageOptions)> s_GameObjectSendMessage(
     "OrvexEngine.GameObject::SendMessage(System.String,System.Object,OrvexEngine.SendMessageOptions)");
-zemra::InternalCallSite<zemra::Ref<GameObject>(zemra::String*)> s_Find(
+zemra::InternalCallSite<zemra::Ref<GameObject>(zemra::String*)> s_GameObjectFind(
     "OrvexEngine.GameObject::Find(System.String)");
 }  // namespace
 
 // The engine object is made for, and bound to, the object under construction: it becomes this object's
 // wrapper, so no second wrapper is ever made for it.
 void GameObject::Internal_CreateGameObject(GameObject* self, zemra::String* name) {
-  s_CreateGameObject(self, name);
+  s_GameObjectCreate(self, name);
 }
 
 GameObject::GameObject() {
@@ -89,13 +89,13 @@ GameObject::GameObject(zemra::String* name, TypeArray* components) {
 }
 
 zemra::Ref<GameObject> GameObject::CreatePrimitive(PrimitiveType type) {
-  return s_CreatePrimitive(type);
+  return s_GameObjectCreatePrimitive(type);
 }
 zemra::Ref<Component> GameObject::GetComponent(zemra::SystemType* type) {
-  return s_GetComponent(this, type);
+  return s_GameObjectGetComponent(this, type);
 }
 zemra::Ref<Component> GameObject::GetComponent(zemra::String* type) {
-  return s_GetComponentByName(this, type);
+  return s_GameObjectGetComponentByName(this, type);
 }
 
 zemra::Ref<Component> GameObject::GetComponentInChildren(zemra::SystemType* type) {
@@ -144,77 +144,77 @@ zemra::Ref<zemra::ArrayBase> GameObject::GetComponentsInternal(zemra::SystemType
                                                                bool useSearchTypeAsArrayReturnType,
                                                                bool recursive, bool includeInactive,
                                                                bool reverse) {
-  return s_GetComponentsInternal(this, type, useSearchTypeAsArrayReturnType, recursive, includeInactive,
+  return s_GameObjectGetComponentsInternal(this, type, useSearchTypeAsArrayReturnType, recursive, includeInactive,
                                  reverse);
 }
 
 void GameObject::GetComponentsForListInternal(zemra::SystemType* searchType, zemra::SystemType* elementType,
                                               bool recursive, bool includeInactive, bool reverse,
                                               zemra::Object* results) {
-  s_GetComponentsForList(this, searchType, elementType, recursive, includeInactive, reverse, results);
+  s_GameObjectGetComponentsForList(this, searchType, elementType, recursive, includeInactive, reverse, results);
 }
 
 zemra::Ref<Component> GameObject::AddComponent(zemra::SystemType* componentType) {
-  return s_AddComponentWithType(this, componentType);
+  return s_GameObjectAddComponentWithType(this, componentType);
 }
 
 zemra::Ref<Component> GameObject::AddComponent(zemra::String* className) {
-  return s_AddComponent(this, className);
+  return s_GameObjectAddComponent(this, className);
 }
 zemra::Ref<Transform> GameObject::get_transform() {
-  return s_GetTransform(this);
+  return s_GameObjectGetTransform(this);
 }
 zemra::Ref<Component> GameObject::get_rigidbody() {
-  return s_Rigidbody(this);
+  return s_GameObjectRigidbody(this);
 }
 zemra::Ref<Component> GameObject::get_camera() {
-  return s_Camera(this);
+  return s_GameObjectCamera(this);
 }
 zemra::Ref<Component> GameObject::get_light() {
-  return s_Light(this);
+  return s_GameObjectLight(this);
 }
 zemra::Ref<Component> GameObject::get_renderer() {
-  return s_Renderer(this);
+  return s_GameObjectRenderer(this);
 }
 zemra::Ref<Component> GameObject::get_audio() {
-  return s_Audio(this);
+  return s_GameObjectAudio(this);
 }
 zemra::Ref<Component> GameObject::get_guiText() {
-  return s_GuiText(this);
+  return s_GameObjectGuiText(this);
 }
 zemra::Ref<Component> GameObject::get_guiTexture() {
-  return s_GuiTexture(this);
+  return s_GameObjectGuiTexture(this);
 }
 zemra::Ref<Component> GameObject::get_collider() {
-  return s_Collider(this);
+  return s_GameObjectCollider(this);
 }
 int32_t GameObject::get_layer() {
-  return s_GetLayer(this);
+  return s_GameObjectGetLayer(this);
 }
 void GameObject::set_layer(int32_t value) {
-  s_SetLayer(this, value);
+  s_GameObjectSetLayer(this, value);
 }
 bool GameObject::get_activeSelf() {
-  return s_ActiveSelf(this);
+  return s_GameObjectActiveSelf(this);
 }
 bool GameObject::get_activeInHierarchy() {
-  return s_ActiveInHierarchy(this);
+  return s_GameObjectActiveInHierarchy(this);
 }
 void GameObject::SetActive(bool value) {
-  s_SetActive(this, value);
+  s_GameObjectSetActive(this, value);
 }
 bool GameObject::get_isStatic() {
-  return s_GetIsStatic(this);
+  return s_GameObjectGetIsStatic(this);
 }
 void GameObject::set_isStatic(bool value) {
-  s_SetIsStatic(this, value);
+  s_GameObjectSetIsStatic(this, value);
 }
 zemra::Ref<zemra::String> GameObject::get_tag() {
-  return s_GetTag(this);
+  return s_GameObjectGetTag(this);
 }
 
 void GameObject::SendMessage(zemra::String* methodName, zemra::Object* value, SendMessageOptions options) {
-  s_SendMessage(this, methodName, value, options);
+  s_GameObjectSendMessage(this, methodName, value, options);
 }
 
 void GameObject::SendMessage(zemra::String* methodName, SendMessageOptions options) {
@@ -222,14 +222,14 @@ void GameObject::SendMessage(zemra::String* methodName, SendMessageOptions optio
 }
 
 zemra::Ref<GameObject> GameObject::Find(zemra::String* name) {
-  return s_Find(name);
+  return s_GameObjectFind(name);
 }
 zemra::Ref<GameObject> GameObject::FindGameObjectWithTag(zemra::String* tag) {
-  return s_FindGameObjectWithTag(tag);
+  return s_GameObjectFindGameObjectWithTag(tag);
 }
 
 zemra::Ref<zemra::Array<GameObject, 1>> GameObject::FindGameObjectsWithTag(zemra::String* tag) {
-  return Generic::CheckedArray<GameObject>(s_FindGameObjectsWithTag(tag).Get());
+  return Generic::CheckedArray<GameObject>(s_GameObjectFindGameObjectsWithTag(tag).Get());
 }
 
 }  // namespace OrvexEngine

@@ -7,7 +7,7 @@
 #include "Runtime/Scripting/Runtime/InternalCall.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 
-namespace {
+namespace bindingrowstest {
 
 // Every registered name of these managed classes has its native side; the script behaviour's coroutine and
 // delayed-invoke calls wait for the script behaviour's scheduler.
@@ -47,4 +47,4 @@ TEST(BindingRows, TheCoreClassesAreImplemented) {
   EXPECT_EQ(13 + 20 + 3 + 29 + 31 + 7 + 7 + 3 + 2 + 6 + 5 + 1 + 1 + 1, checked);
 }
 
-}  // namespace
+}  // namespace bindingrowstest

@@ -9,7 +9,8 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/TagManager.h"
-#include "Runtime/Scripting/AssemblyManager.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "ScriptingApi/Core/Debug.h"
@@ -50,8 +51,8 @@ class ScriptingApiEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     ::Object::StaticInitialize();
-    AssemblyManager::RegisterClassAheadOfList();
-    InitializeEngine();
+    static constexpr ClassLibraryRegistration kLibraries[] = {&RegisterScriptingClasses};
+    InitializeEngine(kLibraries);
     RegisterDefaultTagsAndLayerMasks();
     RegisterEngineAssemblyWithRuntime();
     zemra::ScriptRuntime::RegisterAssembly("Assembly-CSharp.dll", &RegisterGameAssembly);

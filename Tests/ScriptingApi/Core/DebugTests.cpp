@@ -12,7 +12,7 @@
 #include "ScriptingApi/Math/Vector3.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 
-namespace {
+namespace debugtest {
 
 using apitest::Managed;
 using OrvexEngine::Debug;
@@ -95,4 +95,4 @@ TEST(Debug, TheDebuggingAidsDoNothing) {
   EXPECT_TRUE(LogEntries::Entries().empty());
 }
 
-}  // namespace
+}  // namespace debugtest

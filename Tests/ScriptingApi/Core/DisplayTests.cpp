@@ -4,7 +4,7 @@
 #include "ScriptingApi/Core/Display.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 
-namespace {
+namespace displaytest {
 
 // A device whose main screen is 1136 by 640 pixels.
 class WideScreen : public DeviceShell {
@@ -32,4 +32,4 @@ TEST(Display, BuffersCarryHandlesOnly) {
   EXPECT_EQ(0, display->get_depthBuffer().m_RenderTextureInstanceID);
 }
 
-}  // namespace
+}  // namespace displaytest

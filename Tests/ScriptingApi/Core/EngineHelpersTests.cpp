@@ -50,9 +50,6 @@ class Plain : public OrvexEngine::ScriptBehaviour {
   }
 };
 
-}  // namespace attributetest
-
-using namespace attributetest;
 using OrvexEngine::TypeOf;
 
 ZEMRA_REFLECT(OneRequirement, "", "OneRequirement") {
@@ -78,8 +75,11 @@ ZEMRA_REFLECT(Plain, "", "Plain") {
   r.Method("Shout", &Plain::Shout);
 }
 
-namespace {
+}  // namespace attributetest
 
+namespace enginehelperstest {
+
+using namespace attributetest;
 using OrvexEngine::AttributeHelperEngine;
 
 std::vector<zemra::ClassInfo const*> Classes(const zemra::Ref<zemra::Array<zemra::SystemType>>& types) {
@@ -227,4 +227,4 @@ TEST(UnhandledExceptionHandlerDeathTest, StopsThePlayerOnTheMainThread) {
       "");
 }
 
-}  // namespace
+}  // namespace enginehelperstest

@@ -7,7 +7,7 @@
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 
-namespace {
+namespace gameobjecttest {
 
 using apitest::Managed;
 using apitest::Recorder;
@@ -214,4 +214,4 @@ TEST(GenericLookups, CheckedConversionsRaiseWithTheTypeNames) {
   Object::DestroyImmediate(gameObject.Get());
 }
 
-}  // namespace
+}  // namespace gameobjecttest

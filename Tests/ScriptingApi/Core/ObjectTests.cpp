@@ -8,7 +8,7 @@
 #include "ScriptingApi/Core/Transform.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 
-namespace {
+namespace objecttest {
 
 using apitest::Managed;
 using apitest::Text;
@@ -133,4 +133,4 @@ TEST(EngineObject, DontDestroyOnLoadKeepsTheWholeHierarchy) {
   Object::DestroyImmediate(root.Get());
 }
 
-}  // namespace
+}  // namespace objecttest

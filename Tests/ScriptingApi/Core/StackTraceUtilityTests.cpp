@@ -5,7 +5,7 @@
 #include "ScriptingApi/Core/StackTraceUtility.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 
-namespace {
+namespace stacktracetest {
 
 using apitest::Managed;
 using apitest::Text;
@@ -85,4 +85,4 @@ TEST(StackTraceUtility, SystemLinesByPrefix) {
   EXPECT_EQ("", Text(StackTraceUtility::ExtractStackTrace())) << "no managed frames run in a plain test";
 }
 
-}  // namespace
+}  // namespace stacktracetest

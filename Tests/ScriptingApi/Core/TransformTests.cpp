@@ -9,7 +9,7 @@
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 
-namespace {
+namespace transformtest {
 
 using apitest::Managed;
 using apitest::Text;
@@ -248,4 +248,4 @@ TEST_F(TransformTest, TranslateRotateAndRotateAround) {
   EXPECT_FALSE(orbiter->get_hasChanged());
 }
 
-}  // namespace
+}  // namespace transformtest

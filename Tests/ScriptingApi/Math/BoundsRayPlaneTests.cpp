@@ -8,7 +8,7 @@
 #include "ScriptingApi/Math/Ray.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 
-namespace {
+namespace boundstest {
 
 using OrvexEngine::Bounds;
 using OrvexEngine::Plane;
@@ -97,4 +97,4 @@ TEST(Plane, DistanceSideAndRaycast) {
   EXPECT_FLOAT_EQ(-3.0f, enter) << "behind the origin: set, but no hit";
 }
 
-}  // namespace
+}  // namespace boundstest

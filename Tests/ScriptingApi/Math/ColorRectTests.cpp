@@ -11,7 +11,7 @@
 #include "ScriptingApi/Math/Vector4.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 
-namespace {
+namespace colorrecttest {
 
 using OrvexEngine::Color;
 using OrvexEngine::Color32;
@@ -128,4 +128,4 @@ TEST(Rect, ExactEqualityAndHashOrder) {
   EXPECT_EQ("(x:1.00, y:2.00, width:3.00, height:4.00)", apitest::Text(Rect(1, 2, 3, 4).ToString()));
 }
 
-}  // namespace
+}  // namespace colorrecttest

@@ -8,7 +8,7 @@
 #include "ScriptingApi/Core/Time.h"
 #include "ScriptingApi/Math/Mathf.h"
 
-namespace {
+namespace mathftest {
 
 using OrvexEngine::Mathf;
 
@@ -125,4 +125,4 @@ TEST(Mathf, SmoothDampStepsByTheEngineDeltaTime) {
             Mathf::SmoothDamp(0.0f, 10.0f, b, 1.0f));
 }
 
-}  // namespace
+}  // namespace mathftest

@@ -8,7 +8,7 @@
 #include "ScriptingApi/Math/Quaternion.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 
-namespace {
+namespace matrixtest {
 
 using OrvexEngine::Matrix4x4;
 using OrvexEngine::Quaternion;
@@ -115,4 +115,4 @@ TEST(Matrix4x4, EqualityHashAndText) {
   EXPECT_EQ(0u, text.find("1.00000\t0.00000\t0.00000\t0.00000\n0.00000\t1.00000"));
 }
 
-}  // namespace
+}  // namespace matrixtest

@@ -7,7 +7,7 @@
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 
-namespace {
+namespace quaterniontest {
 
 using OrvexEngine::Quaternion;
 using OrvexEngine::Vector3;
@@ -96,4 +96,4 @@ TEST(Quaternion, LookRotation) {
       << "once per call";
 }
 
-}  // namespace
+}  // namespace quaterniontest

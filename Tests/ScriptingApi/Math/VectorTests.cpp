@@ -10,7 +10,7 @@
 #include "ScriptingApi/Math/Vector4.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 
-namespace {
+namespace vectortest {
 
 using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
@@ -142,4 +142,4 @@ TEST(Vector3, TextForms) {
   EXPECT_THROW(Vector3().ToString(bad.Get()), zemra::ArgumentException);
 }
 
-}  // namespace
+}  // namespace vectortest
