@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -153,6 +154,26 @@ TEST_F(ShaderObjectTest, ANamedDependencyIsFoundThroughTheScriptMapper) {
       "}");
   EXPECT_EQ(shader->GetDependency("BillboardShader"), billboard);
   EXPECT_EQ(shader->GetDependency("Other"), nullptr);
+}
+
+// Text assets and the Cg programs kept for old data carry any bytes, zeros included, and write back what they
+// read.
+TEST_F(ShaderObjectTest, TextAssetsAndCgProgramsKeepEveryByteOfTheirText) {
+  const std::string text("line\0after zero", 16);
+  for (int classID : {ClassID::TextAsset, ClassID::CGProgram}) {
+    auto* original =
+        static_cast<TextAsset*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
+    original->Reset();
+    original->SetScript(text);
+    original->SetPathName("Assets/Notes.txt");
+    const std::vector<uint8_t> bytes = WriteBytes(*original);
+    auto* read = static_cast<TextAsset*>(ReadObject(classID, bytes));
+    EXPECT_EQ(read->GetScript(), text) << classID;
+    EXPECT_EQ(read->GetPathName(), "Assets/Notes.txt");
+    EXPECT_EQ(WriteBytes(*read), bytes);
+    DestroyForTest(original);
+    DestroyForTest(read);
+  }
 }
 
 }  // namespace
