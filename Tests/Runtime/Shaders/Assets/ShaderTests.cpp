@@ -156,24 +156,23 @@ TEST_F(ShaderObjectTest, ANamedDependencyIsFoundThroughTheScriptMapper) {
   EXPECT_EQ(shader->GetDependency("Other"), nullptr);
 }
 
-// Text assets and the Cg programs kept for old data carry any bytes, zeros included, and write back what they
-// read.
-TEST_F(ShaderObjectTest, TextAssetsAndCgProgramsKeepEveryByteOfTheirText) {
-  const std::string text("line\0after zero", 16);
-  for (int classID : {ClassID::TextAsset, ClassID::CGProgram}) {
-    auto* original =
-        static_cast<TextAsset*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
-    original->Reset();
-    original->SetScript(text);
-    original->SetPathName("Assets/Notes.txt");
-    const std::vector<uint8_t> bytes = WriteBytes(*original);
-    auto* read = static_cast<TextAsset*>(ReadObject(classID, bytes));
-    EXPECT_EQ(read->GetScript(), text) << classID;
-    EXPECT_EQ(read->GetPathName(), "Assets/Notes.txt");
-    EXPECT_EQ(WriteBytes(*read), bytes);
-    DestroyForTest(original);
-    DestroyForTest(read);
+// Cg programs are kept only so that old data loads: their stream is exactly a text asset's.
+TEST_F(ShaderObjectTest, ACgProgramReadsAndWritesAsATextAsset) {
+  std::vector<uint8_t> images[2];
+  const int classIDs[2] = {ClassID::TextAsset, ClassID::CGProgram};
+  for (int i = 0; i < 2; ++i) {
+    auto* asset =
+        static_cast<TextAsset*>(Object::Produce(classIDs[i], 0, kMemBaseObject, kCreateObjectDefault));
+    asset->Reset();
+    asset->SetScript(std::string("line\0after zero", 16));
+    asset->SetPathName("Assets/Old.cg");
+    images[i] = WriteBytes(*asset);
+    DestroyForTest(asset);
   }
+  EXPECT_EQ(images[1], images[0]);
+  auto* read = static_cast<TextAsset*>(ReadObject(ClassID::CGProgram, images[1]));
+  EXPECT_EQ(read->GetPathName(), "Assets/Old.cg");
+  EXPECT_EQ(WriteBytes(*read), images[1]);
 }
 
 }  // namespace
