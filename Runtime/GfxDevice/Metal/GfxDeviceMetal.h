@@ -9,6 +9,7 @@
 #include "Platform/Metal/MetalRecording.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Metal/MetalConstantRing.h"
 #include "Runtime/GfxDevice/Metal/MetalStateCache.h"
 
 // A render surface as Metal keeps it: its storage texture and, for a multisampled colour surface, the
@@ -101,8 +102,13 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void DisableLights(int startLight) override;
   void SetLight(int light, const VertexLightRecord& data) override;
   void SetAmbient(const float ambient[4]) override;
-  void EnableFog(const FogSettings& fog) override { m_FogParams = fog; }
-  void DisableFog() override { m_FogParams.mode = kFogDisabled; }
+  // Stores the fog and, when its values changed, writes them as a new record of the fog buffer.
+  void EnableFog(const FogSettings& fog) override;
+  void DisableFog() override;
+  // The buffer and offset of the current fog record (programs read it at vertex buffer 6, fragment 1).
+  const std::shared_ptr<mtl::Buffer>& GetFogBuffer() const { return m_FogBuffer; }
+  size_t GetFogOffset() const { return m_FogOffset; }
+  MetalConstantRing& GetConstantRing() { return *m_Constants; }
 
   // Textures: Metal textures under the engine's texture IDs, each with its sampler settings.
   void SetTextureForID(GfxTextureId texture, std::shared_ptr<mtl::Texture> native, bool fromSurface);
@@ -260,6 +266,11 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   Matrix4x4f m_World, m_Projection, m_DeviceProjection, m_WorldView;
   bool m_WorldViewDirty = true;
   std::unique_ptr<DiscardingDynamicVBO> m_DynamicVBO;
+  std::unique_ptr<MetalConstantRing> m_Constants;
+  std::shared_ptr<mtl::Buffer> m_ConstantColor;  // (1, 1, 1, 1) for colour inputs a mesh lacks
+  std::shared_ptr<mtl::Buffer> m_FogBuffer;
+  size_t m_FogOffset = 0;
+  std::array<float, 8> m_LastFog{};  // parameters, then colour, as last written
   std::unordered_map<GfxTextureId, TextureRecord> m_Textures;
   std::map<SamplerKey, std::shared_ptr<mtl::SamplerState>> m_Samplers;
   static constexpr int kShaderStages = 6, kTextureSlots = 32;
