@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/GraphicsResources.h"
 #include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/ClassRegistration.h"
 
 namespace {
@@ -16,5 +17,6 @@ void UploadAllTexturesAgain() {
 
 void RegisterTextureClasses() {
   RegisterWrittenClass<Texture>();
+  RegisterWrittenClass<Texture2D>();
   SetReloadAllTexturesHook(&UploadAllTexturesAgain);
 }

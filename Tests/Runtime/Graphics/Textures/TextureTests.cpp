@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/Core/TexEnv.h"
 #include "Tests/Support/GLCallRecorder.h"
 #include "Tests/Support/GLTestDevice.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ class TextureClassesEnvironment : public testing::Environment {
 testing::Environment* const g_TextureClassesEnvironment =
     testing::AddGlobalTestEnvironment(new TextureClassesEnvironment);
 
-// A texture as the engine makes one, on the OpenGL ES 2 device. 2D textures stand in through the base
-// until their own class exists, which is all these tests need.
+// A texture as the engine makes one, on the OpenGL ES 2 device.
 class TextureBase : public GLES20DeviceTest {
  protected:
   void SetUp() override {
@@ -138,7 +138,9 @@ TEST_F(TextureBase, EveryTextureHasItsOwnDeviceID) {
 }
 
 TEST_F(TextureBase, MasterTextureLimitIsStored) {
+  LogCapture log;  // the reload finds the texture without pixels and says so
   Texture::SetMasterTextureLimit(2, true);
+  EXPECT_TRUE(log.Contains("No Texture memory available to upload"));
   EXPECT_EQ(Texture::GetMasterTextureLimit(), 2);
   Texture::SetMasterTextureLimit(0, false);
   EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
