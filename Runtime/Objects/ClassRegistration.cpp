@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RectTransform.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Objects/TimeManager.h"
 #include "Runtime/Objects/Transform.h"
 
@@ -34,6 +35,7 @@ void RegisterObjectModelClasses() {
   RegisterWrittenClass<NamedObject>();
   RegisterWrittenClass<UI::RectTransform>();
   RegisterWrittenClass<AssetBundle>();
+  RegisterWrittenClass<TextAsset>();
 }
 
 #define ORVEX_REGISTER_PLACEHOLDER(name, id, base, abstract, hooks) \
