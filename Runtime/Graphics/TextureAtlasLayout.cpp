@@ -57,15 +57,11 @@ Traits ReadTraits(const std::vector<AtlasTextureInfo>& textures) {
   return traits;
 }
 
+// Doubles the side that has room: width once the height is full, else the smaller one (height on a tie).
 void GrowAtlas(int& width, int& height, int maxSize) {
-  if (width == maxSize)
-    height = std::min(height * 2, maxSize);
-  else if (height == maxSize)
-    width = std::min(width * 2, maxSize);
-  else if (width < height)
-    width = std::min(width * 2, maxSize);
-  else
-    height = std::min(height * 2, maxSize);
+  const bool growWidth = width != maxSize && (height == maxSize || width < height);
+  int& side = growWidth ? width : height;
+  side = std::min(side * 2, maxSize);
 }
 
 int ChooseAtlasFormat(const Traits& traits, AtlasFormatSupport support) {
@@ -75,11 +71,13 @@ int ChooseAtlasFormat(const Traits& traits, AtlasFormatSupport support) {
   return kTexFormatARGB32;
 }
 
-AtlasRect NormalisedRect(float x, float y, int w, int h, int atlasWidth, int atlasHeight) {
-  float fw = static_cast<float>(atlasWidth);
-  float fh = static_cast<float>(atlasHeight);
-  return {x / fw, y / fh, (x + static_cast<float>(w)) / fw - x / fw,
-          (y + static_cast<float>(h)) / fh - y / fh};
+AtlasRect NormalisedRect(const AtlasNode& node, const AtlasPlacement& placement, const AtlasLayout& layout) {
+  const float atlasWidth = static_cast<float>(layout.width);
+  const float atlasHeight = static_cast<float>(layout.height);
+  const float right = node.x + static_cast<float>(placement.width);
+  const float top = node.y + static_cast<float>(placement.height);
+  return {node.x / atlasWidth, node.y / atlasHeight, right / atlasWidth - node.x / atlasWidth,
+          top / atlasHeight - node.y / atlasHeight};
 }
 
 // Places every texture in order into a fresh tree; false at the first that does not fit.
@@ -94,8 +92,7 @@ bool PlaceAll(AtlasLayout& layout, int padding, bool blockAligned) {
     placement.nodeY = node->y;
     placement.nodeWidth = node->width;
     placement.nodeHeight = node->height;
-    placement.rect =
-        NormalisedRect(node->x, node->y, placement.width, placement.height, layout.width, layout.height);
+    placement.rect = NormalisedRect(*node, placement, layout);
   }
   return true;
 }
@@ -120,20 +117,21 @@ AtlasNode* AtlasNode::Insert(float w, float h, float padding, bool blockAligned)
 }
 
 AtlasNode* AtlasNode::Split(float w, float h, float padding, bool blockAligned) {
-  if (width - w > height - h) {
-    int offset = static_cast<int>(w + padding);
-    if (blockAligned) offset = RoundUpToBlock(offset);
+  const bool sideBySide = width - w > height - h;
+  int offset = static_cast<int>((sideBySide ? w : h) + padding);
+  if (blockAligned) offset = RoundUpToBlock(offset);
+  const float split = static_cast<float>(offset);
+  if (sideBySide) {
     m_Children[0] = std::make_unique<AtlasNode>(x, y, w + padding, height);
-    m_Children[1] = std::make_unique<AtlasNode>(x + offset, y, width - offset, height);
+    m_Children[1] = std::make_unique<AtlasNode>(x + split, y, width - split, height);
   } else {
-    int offset = static_cast<int>(h + padding);
-    if (blockAligned) offset = RoundUpToBlock(offset);
     m_Children[0] = std::make_unique<AtlasNode>(x, y, width, h + padding);
-    m_Children[1] = std::make_unique<AtlasNode>(x, y + offset, width, height - offset);
+    m_Children[1] = std::make_unique<AtlasNode>(x, y + split, width, height - split);
   }
   return m_Children[0]->Insert(w, h, padding, blockAligned);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the packer's own argument order
 bool LayoutTextureAtlas(const std::vector<AtlasTextureInfo>& textures, int maxSize, int padding,
                         AtlasFormatSupport support, AtlasLayout& layout) {
   maxSize = std::max(maxSize, 8);

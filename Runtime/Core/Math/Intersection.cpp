@@ -78,6 +78,7 @@ float DistanceBehindPlanes(const Vector3f& point, const Plane* planes, int count
   return behindAny ? -closestBehind : 0.0f;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): entry then exit distance, as the slabs give them
 bool IntersectRayAABB(const Ray& ray, const AABB& box, float& tmin, float& tmax) {
   float nearest = -std::numeric_limits<float>::infinity();
   float farthest = std::numeric_limits<float>::infinity();

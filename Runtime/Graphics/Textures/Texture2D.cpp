@@ -70,6 +70,7 @@ uint8_t* AllocateTextureBuffer(int64_t bytes) {
 
 // Decodes a compressed level into an RGBA32 image of at least the decoder's smallest size (whole blocks);
 // the level's own pixels are its top-left corner. False when the format has no software decoder.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): width then height, as everywhere
 bool DecodeCompressedLevel(int format, int width, int height, const uint8_t* data, size_t dataSize,
                            Image& decoded) {
   const int minimum = std::max(GetMinimumTextureSizeForFormat(format), 4);
@@ -78,6 +79,11 @@ bool DecodeCompressedLevel(int format, int width, int height, const uint8_t* dat
   decoded.SetStorage(decodedWidth, decodedHeight, kTexFormatRGBA32, false);
   return DecompressNativeTextureFormat(format, decodedWidth, decodedHeight, data, dataSize, decodedWidth,
                                        decodedHeight, decoded.GetImageData());
+}
+
+// Errors name the texture as their context.
+void ReportError(const std::string& message, const Object& texture) {
+  ORVEX_LOG_REPORT(message, kModeError, texture.GetInstanceID());
 }
 
 // The textures the loading thread finished, by instance ID, waiting for the main thread's upload.
@@ -170,13 +176,14 @@ void Texture2D::UpdateDeviceSize() {
   SetTexelSize(1.0f / static_cast<float>(m_GLWidth), 1.0f / static_cast<float>(m_GLHeight));
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the engine's creation argument order
 bool Texture2D::InitTexture(int width, int height, int format, int flags, int imageCount) {
   if (static_cast<unsigned>(width) > kMaxTextureSide || height < 0 || height > kMaxTextureSide) {
-    ErrorStringObject("Texture has out of range width / height", this);
+    ReportError("Texture has out of range width / height", *this);
     return false;
   }
   if (!IsValidTextureFormat(format)) {
-    ErrorStringObject("TextureFormat is invalid!", this);
+    ReportError("TextureFormat is invalid!", *this);
     return false;
   }
   const bool mipMap = (flags & kMipMapFlag) != 0;
@@ -268,7 +275,7 @@ int Texture2D::BestSourceLevel(int width, int height) const {
 
 bool Texture2D::ExtractImage(ImageReference* image, int imageIndex) const {
   if (m_TexData == nullptr) {
-    ErrorStringObject("Texture is not accessible.", this);
+    ReportError("Texture is not accessible.", *this);
     return false;
   }
   return ExtractLevel(*image, imageIndex, BestSourceLevel(image->GetWidth(), image->GetHeight()), true);
@@ -333,7 +340,7 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* out) const {
 void Texture2D::RebuildMipMap() {
   if (m_TexData == nullptr || !m_MipMap) return;
   if (IsCompressedTextureFormat(m_TextureFormat)) {
-    ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported", this);
+    ReportError("Rebuilding mipmaps of compressed textures is not supported", *this);
     return;
   }
   for (int image = 0; image < m_ImageCount; ++image)
@@ -362,11 +369,11 @@ void Texture2D::Apply(bool updateMipMaps, bool makeNoLongerReadable) {
 
 bool Texture2D::Resize(int width, int height, int format, bool mipMap) {
   if (!m_IsReadable) {
-    ErrorStringObject("Texture is not readable.", this);
+    ReportError("Texture is not readable.", *this);
     return false;
   }
   if (IsCompressedTextureFormat(format)) {
-    ErrorStringObject("Can't resize to a compressed texture format", this);
+    ReportError("Can't resize to a compressed texture format", *this);
     return false;
   }
   return InitTexture(width, height, format, mipMap ? kMipMapFlag : 0, 1);
@@ -392,7 +399,7 @@ void Texture2D::UploadToDevice(GfxTextureId id, const Level& level, bool firstUp
 
 void Texture2D::UploadTexture(bool force) {
   if (m_TexData == nullptr) {
-    ErrorStringObject("No Texture memory available to upload", this);
+    ReportError("No Texture memory available to upload", *this);
     return;
   }
   if (m_Width == 0 || m_Height == 0) return;
@@ -499,18 +506,18 @@ namespace {
 
 bool EncodeImage(const Texture2D& texture, std::vector<uint8_t>& output, const char* kind, int quality) {
   if (IsCompressedTextureFormat(texture.GetTextureFormat())) {
-    ErrorStringObject("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8", &texture);
+    ReportError("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8", texture);
     return false;
   }
   ImageReference image;
   if (!texture.GetImageReference(&image, 0, 0)) {
-    ErrorStringObject("Unable to retrieve image reference", &texture);
+    ReportError("Unable to retrieve image reference", texture);
     return false;
   }
   const bool png = quality < 0;
   if (png ? ConvertImageToPNGBuffer(image, output) : ConvertImageToJPGBuffer(image, output, quality))
     return true;
-  ErrorStringObject(FormatString("Failed to encode to %s", kind), &texture);
+  ReportError(FormatString("Failed to encode to %s", kind), texture);
   return false;
 }
 

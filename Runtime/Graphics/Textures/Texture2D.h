@@ -84,6 +84,8 @@ class Texture2D : public Texture {
   // kPendingBatchBytesWithoutLock keeps loading threads from queueing more until it is on the device.
   static void ProcessPendingUploads();
   static bool IsUploadingLockedBatch();
+  // The built-in "white" texture (BuiltinTextures.h); null before graphics start.
+  static Texture2D* GetWhiteTexture();
 
  private:
   struct Level;

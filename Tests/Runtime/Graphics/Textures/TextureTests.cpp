@@ -2,6 +2,7 @@
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/TextureClasses.h"
 #include "Runtime/Objects/ClassList.h"
@@ -20,6 +21,8 @@ class TextureClassesEnvironment : public testing::Environment {
     static constexpr ClassLibraryRegistration kLibraries[] = {&RegisterTextureClasses};
     InitializeEngine(kLibraries);
   }
+  // The built-in textures live for the process; they go with it, as at the player's shut-down.
+  void TearDown() override { CleanupBuiltinTextures(); }
 };
 
 testing::Environment* const g_TextureClassesEnvironment =
@@ -70,8 +73,9 @@ TEST_F(TextureBase, EffectiveAnisotropyFollowsTheMode) {
   for (const Case& c : cases) {
     m_Texture->GetSettings().m_FilterMode = c.filter;
     m_Texture->GetSettings().m_Aniso = c.aniso;
-    GLCallRecorder recorder;
     Texture::SetAnisotropicFilteringMode(c.mode, true);
+    GLCallRecorder recorder;
+    m_Texture->ApplySettings();
     EXPECT_EQ(LastAniso(recorder), c.expected) << c.mode << " " << c.filter << " " << c.aniso;
   }
 }
