@@ -108,7 +108,7 @@ TEST_F(Texture2DTest, NonPowerOfTwoSizesOnARestrictedDevice) {
     EXPECT_EQ(texture->GetGLHeight(), c.glHeight);
     EXPECT_EQ(texture->IsUnscaledUploaded(), c.unscaledAnswered);
     EXPECT_FLOAT_EQ(texture->GetTexelSizeX(), 1.0f / static_cast<float>(c.glWidth));
-    if (!c.mipMap) EXPECT_EQ(texture->GetSettings().m_WrapMode, 1);
+    EXPECT_EQ(texture->GetSettings().m_WrapMode, c.mipMap ? 0 : 1);
   }
 }
 
