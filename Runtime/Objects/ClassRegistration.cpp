@@ -33,9 +33,9 @@ void RegisterObjectModelClasses() {
   RegisterWrittenClass<TagManager>();
   RegisterWrittenClass<DelayedCallManager>();
   RegisterWrittenClass<NamedObject>();
+  RegisterWrittenClass<TextAsset>();
   RegisterWrittenClass<UI::RectTransform>();
   RegisterWrittenClass<AssetBundle>();
-  RegisterWrittenClass<TextAsset>();
 }
 
 #define ORVEX_REGISTER_PLACEHOLDER(name, id, base, abstract, hooks) \

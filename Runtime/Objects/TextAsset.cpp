@@ -10,6 +10,11 @@ bool TextAsset::SetScript(const std::string& text) {
   return true;
 }
 
+const std::string& TextAsset::GetScriptClassName() const {
+  static const std::string empty;
+  return empty;
+}
+
 // Both strings are hidden from inspectors (meta flag 0x1).
 template <class TransferFunction>
 void TextAsset::Transfer(TransferFunction& transfer) {

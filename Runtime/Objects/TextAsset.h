@@ -19,6 +19,8 @@ class TextAsset : public NamedObject {
   virtual bool SetScript(const std::string& text);
   void SetScriptText(const std::string& text) { m_Script = text; }
   const std::string& GetScript() const { return m_Script; }
+  // The managed class the asset names: empty for a plain text asset.
+  virtual const std::string& GetScriptClassName() const;
   const std::string& GetPathName() const { return m_PathName; }
   void SetPathName(const std::string& pathName) { m_PathName = pathName; }
 
