@@ -16,26 +16,17 @@ Vector3f Abs(const Vector3f& v) {
 template <class Compare>
 bool OverlapOnEveryAxis(const AABB& a, const AABB& b, Compare within) {
   for (int i = 0; i < 3; ++i) {
-    if (!within(std::fabs(b.center[i] - a.center[i]), a.extents[i] + b.extents[i])) return false;
+    if (!within(std::fabs(b.m_Center[i] - a.m_Center[i]), a.m_Extent[i] + b.m_Extent[i])) return false;
   }
   return true;
 }
 
 bool BoxBehindPlane(const AABB& box, const Plane& plane) {
   // "< 0" rather than ">= 0" negated: a NaN never rejects the box.
-  return Dot(plane.normal, box.center) + plane.distance + Dot(Abs(plane.normal), box.extents) < 0.0f;
+  return Dot(plane.normal, box.m_Center) + plane.distance + Dot(Abs(plane.normal), box.m_Extent) < 0.0f;
 }
 
 }  // namespace
-
-float CalculateSqrDistance(const Vector3f& point, const AABB& box) {
-  float sqrDistance = 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    float outside = std::fabs(point[i] - box.center[i]) - box.extents[i];
-    if (outside > 0.0f) sqrDistance += outside * outside;
-  }
-  return sqrDistance;
-}
 
 bool IntersectAABBAABB(const AABB& a, const AABB& b) {
   return OverlapOnEveryAxis(a, b, [](float gap, float reach) { return gap < reach; });
@@ -83,9 +74,9 @@ bool IntersectRayAABB(const Ray& ray, const AABB& box, float& tmin, float& tmax)
   float nearest = -std::numeric_limits<float>::infinity();
   float farthest = std::numeric_limits<float>::infinity();
   for (int i = 0; i < 3; ++i) {
-    float toCenter = box.center[i] - ray.origin[i];
-    float t1 = (toCenter + box.extents[i]) / ray.direction[i];
-    float t2 = (toCenter - box.extents[i]) / ray.direction[i];
+    float toCenter = box.m_Center[i] - ray.origin[i];
+    float t1 = (toCenter + box.m_Extent[i]) / ray.direction[i];
+    float t2 = (toCenter - box.m_Extent[i]) / ray.direction[i];
     farthest = std::min(farthest, std::max(t1, t2));
     nearest = std::max(nearest, std::min(t1, t2));
     if (farthest < nearest || farthest < 0.0f) return false;

@@ -68,12 +68,16 @@ RenderSurfaceMetal* NewSurfaceRecord(bool color, GfxTextureId texture, int width
   return surface;
 }
 
-mtl::TextureDescriptor SurfaceTextureDescriptor(const RenderSurfaceMetal& surface, mtl::PixelFormat format) {
+mtl::TextureDescriptor SurfaceTextureDescriptor(const RenderSurfaceMetal& surface, TextureDimension dimension,
+                                                mtl::PixelFormat format) {
   mtl::TextureDescriptor descriptor;
   descriptor.pixelFormat = format;
   descriptor.width = surface.width;
   descriptor.height = surface.height;
   descriptor.sampleCount = std::min(surface.samples, 4);
+  descriptor.textureType = dimension == TextureDimension::DimCube ? mtl::TextureType::TypeCube
+                           : surface.samples < 2                  ? mtl::TextureType::Type2D
+                                                                  : mtl::TextureType::Type2DMultisample;
   const bool mipmapped = (surface.flags & RenderSurfaceBase::kMipMaps) != 0;
   descriptor.mipmapLevelCount =
       mipmapped ? std::bit_width(static_cast<uint32_t>(std::max({surface.width, surface.height, 1}))) : 1;
@@ -348,18 +352,20 @@ int GfxDeviceMetal::GetCurrentTargetHeight() const {
 }
 
 RenderSurfaceHandle GfxDeviceMetal::CreateRenderColorSurface(GfxTextureId texture, int width, int height,
-                                                             int samples, int, TextureDimension, int format,
-                                                             uint32_t flags) {
+                                                             int samples, int, TextureDimension dimension,
+                                                             int format, uint32_t flags) {
   RenderSurfaceMetal* surface = NewSurfaceRecord(true, texture, width, height, samples, flags);
   if ((flags & RenderSurfaceMetal::kDummy) != 0) return surface;
   const mtl::TextureDescriptor descriptor = SurfaceTextureDescriptor(
-      *surface, RenderTextureFormatToMetal(format, (flags & RenderSurfaceBase::kSRGB) != 0));
+      *surface, dimension, RenderTextureFormatToMetal(format, (flags & RenderSurfaceBase::kSRGB) != 0));
   surface->texture = m_Device->NewTexture(descriptor);
   if (surface->samples > 1) {
     mtl::TextureDescriptor resolve = descriptor;
     resolve.sampleCount = 1;
+    resolve.textureType = mtl::TextureType::Type2D;
     surface->secondTexture = m_Device->NewTexture(resolve);
   }
+  if (texture != 0 && surface->texture != nullptr) SetTextureForID(texture, surface->texture, true);
   return surface;
 }
 
@@ -368,8 +374,10 @@ RenderSurfaceHandle GfxDeviceMetal::CreateRenderDepthSurface(GfxTextureId textur
                                                              uint32_t flags) {
   RenderSurfaceMetal* surface = NewSurfaceRecord(false, texture, width, height, samples, flags);
   if ((flags & RenderSurfaceMetal::kDummy) != 0 || depthFormat == 0) return surface;
-  mtl::TextureDescriptor descriptor = SurfaceTextureDescriptor(*surface, mtl::PixelFormat::Depth32Float);
+  mtl::TextureDescriptor descriptor = SurfaceTextureDescriptor(
+      *surface, TextureDimension::Dim2D, mtl::PixelFormat::Depth32Float);
   surface->texture = m_Device->NewTexture(descriptor);
+  if (texture != 0 && surface->texture != nullptr) SetTextureForID(texture, surface->texture, true);
   constexpr int kDepthWithStencil = 2;
   if (depthFormat == kDepthWithStencil) {
     descriptor.pixelFormat = mtl::PixelFormat::Stencil8;
@@ -385,6 +393,7 @@ void GfxDeviceMetal::DestroyRenderSurface(RenderSurfaceHandle& surface) {
   for (RenderSurfaceMetal*& target : m_Targets.colors)
     if (target == metal) target = nullptr;
   if (m_Targets.depth == metal) m_Targets.depth = nullptr;
+  if (metal->textureID != 0) DeleteTexture(metal->textureID);
   delete metal;
   surface = nullptr;
 }
@@ -392,7 +401,10 @@ void GfxDeviceMetal::DestroyRenderSurface(RenderSurfaceHandle& surface) {
 void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) {
   if (source == nullptr || destination == nullptr) return;
   // The pass's store action resolved already: the destination takes the resolved texture.
-  AsMetal(destination)->texture = AsMetal(source)->secondTexture;
+  RenderSurfaceMetal* resolved = AsMetal(destination);
+  resolved->texture = AsMetal(source)->secondTexture;
+  if (resolved->textureID != 0 && resolved->texture != nullptr)
+    SetTextureForID(resolved->textureID, resolved->texture, true);
 }
 
 void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle& surface) {
@@ -410,6 +422,8 @@ void GfxDeviceMetal::InvalidateState() {
   m_RasterDirty = m_DepthStencilDirty = true;
   m_EncoderPipeline = nullptr;
   m_StencilRef = -1;
+  for (auto& stage : m_BoundTextures)
+    stage.fill(-1);
 }
 
 const BlendStateObject* GfxDeviceMetal::CreateBlendState(const BlendStateDesc& desc) {

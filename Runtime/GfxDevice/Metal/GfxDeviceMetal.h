@@ -2,7 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "Platform/Metal/MetalRecording.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -102,6 +104,22 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void EnableFog(const FogSettings& fog) override { m_FogParams = fog; }
   void DisableFog() override { m_FogParams.mode = kFogDisabled; }
 
+  // Textures: Metal textures under the engine's texture IDs, each with its sampler settings.
+  void SetTextureForID(GfxTextureId texture, std::shared_ptr<mtl::Texture> native, bool fromSurface);
+  mtl::Texture* FindTexture(GfxTextureId texture) const;
+  void SetTexture(int shaderType, int unit, int samplerUnit, GfxTextureId texture, TextureDimension dimension,
+                  float mipBias) override;
+  void SetTextureParams(GfxTextureId texture, TextureDimension dimension, FilterModeKind filter, int wrapMode,
+                        int anisoLevel, bool hasMipMap, int colorSpace) override;
+  void SetTextureName(GfxTextureId texture, const char* name) override;
+  void* GetNativeTexturePointer(GfxTextureId texture) override { return FindTexture(texture); }
+  void UploadTexture2D(GfxTextureId texture, TextureDimension dimension, const uint8_t* data, int dataSize,
+                       int width, int height, int format, int mipCount, uint32_t uploadFlags,
+                       int skipMipLevels, int unused, int colorSpace) override;
+  void UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                              int y, int width, int height, int format, int colorSpace) override;
+  void DeleteTexture(GfxTextureId texture) override;
+
   RenderSurfaceHandle CreateRenderColorSurface(GfxTextureId texture, int width, int height, int samples,
                                                int depth, TextureDimension dimension, int format,
                                                uint32_t flags) override;
@@ -128,8 +146,8 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void RecreateResourcesAfterContextLoss() override {}
 
   // Not built on this device yet: generated fixed-function programs, GPU programs and their constants,
-  // textures and samplers, vertex buffers and immediate mode, readback and GPU skinning. Each accepts the
-  // call and does nothing (or answers none), as the null device does.
+  // texture transforms, cube and volume uploads, vertex buffers and immediate mode, readback and GPU
+  // skinning. Each accepts the call and does nothing (or answers none), as the null device does.
   TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderKit::ParserTextureStage* stages,
                                                  const ShaderKit::PropertySheet*, bool, bool) override;
   void DeleteTextureCombiners(TextureCombinersHandle*& handle) override;
@@ -142,17 +160,9 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   GpuParamTable* CreateShaderParameters(ShaderKit::SubProgram*, int) override { return nullptr; }
   bool IsShaderActive(int) const override { return false; }
   void DestroySubProgram(ShaderKit::SubProgram*) override {}
-  void SetTexture(int, int, int, GfxTextureId, TextureDimension, float) override {}
-  void SetTextureParams(GfxTextureId, TextureDimension, FilterModeKind, int, int, bool, int) override {}
   void SetTextureTransform(int, TextureDimension, int, bool, const float[16]) override {}
-  void SetTextureName(GfxTextureId, const char*) override {}
-  void UploadTexture2D(GfxTextureId, TextureDimension, const uint8_t*, int, int, int, int, int, uint32_t, int,
-                       int, int) override {}
-  void UploadTextureSubData2D(GfxTextureId, const uint8_t*, int, int, int, int, int, int, int, int) override {
-  }
   void UploadTextureCube(GfxTextureId, const uint8_t*, int, int, int, int, int, uint32_t, int) override {}
   void UploadTexture3D(GfxTextureId, const uint8_t*, int, int, int, int, int, int, uint32_t) override {}
-  void DeleteTexture(GfxTextureId) override {}
   VBO* CreateVBO() override { return nullptr; }
   void DeleteVBO(VBO*) override {}
   DynamicVBO& GetDynamicVBO() override;
@@ -194,6 +204,15 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void ApplyViewport();
   void ApplyScissor();
   MetalPipelineKey PipelineKeyOf(const MetalVertexLayout* layout) const;
+  // Filter (bits 0-7), wrap (8-15), anisotropy (16-23), flags (24-31; bit 24: has mipmaps).
+  using SamplerKey = uint32_t;
+  struct TextureRecord {
+    std::shared_ptr<mtl::Texture> texture;
+    SamplerKey sampler = 0;
+  };
+  std::shared_ptr<mtl::SamplerState> GetSamplerState(SamplerKey key);
+  void UploadLevels(GfxTextureId texture, const uint8_t* data, int64_t bytesLeft, int width, int height,
+                    int format, int levels, bool sRGB);
 
   std::shared_ptr<mtl::Device> m_Device;
   std::shared_ptr<mtl::CommandBuffer> m_CommandBuffer;
@@ -241,6 +260,11 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   Matrix4x4f m_World, m_Projection, m_DeviceProjection, m_WorldView;
   bool m_WorldViewDirty = true;
   std::unique_ptr<DiscardingDynamicVBO> m_DynamicVBO;
+  std::unordered_map<GfxTextureId, TextureRecord> m_Textures;
+  std::map<SamplerKey, std::shared_ptr<mtl::SamplerState>> m_Samplers;
+  static constexpr int kShaderStages = 6, kTextureSlots = 32;
+  // The texture ID last bound per stage and slot; -1: nothing.
+  std::array<std::array<int64_t, kTextureSlots>, kShaderStages> m_BoundTextures{};
 };
 
 // Fills the capability record with the Metal device's fixed values; only the renderer name comes from the
