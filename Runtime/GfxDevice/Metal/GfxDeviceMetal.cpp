@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Internal/DiscardingDynamicVBO.h"
 #include "Runtime/GfxDevice/Internal/StateObjectCache.h"
+#include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Shaders/Core/BuiltinShaderParams.h"
 
@@ -69,12 +69,6 @@ mtl::LoadAction LoadActionOf(bool clear, const RenderSurfaceMetal& surface) {
   return surface.loadAction == kContentsNotNeeded ? mtl::LoadAction::DontCare : mtl::LoadAction::Load;
 }
 
-void ResetHints(RenderSurfaceMetal* surface) {
-  if (surface == nullptr) return;
-  surface->loadAction = 0;
-  surface->storeHint = 0;
-}
-
 // A surface record as the display or a render texture describes it; dummies have no storage.
 RenderSurfaceMetal* NewSurfaceRecord(bool color, GfxTextureId texture, int width, int height, int samples,
                                      uint32_t flags) {
@@ -101,7 +95,7 @@ mtl::TextureDescriptor SurfaceTextureDescriptor(const RenderSurfaceMetal& surfac
                                                                   : mtl::TextureType::Type2DMultisample;
   const bool mipmapped = (surface.flags & RenderSurfaceBase::kMipMaps) != 0;
   descriptor.mipmapLevelCount =
-      mipmapped ? std::bit_width(static_cast<uint32_t>(std::max({surface.width, surface.height, 1}))) : 1;
+      mipmapped ? std::max(CalculateMipMapCount(surface.width, surface.height, 1), 1) : 1;
   return descriptor;
 }
 
@@ -261,7 +255,7 @@ void GfxDeviceMetal::BeginRenderPass(uint32_t clearFlags, const float color[4], 
       attachment.resolveTexture = surface->secondTexture;
     }
     pass.colorAttachments[static_cast<size_t>(i)] = attachment;
-    ResetHints(surface);
+    surface->ResetHints();
   }
   if (RenderSurfaceMetal* surface = m_Targets.depth; surface != nullptr) {
     const mtl::StoreAction store = surface->storeHint == 1 || surface->samples > 1
@@ -285,7 +279,7 @@ void GfxDeviceMetal::BeginRenderPass(uint32_t clearFlags, const float color[4], 
       attachment.storeAction = store;
       pass.stencilAttachment = attachment;
     }
-    ResetHints(surface);
+    surface->ResetHints();
   }
   m_Encoder = m_CommandBuffer->RenderCommandEncoderWithDescriptor(pass);
   m_PassState = kPassOpen;
@@ -298,17 +292,21 @@ void GfxDeviceMetal::EndRenderPass() {
   m_Encoder->EndEncoding();
   m_Encoder.reset();
   m_EncoderPipeline = nullptr;
-  RenderSurfaceMetal* color = m_Targets.colors[0];
-  constexpr uint32_t kGeneratedMips = RenderSurfaceBase::kMipMaps | RenderSurfaceBase::kAutoGenerateMips;
-  if (color != nullptr && color->texture != nullptr && (color->flags & kGeneratedMips) == kGeneratedMips) {
-    std::shared_ptr<mtl::BlitCommandEncoder> blit = m_CommandBuffer->NewBlitCommandEncoder();
-    blit->GenerateMipmapsForTexture(color->texture);
-    blit->EndEncoding();
-  }
+  GenerateMipsOfColorTarget();
   // The targets go with the pass: nothing clears or draws until a new target record is stored.
   m_Targets.colors[0] = nullptr;
   m_Targets.depth = nullptr;
   m_PassState = kPassEnded;
+}
+
+void GfxDeviceMetal::GenerateMipsOfColorTarget() {
+  RenderSurfaceMetal* color = m_Targets.colors[0];
+  constexpr uint32_t kGeneratedMips = RenderSurfaceBase::kMipMaps | RenderSurfaceBase::kAutoGenerateMips;
+  if (color == nullptr || color->texture == nullptr || (color->flags & kGeneratedMips) != kGeneratedMips)
+    return;
+  std::shared_ptr<mtl::BlitCommandEncoder> blit = m_CommandBuffer->NewBlitCommandEncoder();
+  blit->GenerateMipmapsForTexture(color->texture);
+  blit->EndEncoding();
 }
 
 void GfxDeviceMetal::EnsureRenderPass() {

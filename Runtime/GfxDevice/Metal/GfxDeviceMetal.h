@@ -16,11 +16,17 @@
 // texture it resolves into (for a depth surface, its stencil texture). The base's loadAction is the load
 // hint (2: contents not needed); the store hint says the contents are not needed after the pass.
 class DiscardingDynamicVBO;
+class Image;
 struct DeviceCaps;
 
 struct RenderSurfaceMetal : RenderSurfaceBase {
   static constexpr uint32_t kDummy = 0x40;
   uint8_t storeHint = 0;
+  // Both hints hold for one pass only.
+  void ResetHints() {
+    loadAction = 0;
+    storeHint = 0;
+  }
   std::shared_ptr<mtl::Texture> texture;
   std::shared_ptr<mtl::Texture> secondTexture;
 };
@@ -126,6 +132,11 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
                               int y, int width, int height, int format, int colorSpace) override;
   void DeleteTexture(GfxTextureId texture) override;
 
+  // Readback: the GPU finishes all work so far, then rows come back bottom row first, as the engine counts.
+  bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba) override;
+  bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                     int destY) override;
+
   RenderSurfaceHandle CreateRenderColorSurface(GfxTextureId texture, int width, int height, int samples,
                                                int depth, TextureDimension dimension, int format,
                                                uint32_t flags) override;
@@ -152,8 +163,8 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void RecreateResourcesAfterContextLoss() override {}
 
   // Not built on this device yet: generated fixed-function programs, GPU programs and their constants,
-  // texture transforms, cube and volume uploads, vertex buffers and immediate mode, readback and GPU
-  // skinning. Each accepts the call and does nothing (or answers none), as the null device does.
+  // texture transforms, cube and volume uploads, vertex buffers and immediate mode, and GPU skinning. Each
+  // accepts the call and does nothing (or answers none), as the null device does.
   TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderKit::ParserTextureStage* stages,
                                                  const ShaderKit::PropertySheet*, bool, bool) override;
   void DeleteTextureCombiners(TextureCombinersHandle*& handle) override;
@@ -184,8 +195,6 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void ImmediateTexCoord(int, float, float, float) override {}
   void ImmediateBegin(int) override {}
   void ImmediateEnd() override {}
-  bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
-  bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
   void GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int) override {}
   void BeforeDrawCall(bool) override {}
   bool IsPositionRequiredForTexGen(int) const override { return false; }
@@ -206,6 +215,8 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
 
   void BeginRenderPass(uint32_t clearFlags, const float color[4], float depth, int stencil);
   void StoreTargetRecord(const TargetRecord& record);
+  // A colour target 0 that asks for mips gets them made from what the pass drew.
+  void GenerateMipsOfColorTarget();
   void EnsureCommandBuffer();
   void ApplyViewport();
   void ApplyScissor();
@@ -217,6 +228,12 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
     SamplerKey sampler = 0;
   };
   std::shared_ptr<mtl::SamplerState> GetSamplerState(SamplerKey key);
+  // Reads a rectangle of the surface (origin bottom left) into the image, rows bottom first; false when the
+  // surface has no readable texture.
+  bool ReadbackRect(const RenderSurfaceMetal& surface, int left, int bottom, int width, int height,
+                    Image& image);
+  // After a readback: a fresh command buffer, and the next draw opens a pass that loads the targets.
+  void ResumeAfterReadback();
   void UploadLevels(GfxTextureId texture, const uint8_t* data, int64_t bytesLeft, int width, int height,
                     int format, int levels, bool sRGB);
 
