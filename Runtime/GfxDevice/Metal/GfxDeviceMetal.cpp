@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Internal/DiscardingDynamicVBO.h"
 #include "Runtime/GfxDevice/Internal/StateObjectCache.h"
+#include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Shaders/Core/BuiltinShaderParams.h"
 
@@ -95,7 +95,7 @@ mtl::TextureDescriptor SurfaceTextureDescriptor(const RenderSurfaceMetal& surfac
                                                                   : mtl::TextureType::Type2DMultisample;
   const bool mipmapped = (surface.flags & RenderSurfaceBase::kMipMaps) != 0;
   descriptor.mipmapLevelCount =
-      mipmapped ? std::bit_width(static_cast<uint32_t>(std::max({surface.width, surface.height, 1}))) : 1;
+      mipmapped ? std::max(CalculateMipMapCount(surface.width, surface.height, 1), 1) : 1;
   return descriptor;
 }
 
