@@ -9,7 +9,6 @@
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Math/HalfConversion.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Internal/DiscardingDynamicVBO.h"
 #include "Runtime/GfxDevice/Internal/StateObjectCache.h"
 #include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Platform/DeviceInfo.h"
@@ -198,6 +197,8 @@ void GfxDeviceMetal::NewFrame(int frameIndex) {
   m_AnnouncedFrame = frameIndex;
   m_Constants->SetCompletedFrame(GetCompletedFrame());
   m_Constants->NewFrame(frameIndex);
+  m_UploadRing.Select(frameIndex, GetCompletedFrame());
+  GetMetalDynamicVBO().Select(frameIndex, GetCompletedFrame());
 }
 
 void GfxDeviceMetal::SetBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth) {
@@ -283,6 +284,9 @@ void GfxDeviceMetal::BeginRenderPass(uint32_t clearFlags, const float color[4], 
   }
   m_Encoder = m_CommandBuffer->RenderCommandEncoderWithDescriptor(pass);
   m_PassState = kPassOpen;
+  m_EncoderPipeline = nullptr;
+  m_DepthStencilDirty = m_RasterDirty = true;
+  ForgetVertexStreams();
   ApplyViewport();
   ApplyScissor();
 }
@@ -342,11 +346,8 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const float color[4], float dept
     return;
   }
   if (m_PassState != kPassOpen) return;
-  // Mid-pass: the targets are loaded again into a new pass that clears what was asked.
-  const TargetRecord record = m_Targets;
-  EndRenderPass();
-  StoreTargetRecord(record);
-  BeginRenderPass(clearFlags, color, depth, stencil);
+  // Mid-pass: ending the pass would store and reload the targets; a quad clears inside it.
+  ClearWithQuad(clearFlags, color, depth);
 }
 
 // --- Render targets ---
@@ -451,6 +452,8 @@ void GfxDeviceMetal::InvalidateState() {
   m_StencilRef = -1;
   for (auto& stage : m_BoundTextures)
     stage.fill(-1);
+  ForgetVertexStreams();
+  m_Immediate.clear();
 }
 
 const BlendStateObject* GfxDeviceMetal::CreateBlendState(const BlendStateDesc& desc) {
@@ -743,6 +746,5 @@ void GfxDeviceMetal::DeleteTextureCombiners(TextureCombinersHandle*& handle) {
 }
 
 DynamicVBO& GfxDeviceMetal::GetDynamicVBO() {
-  if (m_DynamicVBO == nullptr) m_DynamicVBO = std::make_unique<DiscardingDynamicVBO>();
-  return *m_DynamicVBO;
+  return GetMetalDynamicVBO();
 }

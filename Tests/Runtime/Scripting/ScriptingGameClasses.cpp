@@ -171,6 +171,7 @@ ZEMRA_REFLECT(Lifecycle, "", "Lifecycle") {
   ZEMRA_METHOD(FixedUpdate);
   ZEMRA_METHOD(Update);
   ZEMRA_METHOD(LateUpdate);
+  ZEMRA_METHOD(OnRenderObject);
   ZEMRA_METHOD(OnDisable);
   ZEMRA_METHOD(OnDestroy);
   ZEMRA_METHOD(Ping);

@@ -154,6 +154,7 @@ class Lifecycle : public ScriptBehaviour {
   void FixedUpdate() { Record("FixedUpdate"); }
   void Update() { Record("Update"); }
   void LateUpdate() { Record("LateUpdate"); }
+  void OnRenderObject() { Record("OnRenderObject"); }
   void OnDisable() { Record("OnDisable"); }
   void OnDestroy() { Record("OnDestroy"); }
   // Targets of delayed invokes.
