@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptBehaviourHooks.h"
@@ -160,6 +161,26 @@ TEST_F(ScriptBehaviourTest, ABehaviourWithoutAUsableScriptIsNeverCalled) {
   }
   RunFrame();
   EXPECT_TRUE(Heard().empty());
+}
+
+// A disabled behaviour still hears the messages that are not reserved for enabled ones.
+TEST_F(ScriptBehaviourTest, EngineMessagesReachTheScriptWithTheirArgument) {
+  ::ScriptBehaviour& behaviour = AddScript("Lifecycle");
+  EXPECT_EQ(0x10, behaviour.GetSupportedMessages()) << "OnWillRenderObject";
+  Heard();
+  const auto send = [this](const MessageIdentifier& message, MessageData data) {
+    gameObject->SendMessageAny(message, data);
+  };
+  send(kJointBreak, MessageData::With(12.5f, kFloatParameter));
+  send(kBecameVisible, MessageData());
+  send(kWillRenderObject, MessageData());
+  EXPECT_EQ((Calls{"Lifecycle OnJointBreak 12", "Lifecycle OnBecameVisible", "Lifecycle OnWillRenderObject"}),
+            Heard());
+  behaviour.SetEnabled(false);
+  Heard();
+  send(kBecameVisible, MessageData());
+  send(kWillRenderObject, MessageData());
+  EXPECT_EQ((Calls{"Lifecycle OnBecameVisible"}), Heard());
 }
 
 // --- Neighbour modules
