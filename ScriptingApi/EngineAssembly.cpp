@@ -74,6 +74,9 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::ScriptableObject>();
   image.Add<OrvexEngine::YieldInstruction>();
   image.Add<OrvexEngine::Coroutine>();
+  image.Add<OrvexEngine::WaitForSeconds>();
+  image.Add<OrvexEngine::WaitForFixedUpdate>();
+  image.Add<OrvexEngine::WaitForEndOfFrame>();
   image.Add<OrvexEngine::HideFlags>();
   image.Add<OrvexEngine::SendMessageOptions>();
   image.Add<OrvexEngine::PrimitiveType>();

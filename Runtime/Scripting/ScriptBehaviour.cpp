@@ -71,6 +71,7 @@ ScriptBehaviour::ScriptBehaviour(MemLabel label, ObjectCreationMode /*mode*/) : 
 // binds wrappers never sees a half-released instance.
 ScriptBehaviour::~ScriptBehaviour() {
   Object::LockObjectRegistry();
+  StopAllCoroutines();
   ReleaseScriptInstance();
   Object::UnlockObjectRegistry();
   if (m_ObjectGUIState != nullptr) {
@@ -553,4 +554,124 @@ void ScriptBehaviour::CancelInvoke(zemra::String* methodName) {
 
 void ScriptBehaviour::InvokeDelayedCallback(Object* behaviour, void* methodName) {
   AsBehaviour(behaviour).CallMethodByName(static_cast<const std::string*>(methodName)->c_str());
+}
+
+// --- Coroutines
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+bool HasMethodNamed(void* coroutine, void* name) {
+  const zemra::MethodInfo* method = static_cast<Coroutine*>(coroutine)->GetMethod();
+  return method != nullptr && *static_cast<const std::string*>(name) == Scripting::MethodGetName(method);
+}
+
+bool HasEnumerator(void* coroutine, void* enumerator) {
+  return static_cast<Coroutine*>(coroutine)->GetEnumerator() == enumerator;
+}
+
+bool IsSameCoroutine(void* coroutine, void* other) {
+  return coroutine == other;
+}
+
+}  // namespace
+
+Coroutine* ScriptBehaviour::CreateCoroutine(zemra::Object* enumerator, const zemra::MethodInfo* method) {
+  const auto& classes = Scripting::GetCommonScriptingClasses();
+  const zemra::MethodInfo* moveNext = nullptr;
+  const zemra::MethodInfo* current = nullptr;
+  if (enumerator != nullptr) {
+    moveNext = Scripting::GetVirtualMethodForObject(enumerator, classes.iEnumeratorMoveNext);
+    current = Scripting::GetVirtualMethodForObject(enumerator, classes.iEnumeratorGetCurrent);
+  }
+  if (moveNext == nullptr || current == nullptr) {
+    const std::string message = method != nullptr ? FormatString("Coroutine '%s' couldn't be started!",
+                                                                 Scripting::MethodGetName(method))
+                                                  : std::string("Coroutine couldn't be started!");
+    ORVEX_LOG_REPORT(message, kModeLog, GetInstanceID());
+    return nullptr;
+  }
+  auto* coroutine = new Coroutine(enumerator, method, moveNext, current, this);
+  m_Coroutines.PushBack(*coroutine);
+  coroutine->Run();
+  const int count = coroutine->GetReferenceCount();
+  Coroutine::Release(coroutine);
+  return count < 2 ? nullptr : coroutine;
+}
+
+Coroutine* ScriptBehaviour::StartCoroutine(const char* name, zemra::Object* argument) {
+  if (!IsGameObjectActive()) {
+    ORVEX_LOG_REPORT(
+        FormatString("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", name,
+                     GetName()),
+        kModeError, GetInstanceID());
+    return nullptr;
+  }
+  const zemra::MethodInfo* method = ScriptBehaviourCalls::FindMethod(*this, name);
+  if (method == nullptr) {
+    ORVEX_LOG_REPORT(FormatString("Coroutine '%s' couldn't be started!", name), kModeError, GetInstanceID());
+    return nullptr;
+  }
+  return ScriptBehaviourCalls::InvokeMethodOrCoroutine(*this, method, argument);
+}
+
+zemra::Ref<zemra::Object> ScriptBehaviour::StartCoroutineManaged(const char* name, zemra::Object* argument) {
+  return CreateManagedCoroutine(StartCoroutine(name, argument));
+}
+
+zemra::Ref<zemra::Object> ScriptBehaviour::StartCoroutineFromEnumerator(zemra::Object* enumerator) {
+  if (!IsGameObjectActive()) {
+    ORVEX_LOG_REPORT(
+        FormatString("Coroutine couldn't be started because the the game object '%s' is inactive!",
+                     GetName()),
+        kModeError, GetInstanceID());
+    return nullptr;
+  }
+  return CreateManagedCoroutine(CreateCoroutine(enumerator, nullptr));
+}
+
+zemra::Ref<zemra::Object> ScriptBehaviour::CreateManagedCoroutine(Coroutine* coroutine) {
+  if (coroutine == nullptr) return nullptr;
+  const zemra::ClassInfo* klass = Scripting::GetCommonScriptingClasses().coroutine;
+  zemra::Ref<zemra::Object> handle = Scripting::InstantiateObject(klass);
+  if (!SetCoroutineOfHandle(handle.Get(), coroutine)) return nullptr;
+  return handle;
+}
+
+void ScriptBehaviour::CancelContinuations(bool (*match)(void* coroutine, void* matchData), void* matchData) {
+  GetDelayedCallManager().CancelCallDelayed(this, &Coroutine::ContinueCoroutine, match, matchData);
+}
+
+void ScriptBehaviour::StopCoroutineByName(const char* name) {
+  std::string wanted(name);
+  CancelContinuations(&HasMethodNamed, &wanted);
+  for (Coroutine* coroutine = m_Coroutines.First(); coroutine != nullptr; coroutine = coroutine->m_Next) {
+    if (HasMethodNamed(coroutine, &wanted)) return coroutine->Stop();
+  }
+}
+
+void ScriptBehaviour::StopCoroutineByEnumerator(zemra::Object* enumerator) {
+  if (enumerator == nullptr) return;
+  CancelContinuations(&HasEnumerator, enumerator);
+  for (Coroutine* coroutine = m_Coroutines.First(); coroutine != nullptr; coroutine = coroutine->m_Next) {
+    if (coroutine->GetEnumerator() == enumerator) return coroutine->Stop();
+  }
+}
+
+void ScriptBehaviour::StopCoroutineByHandle(Coroutine* coroutine) {
+  if (coroutine == nullptr) return;
+  CancelContinuations(&IsSameCoroutine, coroutine);
+  coroutine->Stop();
+}
+
+void ScriptBehaviour::StopAllCoroutines() {
+  if (m_Coroutines.IsEmpty()) return;
+  CancelContinuations(nullptr, nullptr);
+  while (Coroutine* first = m_Coroutines.First())
+    first->Stop();
+}
+
+void ScriptBehaviour::Deactivate(int operation) {
+  StopAllCoroutines();
+  Super::Deactivate(operation);
 }

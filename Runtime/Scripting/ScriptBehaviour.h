@@ -6,6 +6,7 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Scripting/Coroutine.h"
 
 class AudioCustomFilter;
 class AudioDSP;
@@ -125,9 +126,30 @@ class ScriptBehaviour : public Behaviour {
   // Cancels every pending invoke of exactly that name (letter case counts).
   void CancelInvoke(zemra::String* methodName);
 
+  // --- Coroutines: an enumerator stepped once at once, then as its yielded values ask.
+  // The coroutine still running after its first step, or null (the method is remembered for stopping by
+  // name). An enumerator without MoveNext or Current is logged and not started.
+  Coroutine* CreateCoroutine(zemra::Object* enumerator, const zemra::MethodInfo* method);
+  // Calls the named method with the argument; when it returns IEnumerator, its coroutine, else null. A
+  // missing method or an inactive game object is reported.
+  Coroutine* StartCoroutine(const char* name, zemra::Object* argument);
+  zemra::Ref<zemra::Object> StartCoroutineManaged(const char* name, zemra::Object* argument);
+  zemra::Ref<zemra::Object> StartCoroutineFromEnumerator(zemra::Object* enumerator);
+  // A managed Coroutine handle pointing at the record; null for null.
+  static zemra::Ref<zemra::Object> CreateManagedCoroutine(Coroutine* coroutine);
+  // Stopping: pending continuations are cancelled (their cleanup releases the coroutine) and the record
+  // leaves the behaviour. By name and by enumerator only the first listed match is stopped.
+  void StopCoroutineByName(const char* name);
+  void StopCoroutineByEnumerator(zemra::Object* enumerator);
+  void StopCoroutineByHandle(Coroutine* coroutine);
+  void StopAllCoroutines();
+  const CoroutineList& GetCoroutines() const { return m_Coroutines; }
+
  protected:
   void AddToManager() override;
   void RemoveFromManager() override;
+  // A deactivated game object ends its behaviours' coroutines; a disabled behaviour keeps them.
+  void Deactivate(int operation) override;
 
  private:
   static void DelayedStart(Object* behaviour, void* userData);
@@ -156,8 +178,11 @@ class ScriptBehaviour : public Behaviour {
   void Deliver(int messageID, MessageData& data);
   zemra::Object* ConvertCollisionForScripting(const MessageData& data) const;
 
+  void CancelContinuations(bool (*match)(void* coroutine, void* matchData), void* matchData);
+
   PPtr<ScriptAsset> m_Script;
   std::string m_Name;
+  CoroutineList m_Coroutines;
   ScriptAssetCache* m_Cache = nullptr;                  // one reference held
   const zemra::MethodInfo* const* m_Methods = nullptr;  // the cache's table while an instance exists
   unsigned m_MethodCount = 0;

@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/Runtime/Enumerator.h"
 #include "Runtime/Scripting/Runtime/InvokeArgument.h"
 #include "Runtime/Scripting/Runtime/MethodInfo.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
@@ -132,18 +133,6 @@ zemra::Ref<zemra::Object> InvokeThroughReflection(zemra::Object* instance, const
   return invocation.Invoke(exception);
 }
 
-// Until the coroutine scheduler exists, a coroutine runs its first step at once, as a started coroutine
-// does; the later steps come with the scheduler.
-zemra::Ref<zemra::Object> StartCoroutine(::Object& behaviour, zemra::Object* enumerator) {
-  const zemra::MethodInfo* moveNext = Scripting::GetCommonScriptingClasses().iEnumeratorMoveNext;
-  if (enumerator == nullptr || moveNext == nullptr) return nullptr;
-  ScriptingInvocation step(Scripting::GetVirtualMethodForObject(enumerator, moveNext));
-  step.object = enumerator;
-  step.logContext = behaviour.GetInstanceID();
-  step.Invoke();
-  return enumerator;
-}
-
 }  // namespace
 
 zemra::Object* GetInstance(::Object& behaviour) {
@@ -185,8 +174,8 @@ zemra::Ref<zemra::Object> InvokeMethodWithArgument(::Object& behaviour, const ze
   return Scripting::InvokeMethod(method, instance, &*passed, 1, exception);
 }
 
-zemra::Ref<zemra::Object> InvokeMethodOrCoroutine(::Object& behaviour, const zemra::MethodInfo* method,
-                                                  zemra::Object* argument) {
+Coroutine* InvokeMethodOrCoroutine(::Object& behaviour, const zemra::MethodInfo* method,
+                                   zemra::Object* argument) {
   const int behaviourID = behaviour.GetInstanceID();
   zemra::Ref<zemra::Exception> exception;
   const zemra::Ref<zemra::Object> result = InvokeMethodWithArgument(behaviour, method, argument, &exception);
@@ -199,13 +188,14 @@ zemra::Ref<zemra::Object> InvokeMethodOrCoroutine(::Object& behaviour, const zem
   return alive != nullptr ? HandleCoroutineReturnValue(*alive, method, result.Get()) : nullptr;
 }
 
-zemra::Ref<zemra::Object> HandleCoroutineReturnValue(::Object& behaviour, const zemra::MethodInfo* method,
-                                                     zemra::Object* returned) {
+Coroutine* HandleCoroutineReturnValue(::Object& behaviour, const zemra::MethodInfo* method,
+                                      zemra::Object* returned) {
   const zemra::ClassInfo* enumeratorClass = Scripting::GetCommonScriptingClasses().iEnumerator;
   const zemra::ClassInfo* returnClass =
       Scripting::TypeGetClassOrElementClass(Scripting::MethodGetReturnType(method));
   if (enumeratorClass == nullptr || returnClass != enumeratorClass) return nullptr;
-  return StartCoroutine(behaviour, returned);
+  if (!::Object::IsDerivedFrom(behaviour.GetClassID(), ClassID::ScriptBehaviour)) return nullptr;
+  return static_cast<ScriptBehaviour&>(behaviour).CreateCoroutine(returned, method);
 }
 
 }  // namespace ScriptBehaviourCalls

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Scripting/Runtime/Boxing.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptBehaviourHooks.h"
@@ -59,8 +60,9 @@ class ScriptBehaviourTest : public BridgeTest {
     return *behaviour;
   }
 
-  // One frame in the frame loop's order: start-up calls, one fixed step, update, late update.
-  void RunFrame() {
+  // One frame in the frame loop's order: start-up calls, one fixed step, update, late update, and the end of
+  // the frame when it is rendered.
+  void RunFrame(bool rendered = true) {
     ++frame;
     auto& clock = static_cast<TimeManager&>(*time);
     clock.SetFrameCount(frame);
@@ -73,6 +75,7 @@ class ScriptBehaviourTest : public BridgeTest {
     calls.Update(DelayedCallManager::kRunDynamicFrameRate);
     GetLateBehaviourManager().Update();
     calls.Update(DelayedCallManager::kRunDynamicFrameRate);
+    if (rendered) calls.Update(DelayedCallManager::kEndOfFrame);
     Scripting::RunSafePoint();
   }
 
@@ -302,6 +305,190 @@ TEST_F(ScriptInvokeTest, AMethodWithParametersIsQuietlyNotCalled) {
   RunFrame();
   EXPECT_EQ(0, Ran("Tag"));
   EXPECT_TRUE(log.Empty()) << log.Text();
+}
+
+// Coroutines of one Waiter script, started from outside the frame as a script call between frames would.
+class CoroutineTest : public ScriptBehaviourTest {
+ protected:
+  void SetUp() override {
+    ScriptBehaviourTest::SetUp();
+    behaviour = &AddScript("Waiter");
+    RunFrame();
+    Heard();
+  }
+  ::Coroutine* Start(const char* method, zemra::Object* argument = nullptr) {
+    return behaviour->StartCoroutine(method, argument);
+  }
+  // What the script heard, without the per-frame messages.
+  Calls Steps() {
+    Calls steps = Heard();
+    std::erase_if(steps, [](const std::string& call) {
+      return call == "Waiter FixedUpdate" || call == "Waiter Update" || call == "Waiter LateUpdate";
+    });
+    return steps;
+  }
+  Waiter& Script() { return *zemra::As<Waiter>(behaviour->GetInstance()); }
+
+  ::ScriptBehaviour* behaviour = nullptr;
+};
+
+TEST_F(CoroutineTest, YieldNullResumesInEachNextFrameAfterUpdate) {
+  ASSERT_NE(nullptr, Start("Frames", zemra::Box<int32_t>(2).Get()));
+  EXPECT_EQ(Calls{"Waiter Frames 0"}, Heard()) << "the first step runs at once";
+  RunFrame();
+  EXPECT_EQ((Calls{"Waiter FixedUpdate", "Waiter Update", "Waiter Frames 1", "Waiter LateUpdate"}), Heard());
+  RunFrame();
+  EXPECT_EQ(Calls{"Waiter Frames done"}, Steps());
+  EXPECT_TRUE(behaviour->GetCoroutines().IsEmpty());
+}
+
+TEST_F(CoroutineTest, EachWaitResumesInItsPhase) {
+  Start("Fixed");
+  RunFrame();
+  EXPECT_EQ((Calls{"Waiter FixedUpdate", "Waiter Fixed done", "Waiter Update", "Waiter LateUpdate"}),
+            Heard());
+
+  Start("EndOfFrame");
+  RunFrame(false);
+  EXPECT_EQ(Calls{}, Steps()) << "a frame that is not rendered has no end";
+  RunFrame();
+  EXPECT_EQ("Waiter EndOfFrame done", Heard().back());
+
+  Start("Seconds", zemra::Box<float>(0.0f).Get());
+  RunFrame();
+  EXPECT_EQ(Calls{"Waiter Seconds done"}, Steps()) << "no wait acts as a null yield";
+}
+
+TEST_F(CoroutineTest, WaitForSecondsResumesOnceTheGameTimeHasAdvanced) {
+  Start("Seconds", zemra::Box<float>(0.05f).Get());  // frames advance the clock by 0.02 s
+  RunFrame();
+  RunFrame();
+  EXPECT_EQ(Calls{}, Steps());
+  RunFrame();
+  EXPECT_EQ(Calls{"Waiter Seconds done"}, Steps());
+}
+
+TEST_F(CoroutineTest, ACoroutineWithoutYieldsOrThatThrowsEndsAndFreesItsRecord) {
+  EXPECT_EQ(nullptr, Start("Nothing"));
+  EXPECT_EQ(Calls{"Waiter Nothing"}, Heard());
+  ASSERT_NE(nullptr, Start("Throwing"));
+  LogCapture log;
+  RunFrame();
+  EXPECT_TRUE(log.Contains("step failed"));
+  EXPECT_TRUE(behaviour->GetCoroutines().IsEmpty());
+}
+
+TEST_F(CoroutineTest, AWaiterResumesInTheStepThatEndsTheAwaitedAndASecondWaiterEnds) {
+  ::Coroutine* awaited = Start("Frames", zemra::Box<int32_t>(1).Get());
+  const zemra::Ref<zemra::Object> handle = ::ScriptBehaviour::CreateManagedCoroutine(awaited);
+  Script().awaited = handle;
+  EXPECT_NE(nullptr, Start("Await"));
+  LogCapture log;
+  EXPECT_EQ(nullptr, Start("Await"));
+  EXPECT_TRUE(
+      log.Contains("Another coroutine is already waiting for this coroutine!\n"
+                   "Currently only one coroutine can wait for another coroutine!"));
+  Heard();
+  RunFrame();
+  EXPECT_EQ((Calls{"Waiter Frames done", "Waiter Await done"}), Steps());
+
+  // The finished record stays for its handle, which can still be yielded and stopped.
+  EXPECT_TRUE(awaited->IsFinished());
+  EXPECT_EQ(nullptr, Start("Await"));
+  EXPECT_EQ(Calls{"Waiter Await done"}, Heard());
+  behaviour->StopCoroutineByHandle(awaited);
+  ::Coroutine::ReleaseCoroutine(awaited);
+}
+
+TEST_F(CoroutineTest, StoppingTheAwaitedReleasesItsWaiterWithoutResumingIt) {
+  ::Coroutine* awaited = Start("Frames", zemra::Box<int32_t>(1).Get());
+  const zemra::Ref<zemra::Object> handle = ::ScriptBehaviour::CreateManagedCoroutine(awaited);
+  Script().awaited = handle;
+  Start("Await");
+  behaviour->StopCoroutineByHandle(awaited);
+  EXPECT_TRUE(awaited->IsFinished());
+  EXPECT_TRUE(behaviour->GetCoroutines().IsEmpty()) << "the waiter is released too";
+  Heard();
+  RunFrame();
+  EXPECT_EQ(Calls{}, Steps());
+  ::Coroutine::ReleaseCoroutine(awaited);
+}
+
+TEST_F(CoroutineTest, AHandleOfARunningCoroutineLetsGoAtItsLastRelease) {
+  ::Coroutine* coroutine = Start("Frames", zemra::Box<int32_t>(1).Get());
+  const zemra::Ref<zemra::Object> handle = ::ScriptBehaviour::CreateManagedCoroutine(coroutine);
+  ::Coroutine::ReleaseCoroutine(coroutine);  // finalized while running: the last release deletes it
+  RunFrame();
+  EXPECT_EQ((Calls{"Waiter Frames 0", "Waiter Frames done"}), Steps());
+}
+
+// Two coroutines of one name waiting on delayed calls, and one from an enumerator.
+TEST_F(CoroutineTest, StoppingByNameEnumeratorOrAllEndsTheMatchingCoroutines) {
+  struct Case {
+    const char* label;
+    void (*stop)(::ScriptBehaviour& behaviour, zemra::Object* enumerator);
+    Calls steps;  // of the next frame
+  };
+  const Case cases[] = {
+      {"by name",
+       [](::ScriptBehaviour& b, zemra::Object*) { b.StopCoroutineByName("Frames"); },
+       {"Waiter Seconds done"}},
+      {"by enumerator",
+       [](::ScriptBehaviour& b, zemra::Object* e) { b.StopCoroutineByEnumerator(e); },
+       {"Waiter Frames 1", "Waiter Frames 1"}},
+      {"all", [](::ScriptBehaviour& b, zemra::Object*) { b.StopAllCoroutines(); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Start("Frames", zemra::Box<int32_t>(2).Get());
+    Start("Frames", zemra::Box<int32_t>(2).Get());
+    zemra::Ref<zemra::Object> enumerator(Script().Seconds(0.0f).GetObject());
+    behaviour->StartCoroutineFromEnumerator(enumerator.Get());
+    Heard();
+    c.stop(*behaviour, enumerator.Get());
+    RunFrame();
+    EXPECT_EQ(c.steps, Steps());
+    behaviour->StopAllCoroutines();
+    EXPECT_TRUE(behaviour->GetCoroutines().IsEmpty());
+  }
+}
+
+TEST_F(CoroutineTest, DeactivatingTheGameObjectEndsCoroutinesAndDisablingDoesNot) {
+  Start("Frames", zemra::Box<int32_t>(1).Get());
+  behaviour->SetEnabled(false);
+  RunFrame();
+  EXPECT_EQ((Calls{"Waiter Frames 0", "Waiter OnDisable", "Waiter Frames done"}), Steps());
+
+  behaviour->SetEnabled(true);
+  Start("Frames", zemra::Box<int32_t>(1).Get());
+  gameObject->SetActive(false);
+  EXPECT_TRUE(behaviour->GetCoroutines().IsEmpty());
+  Heard();
+  RunFrame();
+  EXPECT_EQ(Calls{}, Steps());
+}
+
+TEST_F(CoroutineTest, StartingIsRefusedOnAnInactiveObjectOrForAMissingMethod) {
+  LogCapture log;
+  EXPECT_EQ(nullptr, Start("Missing"));
+  EXPECT_TRUE(log.Contains("Coroutine 'Missing' couldn't be started!"));
+  gameObject->SetActive(false);
+  EXPECT_EQ(nullptr, Start("Frames", zemra::Box<int32_t>(1).Get()));
+  EXPECT_TRUE(
+      log.Contains("Coroutine 'Frames' couldn't be started because the the game object 'Scripted' is "
+                   "inactive!"));
+  EXPECT_EQ(nullptr, behaviour->StartCoroutineFromEnumerator(nullptr));
+  EXPECT_TRUE(
+      log.Contains("Coroutine couldn't be started because the the game object 'Scripted' is inactive!"));
+}
+
+// A destroyed behaviour takes its waiting coroutines along; LeakSanitizer sees every record freed.
+TEST_F(CoroutineTest, DestroyingTheBehaviourEndsItsCoroutines) {
+  Start("Frames", zemra::Box<int32_t>(3).Get());
+  Start("Seconds", zemra::Box<float>(5.0f).Get());
+  DestroyObjectImmediate(behaviour);
+  RunFrame();
+  EXPECT_EQ((Calls{"Waiter Frames 0", "Waiter OnDisable", "Waiter OnDestroy"}), Heard());
 }
 
 }  // namespace

@@ -181,6 +181,54 @@ ZEMRA_REFLECT(Lifecycle, "", "Lifecycle") {
   ZEMRA_METHOD(Tag);
 }
 
+zemra::Iterator Waiter::Frames(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    Record(("Frames " + std::to_string(i)).c_str());
+    co_yield nullptr;
+  }
+  Record("Frames done");
+}
+
+zemra::Iterator Waiter::Seconds(float seconds) {
+  co_yield zemra::MakeRef<WaitForSeconds>(seconds);
+  Record("Seconds done");
+}
+
+zemra::Iterator Waiter::Fixed() {
+  co_yield zemra::MakeRef<WaitForFixedUpdate>();
+  Record("Fixed done");
+}
+
+zemra::Iterator Waiter::EndOfFrame() {
+  co_yield zemra::MakeRef<WaitForEndOfFrame>();
+  Record("EndOfFrame done");
+}
+
+zemra::Iterator Waiter::Await() {
+  co_yield awaited;
+  Record("Await done");
+}
+
+zemra::Iterator Waiter::Nothing() {
+  Record("Nothing");
+  co_return;
+}
+
+zemra::Iterator Waiter::Throwing() {
+  co_yield nullptr;
+  throw zemra::InvalidOperationException("step failed");
+}
+
+ZEMRA_REFLECT(Waiter, "", "Waiter") {
+  ZEMRA_METHOD(Frames);
+  ZEMRA_METHOD(Seconds);
+  ZEMRA_METHOD(Fixed);
+  ZEMRA_METHOD(EndOfFrame);
+  ZEMRA_METHOD(Await);
+  ZEMRA_METHOD(Nothing);
+  ZEMRA_METHOD(Throwing);
+}
+
 ZEMRA_REFLECT(OtherLifecycle, "", "OtherLifecycle") {}
 
 void FailingAwake::Awake() {
@@ -212,6 +260,7 @@ void RegisterGameAssembly(zemra::Image& image) {
   image.Add<Misfit>();
   image.Add<AbstractScript>();
   image.Add<Lifecycle>();
+  image.Add<Waiter>();
   image.Add<OtherLifecycle>();
   image.Add<FailingAwake>();
 }

@@ -171,6 +171,22 @@ class Lifecycle : public ScriptBehaviour {
   void Record(const char* method);
 };
 
+// Coroutines recording each step; Await yields whatever handle the test put in awaited.
+class Waiter : public Lifecycle {
+  ZEMRA_CLASS(Waiter, Lifecycle)
+
+ public:
+  zemra::Iterator Frames(int32_t count);
+  zemra::Iterator Seconds(float seconds);
+  zemra::Iterator Fixed();
+  zemra::Iterator EndOfFrame();
+  zemra::Iterator Await();
+  zemra::Iterator Nothing();
+  zemra::Iterator Throwing();
+
+  zemra::Ref<zemra::Object> awaited;
+};
+
 // The same script under another class, for rebinding.
 class OtherLifecycle : public Lifecycle {
   ZEMRA_CLASS(OtherLifecycle, Lifecycle)

@@ -146,6 +146,14 @@ ZEMRA_REFLECT(StackTraceUtility, "OrvexEngine", "StackTraceUtility") {
 ZEMRA_REFLECT(LiteStackTraceUtility, "OrvexEngine", "StackTraceUtility") {
   r.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder);
 }
+ZEMRA_REFLECT(Coroutine, "OrvexEngine", "Coroutine") {
+  ZEMRA_FIELD(m_Ptr);
+}
+ZEMRA_REFLECT(WaitForSeconds, "OrvexEngine", "WaitForSeconds") {
+  ZEMRA_FIELD(m_Seconds);
+}
+ZEMRA_REFLECT(WaitForFixedUpdate, "OrvexEngine", "WaitForFixedUpdate") {}
+ZEMRA_REFLECT(WaitForEndOfFrame, "OrvexEngine", "WaitForEndOfFrame") {}
 ZEMRA_REFLECT(SetupCoroutine, "OrvexEngine", "SetupCoroutine") {
   r.Method("InvokeMember", &SetupCoroutine::InvokeMember);
 }
@@ -171,6 +179,10 @@ void RegisterTestEngineAssembly(zemra::Image& image) {
   image.Add<AudioSource>();
   image.Add<StackTraceUtility>();
   image.Add<SetupCoroutine>();
+  image.Add<Coroutine>();
+  image.Add<WaitForSeconds>();
+  image.Add<WaitForFixedUpdate>();
+  image.Add<WaitForEndOfFrame>();
   image.Add<AttributeHelperEngine>();
   image.Add<UnhandledExceptionHandler>();
 }

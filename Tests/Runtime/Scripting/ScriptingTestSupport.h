@@ -48,6 +48,27 @@ class AudioSource : public Behaviour {
   ZEMRA_CLASS(AudioSource, Behaviour)
 };
 
+// What coroutines yield; the engine reads the first field of a wait and of a handle.
+class Coroutine : public zemra::Object {
+  ZEMRA_CLASS(Coroutine, zemra::Object)
+
+ public:
+  intptr_t m_Ptr = 0;
+};
+class WaitForSeconds : public zemra::Object {
+  ZEMRA_CLASS(WaitForSeconds, zemra::Object)
+
+ public:
+  explicit WaitForSeconds(float seconds) : m_Seconds(seconds) {}
+  float m_Seconds;
+};
+class WaitForFixedUpdate : public zemra::Object {
+  ZEMRA_CLASS(WaitForFixedUpdate, zemra::Object)
+};
+class WaitForEndOfFrame : public zemra::Object {
+  ZEMRA_CLASS(WaitForEndOfFrame, zemra::Object)
+};
+
 // What the managed StackTraceUtility of the test assembly answers, and what it was asked.
 struct StackTraceScript {
   std::string stackTrace;        // ExtractStackTrace's result

@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/Runtime/Boxing.h"
 #include "Runtime/Scripting/ScriptBehaviourCalls.h"
 #include "Runtime/Scripting/ScriptingObjectWrappers.h"
+#include "Tests/Runtime/Objects/ManagerTestSupport.h"
 #include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -23,11 +24,16 @@ class SendMessage : public BridgeTest {
     BridgeTest::SetUp();
     HeardMessages().clear();
     GetReflectionCalls().clear();
+    // A started coroutine schedules its next step.
+    time = ProduceManagerInSlot(ClassID::TimeManager, ManagerContext::kTimeManager);
+    delayedCalls = ProduceManagerInSlot(ClassID::DelayedCallManager, ManagerContext::kDelayedCallManager);
     gameObject = &CreateGameObject("Receiver", {"Transform"});
     gameObjectID = gameObject->GetInstanceID();
   }
   void TearDown() override {
     if (::Object::IDToPointer(gameObjectID) != nullptr) DestroyObjectImmediate(gameObject);
+    delayedCalls.reset();
+    time.reset();
     BridgeTest::TearDown();
   }
 
@@ -41,6 +47,8 @@ class SendMessage : public BridgeTest {
     return *behaviour;
   }
 
+  ObjectHandle time;
+  ObjectHandle delayedCalls;
   Orvex::GameObject* gameObject = nullptr;
   int gameObjectID = 0;
 };
