@@ -551,15 +551,16 @@
   X("OrvexEngine.MeshFilter::get_sharedMesh", NotImplemented)                                                \
   X("OrvexEngine.MeshFilter::set_sharedMesh", NotImplemented)                                                \
   X("OrvexEngine.ScriptBehaviour::.ctor", ScriptBehaviourBindings::Construct)                                \
-  X("OrvexEngine.ScriptBehaviour::Invoke", NotImplemented)                                                   \
-  X("OrvexEngine.ScriptBehaviour::CancelInvoke", NotImplemented)                                             \
-  X("OrvexEngine.ScriptBehaviour::StartCoroutine_Auto", NotImplemented)                                      \
-  X("OrvexEngine.ScriptBehaviour::StartCoroutine", NotImplemented)                                           \
-  X("OrvexEngine.ScriptBehaviour::StopCoroutine", NotImplemented)                                            \
-  X("OrvexEngine.ScriptBehaviour::StopCoroutineViaEnumerator_Auto", NotImplemented)                          \
-  X("OrvexEngine.ScriptBehaviour::StopCoroutine_Auto", NotImplemented)                                       \
-  X("OrvexEngine.ScriptBehaviour::StopAllCoroutines", NotImplemented)                                        \
-  X("OrvexEngine.ScriptBehaviour::set_useGUILayout", NotImplemented)                                         \
+  X("OrvexEngine.ScriptBehaviour::Invoke", ScriptBehaviourBindings::Invoke)                                  \
+  X("OrvexEngine.ScriptBehaviour::CancelInvoke", ScriptBehaviourBindings::CancelInvoke)                      \
+  X("OrvexEngine.ScriptBehaviour::StartCoroutine_Auto", ScriptBehaviourBindings::StartCoroutine_Auto)        \
+  X("OrvexEngine.ScriptBehaviour::StartCoroutine", ScriptBehaviourBindings::StartCoroutine)                  \
+  X("OrvexEngine.ScriptBehaviour::StopCoroutine", ScriptBehaviourBindings::StopCoroutine)                    \
+  X("OrvexEngine.ScriptBehaviour::StopCoroutineViaEnumerator_Auto",                                          \
+    ScriptBehaviourBindings::StopCoroutineViaEnumerator_Auto)                                                \
+  X("OrvexEngine.ScriptBehaviour::StopCoroutine_Auto", ScriptBehaviourBindings::StopCoroutine_Auto)          \
+  X("OrvexEngine.ScriptBehaviour::StopAllCoroutines", ScriptBehaviourBindings::StopAllCoroutines)            \
+  X("OrvexEngine.ScriptBehaviour::set_useGUILayout", ScriptBehaviourBindings::set_useGUILayout)              \
   X("OrvexEngine.NavMeshAgent::INTERNAL_set_destination", NotImplemented)                                    \
   X("OrvexEngine.NavMeshAgent::get_remainingDistance", NotImplemented)                                       \
   X("OrvexEngine.NavMeshAgent::get_pathPending", NotImplemented)                                             \
