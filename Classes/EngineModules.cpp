@@ -1,10 +1,12 @@
 #include "Classes/EngineModules.h"
 
 #include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Shaders/Assets/ShaderAssetClasses.h"
 
 std::span<const ClassLibraryRegistration> EngineClassLibraries() {
   static constexpr ClassLibraryRegistration kLibraries[] = {
       &RegisterScriptingClasses,
+      &RegisterShaderAssetClasses,
   };
   return kLibraries;
 }

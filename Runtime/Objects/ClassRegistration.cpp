@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RectTransform.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Objects/TimeManager.h"
 #include "Runtime/Objects/Transform.h"
 
@@ -32,6 +33,7 @@ void RegisterObjectModelClasses() {
   RegisterWrittenClass<TagManager>();
   RegisterWrittenClass<DelayedCallManager>();
   RegisterWrittenClass<NamedObject>();
+  RegisterWrittenClass<TextAsset>();
   RegisterWrittenClass<UI::RectTransform>();
   RegisterWrittenClass<AssetBundle>();
 }

@@ -16,7 +16,6 @@
 
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Core/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
@@ -26,6 +25,7 @@
 #include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/ObjectDefines.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Tests/Support/SerializedFileBuilder.h"
 
 namespace {
@@ -193,10 +193,9 @@ void LoadObjectOnDemand(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-BENCHMARK(LoadFileCompletely)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();  // the read runs on another thread
-BENCHMARK(CreateFromCode)->Unit(benchmark::kMillisecond);
+// The read runs on another thread: wall clock, and the CPU column counts every thread of the process.
+BENCHMARK(LoadFileCompletely)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CreateFromCode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadObjectOnDemand)->Unit(benchmark::kMicrosecond);
 

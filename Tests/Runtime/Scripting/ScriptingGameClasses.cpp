@@ -106,6 +106,60 @@ ZEMRA_REFLECT(Listener, "", "Listener") {
   ZEMRA_METHOD(BoomThenBlink);
 }
 
+void Chain::Outer(bool raise) {
+  Middle(raise);
+}
+
+void Chain::Middle(bool raise) {
+  Inner(raise);
+}
+
+void Chain::Inner(bool raise) {
+  if (raise) throw zemra::InvalidOperationException("thrown three calls deep");
+  ErrorString("logged three calls deep");
+}
+
+ZEMRA_REFLECT(Chain, "", "Chain") {
+  ZEMRA_METHOD(Outer);
+  ZEMRA_METHOD(Middle);
+  ZEMRA_METHOD(Inner);
+}
+
+zemra::Iterator CoStarter::Start() {
+  co_yield nullptr;
+}
+
+ZEMRA_REFLECT(CoStarter, "", "CoStarter") {
+  ZEMRA_METHOD(Start);
+  ZEMRA_METHOD(Update);
+}
+
+ZEMRA_REFLECT(PlainStarter, "", "PlainStarter") {
+  ZEMRA_METHOD(Start);
+  ZEMRA_METHOD(Update);
+}
+
+ZEMRA_REFLECT(DerivedStarter, "", "DerivedStarter") {
+  ZEMRA_METHOD(Update);
+}
+
+zemra::Iterator Misfit::Update() {
+  co_yield nullptr;
+}
+
+// The overload with a parameter comes first, so it is the OnGUI the engine sees.
+ZEMRA_REFLECT(Misfit, "", "Misfit") {
+  ZEMRA_METHOD(Update);
+  ZEMRA_METHOD(Awake);
+  r.Method("OnGUI", &Misfit::OnGUI);
+  r.Method("OnGUI", &Misfit::OnGUIPlain);
+  ZEMRA_METHOD(OnTransformParentChanged);
+  ZEMRA_METHOD(OnBecameVisible);
+  ZEMRA_METHOD(OnJointBreak);
+}
+
+ZEMRA_REFLECT(AbstractScript, "", "AbstractScript") {}
+
 ZEMRA_REFLECT(TrackedState, "", "TrackedState") {
   ZEMRA_FIELD(native);
 }
@@ -119,6 +173,12 @@ void RegisterGameAssembly(zemra::Image& image) {
   image.Add<LoudPinger>();
   image.Add<Worker>();
   image.Add<Listener>();
+  image.Add<Chain>();
+  image.Add<CoStarter>();
+  image.Add<PlainStarter>();
+  image.Add<DerivedStarter>();
+  image.Add<Misfit>();
+  image.Add<AbstractScript>();
 }
 
 }  // namespace bridgetest
