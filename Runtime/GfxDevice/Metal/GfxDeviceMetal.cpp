@@ -1,14 +1,18 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
+#include <cstring>
 
 #include "Platform/Metal/MetalDisplay.h"
 #include "Runtime/Core/Kernels/MatrixKernels.h"
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Math/HalfConversion.h"
+#include "Runtime/GfxDevice/GpuProgramFactory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Internal/DiscardingDynamicVBO.h"
 #include "Runtime/GfxDevice/Internal/StateObjectCache.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+#include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Shaders/Core/BuiltinShaderParams.h"
 
@@ -18,6 +22,24 @@ constexpr int kMaxColorTargets = 4;
 
 RenderSurfaceMetal* AsMetal(RenderSurfaceHandle surface) {
   return static_cast<RenderSurfaceMetal*>(surface);
+}
+
+constexpr size_t kFogBufferBytes = 0x8000;
+constexpr size_t kFogRecordBytes = 32;
+
+std::shared_ptr<mtl::Buffer> NewFogBuffer(const mtl::Device& device) {
+  std::shared_ptr<mtl::Buffer> buffer = device.NewBuffer(kFogBufferBytes);
+  buffer->label = "FogConstantBuffer";
+  return buffer;
+}
+
+const HalfConversionTable& HalfTable() {
+  static const HalfConversionTable table = [] {
+    HalfConversionTable built;
+    built.Init();
+    return built;
+  }();
+  return table;
 }
 
 Vector4f ToVector(const float value[4]) {
@@ -48,12 +70,6 @@ mtl::LoadAction LoadActionOf(bool clear, const RenderSurfaceMetal& surface) {
   return surface.loadAction == kContentsNotNeeded ? mtl::LoadAction::DontCare : mtl::LoadAction::Load;
 }
 
-void ResetHints(RenderSurfaceMetal* surface) {
-  if (surface == nullptr) return;
-  surface->loadAction = 0;
-  surface->storeHint = 0;
-}
-
 // A surface record as the display or a render texture describes it; dummies have no storage.
 RenderSurfaceMetal* NewSurfaceRecord(bool color, GfxTextureId texture, int width, int height, int samples,
                                      uint32_t flags) {
@@ -68,15 +84,19 @@ RenderSurfaceMetal* NewSurfaceRecord(bool color, GfxTextureId texture, int width
   return surface;
 }
 
-mtl::TextureDescriptor SurfaceTextureDescriptor(const RenderSurfaceMetal& surface, mtl::PixelFormat format) {
+mtl::TextureDescriptor SurfaceTextureDescriptor(const RenderSurfaceMetal& surface, TextureDimension dimension,
+                                                mtl::PixelFormat format) {
   mtl::TextureDescriptor descriptor;
   descriptor.pixelFormat = format;
   descriptor.width = surface.width;
   descriptor.height = surface.height;
   descriptor.sampleCount = std::min(surface.samples, 4);
+  descriptor.textureType = dimension == TextureDimension::DimCube ? mtl::TextureType::TypeCube
+                           : surface.samples < 2                  ? mtl::TextureType::Type2D
+                                                                  : mtl::TextureType::Type2DMultisample;
   const bool mipmapped = (surface.flags & RenderSurfaceBase::kMipMaps) != 0;
   descriptor.mipmapLevelCount =
-      mipmapped ? std::bit_width(static_cast<uint32_t>(std::max({surface.width, surface.height, 1}))) : 1;
+      mipmapped ? std::max(CalculateMipMapCount(surface.width, surface.height, 1), 1) : 1;
   return descriptor;
 }
 
@@ -126,6 +146,7 @@ GfxDevice* CreateMetalGfxDevice() {
   PrintfConsole("Init: screen size %ix%i\n", width, height);
   if (display == nullptr || display->device == nullptr) return nullptr;
   InitMetalCaps(GetDeviceCaps(), *display->device);
+  RegisterGpuProgramCreator(kGpuProgramMetal, &CreateGpuProgramMetal);
   return new GfxDeviceMetal(display->device);
 }
 
@@ -146,6 +167,12 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<mtl::Device> device)
   m_Renderer = kRendererMetal;
   // Metal's clip space: targets are not flipped like the screen, depth runs 0..1.
   m_UsesOpenGLClipSpace = false;
+  m_Constants = std::make_unique<MetalConstantRing>(*m_Device);
+  m_Constants->NewFrame(0);
+  constexpr float kOnes[4] = {1, 1, 1, 1};
+  m_ConstantColor = m_Device->NewBuffer(kOnes, sizeof(kOnes));
+  m_FogBuffer = NewFogBuffer(*m_Device);
+  m_LastFog.fill(-1.0f);  // the first EnableFog writes
 }
 
 GfxDeviceMetal::~GfxDeviceMetal() = default;
@@ -171,6 +198,10 @@ void GfxDeviceMetal::StartFrame(RenderSurfaceHandle color, RenderSurfaceHandle d
 
 void GfxDeviceMetal::NewFrame(int frameIndex) {
   m_AnnouncedFrame = frameIndex;
+  m_Constants->SetCompletedFrame(GetCompletedFrame());
+  m_Constants->NewFrame(frameIndex);
+  m_UploadRing.Select(frameIndex, GetCompletedFrame());
+  GetMetalDynamicVBO().Select(frameIndex, GetCompletedFrame());
 }
 
 void GfxDeviceMetal::SetBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth) {
@@ -228,7 +259,7 @@ void GfxDeviceMetal::BeginRenderPass(uint32_t clearFlags, const float color[4], 
       attachment.resolveTexture = surface->secondTexture;
     }
     pass.colorAttachments[static_cast<size_t>(i)] = attachment;
-    ResetHints(surface);
+    surface->ResetHints();
   }
   if (RenderSurfaceMetal* surface = m_Targets.depth; surface != nullptr) {
     const mtl::StoreAction store = surface->storeHint == 1 || surface->samples > 1
@@ -252,10 +283,13 @@ void GfxDeviceMetal::BeginRenderPass(uint32_t clearFlags, const float color[4], 
       attachment.storeAction = store;
       pass.stencilAttachment = attachment;
     }
-    ResetHints(surface);
+    surface->ResetHints();
   }
   m_Encoder = m_CommandBuffer->RenderCommandEncoderWithDescriptor(pass);
   m_PassState = kPassOpen;
+  m_EncoderPipeline = nullptr;
+  m_DepthStencilDirty = m_RasterDirty = true;
+  ForgetVertexStreams();
   ApplyViewport();
   ApplyScissor();
 }
@@ -265,17 +299,21 @@ void GfxDeviceMetal::EndRenderPass() {
   m_Encoder->EndEncoding();
   m_Encoder.reset();
   m_EncoderPipeline = nullptr;
-  RenderSurfaceMetal* color = m_Targets.colors[0];
-  constexpr uint32_t kGeneratedMips = RenderSurfaceBase::kMipMaps | RenderSurfaceBase::kAutoGenerateMips;
-  if (color != nullptr && color->texture != nullptr && (color->flags & kGeneratedMips) == kGeneratedMips) {
-    std::shared_ptr<mtl::BlitCommandEncoder> blit = m_CommandBuffer->NewBlitCommandEncoder();
-    blit->GenerateMipmapsForTexture(color->texture);
-    blit->EndEncoding();
-  }
+  GenerateMipsOfColorTarget();
   // The targets go with the pass: nothing clears or draws until a new target record is stored.
   m_Targets.colors[0] = nullptr;
   m_Targets.depth = nullptr;
   m_PassState = kPassEnded;
+}
+
+void GfxDeviceMetal::GenerateMipsOfColorTarget() {
+  RenderSurfaceMetal* color = m_Targets.colors[0];
+  constexpr uint32_t kGeneratedMips = RenderSurfaceBase::kMipMaps | RenderSurfaceBase::kAutoGenerateMips;
+  if (color == nullptr || color->texture == nullptr || (color->flags & kGeneratedMips) != kGeneratedMips)
+    return;
+  std::shared_ptr<mtl::BlitCommandEncoder> blit = m_CommandBuffer->NewBlitCommandEncoder();
+  blit->GenerateMipmapsForTexture(color->texture);
+  blit->EndEncoding();
 }
 
 void GfxDeviceMetal::EnsureRenderPass() {
@@ -311,11 +349,8 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const float color[4], float dept
     return;
   }
   if (m_PassState != kPassOpen) return;
-  // Mid-pass: the targets are loaded again into a new pass that clears what was asked.
-  const TargetRecord record = m_Targets;
-  EndRenderPass();
-  StoreTargetRecord(record);
-  BeginRenderPass(clearFlags, color, depth, stencil);
+  // Mid-pass: ending the pass would store and reload the targets; a quad clears inside it.
+  ClearWithQuad(clearFlags, color, depth);
 }
 
 // --- Render targets ---
@@ -348,18 +383,20 @@ int GfxDeviceMetal::GetCurrentTargetHeight() const {
 }
 
 RenderSurfaceHandle GfxDeviceMetal::CreateRenderColorSurface(GfxTextureId texture, int width, int height,
-                                                             int samples, int, TextureDimension, int format,
-                                                             uint32_t flags) {
+                                                             int samples, int, TextureDimension dimension,
+                                                             int format, uint32_t flags) {
   RenderSurfaceMetal* surface = NewSurfaceRecord(true, texture, width, height, samples, flags);
   if ((flags & RenderSurfaceMetal::kDummy) != 0) return surface;
   const mtl::TextureDescriptor descriptor = SurfaceTextureDescriptor(
-      *surface, RenderTextureFormatToMetal(format, (flags & RenderSurfaceBase::kSRGB) != 0));
+      *surface, dimension, RenderTextureFormatToMetal(format, (flags & RenderSurfaceBase::kSRGB) != 0));
   surface->texture = m_Device->NewTexture(descriptor);
   if (surface->samples > 1) {
     mtl::TextureDescriptor resolve = descriptor;
     resolve.sampleCount = 1;
+    resolve.textureType = mtl::TextureType::Type2D;
     surface->secondTexture = m_Device->NewTexture(resolve);
   }
+  if (texture != 0 && surface->texture != nullptr) SetTextureForID(texture, surface->texture, true);
   return surface;
 }
 
@@ -368,8 +405,10 @@ RenderSurfaceHandle GfxDeviceMetal::CreateRenderDepthSurface(GfxTextureId textur
                                                              uint32_t flags) {
   RenderSurfaceMetal* surface = NewSurfaceRecord(false, texture, width, height, samples, flags);
   if ((flags & RenderSurfaceMetal::kDummy) != 0 || depthFormat == 0) return surface;
-  mtl::TextureDescriptor descriptor = SurfaceTextureDescriptor(*surface, mtl::PixelFormat::Depth32Float);
+  mtl::TextureDescriptor descriptor =
+      SurfaceTextureDescriptor(*surface, TextureDimension::Dim2D, mtl::PixelFormat::Depth32Float);
   surface->texture = m_Device->NewTexture(descriptor);
+  if (texture != 0 && surface->texture != nullptr) SetTextureForID(texture, surface->texture, true);
   constexpr int kDepthWithStencil = 2;
   if (depthFormat == kDepthWithStencil) {
     descriptor.pixelFormat = mtl::PixelFormat::Stencil8;
@@ -385,6 +424,7 @@ void GfxDeviceMetal::DestroyRenderSurface(RenderSurfaceHandle& surface) {
   for (RenderSurfaceMetal*& target : m_Targets.colors)
     if (target == metal) target = nullptr;
   if (m_Targets.depth == metal) m_Targets.depth = nullptr;
+  if (metal->textureID != 0) DeleteTexture(metal->textureID);
   delete metal;
   surface = nullptr;
 }
@@ -392,7 +432,10 @@ void GfxDeviceMetal::DestroyRenderSurface(RenderSurfaceHandle& surface) {
 void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) {
   if (source == nullptr || destination == nullptr) return;
   // The pass's store action resolved already: the destination takes the resolved texture.
-  AsMetal(destination)->texture = AsMetal(source)->secondTexture;
+  RenderSurfaceMetal* resolved = AsMetal(destination);
+  resolved->texture = AsMetal(source)->secondTexture;
+  if (resolved->textureID != 0 && resolved->texture != nullptr)
+    SetTextureForID(resolved->textureID, resolved->texture, true);
 }
 
 void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle& surface) {
@@ -410,6 +453,10 @@ void GfxDeviceMetal::InvalidateState() {
   m_RasterDirty = m_DepthStencilDirty = true;
   m_EncoderPipeline = nullptr;
   m_StencilRef = -1;
+  for (auto& stage : m_BoundTextures)
+    stage.fill(-1);
+  ForgetVertexStreams();
+  m_Immediate.clear();
 }
 
 const BlendStateObject* GfxDeviceMetal::CreateBlendState(const BlendStateDesc& desc) {
@@ -480,6 +527,30 @@ void GfxDeviceMetal::SetNormalizationAndBackface(int normalizationMode, bool bac
   m_RasterDirty = true;
 }
 
+void GfxDeviceMetal::SetShadersThreadable(const void* channels, GpuProgram* const programs[6],
+                                          const GpuParamTable* const[6], const uint8_t* const[6]) {
+  if (channels != nullptr)
+    m_ShaderChannels = *static_cast<const VertexChannelBindings*>(channels);
+  else
+    m_ShaderChannels.Init();
+  EnsureCommandBuffer();
+  for (size_t stage = 0; stage < m_Programs.size(); ++stage) {
+    GpuProgram* program = programs[stage];
+    const bool metal = program != nullptr && program->GetKind() == GpuProgramMetal::kKindMetal;
+    m_Programs[stage] = metal ? static_cast<GpuProgramMetal*>(program) : nullptr;
+  }
+}
+
+bool GfxDeviceMetal::IsShaderActive(int stage) const {
+  return stage >= 0 && stage < static_cast<int>(m_Programs.size()) &&
+         m_Programs[static_cast<size_t>(stage)] != nullptr;
+}
+
+int GfxDeviceMetal::DrawFogMode() const {
+  const bool gpuProgram = m_Programs[0] != nullptr || m_Programs[1] != nullptr;
+  return gpuProgram && m_FogParams.mode > 0 ? m_FogParams.mode : 0;
+}
+
 void GfxDeviceMetal::SetFixedFunctionPrograms(const MetalProgramFunctions* vertex,
                                               const MetalProgramFunctions* fragment) {
   m_FixedVertex = vertex;
@@ -488,8 +559,10 @@ void GfxDeviceMetal::SetFixedFunctionPrograms(const MetalProgramFunctions* verte
 
 MetalPipelineKey GfxDeviceMetal::PipelineKeyOf(const MetalVertexLayout* layout) const {
   MetalPipelineKey key;
-  key.vertexProgram = m_FixedVertex;
-  key.fragmentProgram = m_FixedFragment;
+  key.fogMode = DrawFogMode();
+  const bool gpuPrograms = m_Programs[0] != nullptr && m_Programs[1] != nullptr;
+  key.vertexProgram = gpuPrograms ? &m_Programs[0]->GetFunctions(key.fogMode) : m_FixedVertex;
+  key.fragmentProgram = gpuPrograms ? &m_Programs[1]->GetFunctions(key.fogMode) : m_FixedFragment;
   key.vertexLayout = layout;
   key.blend = m_Blend;
   for (int i = 0; i < m_Targets.colorCount; ++i) {
@@ -534,6 +607,12 @@ bool GfxDeviceMetal::PrepareDraw(const MetalVertexLayout* layout, const VertexCh
     m_RasterDirty = false;
     ApplyMetalRasterState(*m_Encoder,
                           {m_Raster, m_Backface, m_UserBackface, m_InvertProjection, m_Wireframe});
+  }
+  if (DrawFogMode() > 0) {
+    constexpr int kVertexFogBuffer = 6, kFragmentFogBuffer = 1;
+    constexpr size_t kFogColorOffset = 16;
+    m_Encoder->SetVertexBuffer(m_FogBuffer, m_FogOffset, kVertexFogBuffer);
+    m_Encoder->SetFragmentBuffer(m_FogBuffer, m_FogOffset + kFogColorOffset, kFragmentFogBuffer);
   }
   return true;
 }
@@ -611,6 +690,43 @@ void GfxDeviceMetal::SetAmbient(const float ambient[4]) {
   m_BuiltinParamValues.SetVectorParam(kShaderVecLightModelAmbient, ToVector(ambient));
 }
 
+// --- Fog ---
+
+void GfxDeviceMetal::EnableFog(const FogSettings& fog) {
+  m_FogParams = fog;
+  const float range = fog.end - fog.start;
+  const bool linear = fog.mode == kFogLinear && std::abs(range) > 0.0001f;
+  const std::array<float, 8> values = {fog.density * 1.2011224f,
+                                       fog.density * 1.442695f,
+                                       linear ? -1.0f / range : 0.0f,
+                                       linear ? fog.end / range : 0.0f,
+                                       fog.color[0],
+                                       fog.color[1],
+                                       fog.color[2],
+                                       fog.color[3]};
+  m_BuiltinParamValues.SetVectorParam(kShaderVecFogColor, ToVector(fog.color));
+  m_BuiltinParamValues.SetVectorParam(kShaderVecFogParams, ToVector(values.data()));
+  if (values == m_LastFog) return;
+  m_LastFog = values;
+  m_FogOffset += kFogRecordBytes;
+  if (m_FogOffset + kFogRecordBytes > kFogBufferBytes) {
+    // Frames still on the GPU read the old records: start a fresh buffer instead of overwriting them.
+    m_FogBuffer = NewFogBuffer(*m_Device);
+    m_FogOffset = 0;
+  }
+  uint8_t* record = m_FogBuffer->Contents() + m_FogOffset;
+  std::memcpy(record, values.data(), 4 * sizeof(float));
+  for (size_t i = 0; i < 4; ++i) {
+    const uint16_t half = HalfTable().FloatToHalf(values[4 + i]);
+    std::memcpy(record + 16 + 2 * i, &half, sizeof(half));
+  }
+}
+
+void GfxDeviceMetal::DisableFog() {
+  m_FogParams.mode = kFogDisabled;
+  m_FogParams.density = 0.0f;
+}
+
 // --- Viewport and scissor ---
 
 void GfxDeviceMetal::ApplyViewport() {
@@ -665,6 +781,5 @@ void GfxDeviceMetal::DeleteTextureCombiners(TextureCombinersHandle*& handle) {
 }
 
 DynamicVBO& GfxDeviceMetal::GetDynamicVBO() {
-  if (m_DynamicVBO == nullptr) m_DynamicVBO = std::make_unique<DiscardingDynamicVBO>();
-  return *m_DynamicVBO;
+  return GetMetalDynamicVBO();
 }
