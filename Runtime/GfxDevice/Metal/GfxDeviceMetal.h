@@ -18,6 +18,7 @@
 // A render surface as Metal keeps it: its storage texture and, for a multisampled colour surface, the
 // texture it resolves into (for a depth surface, its stencil texture). The base's loadAction is the load
 // hint (2: contents not needed); the store hint says the contents are not needed after the pass.
+class GpuProgramMetal;
 class Image;
 struct DeviceCaps;
 
@@ -74,6 +75,7 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
 
   // Geometry (GfxDeviceMetalGeometry.cpp): vertex streams, vertex descriptors, the upload ring and draws.
   const mtl::Device& GetMetalDevice() const { return *m_Device; }
+  std::shared_ptr<const mtl::Device> GetMetalDeviceHandle() const { return m_Device; }
   // Sends the stream's buffer (vertex buffer stream + 1) only when buffer or offset changed.
   void SetVertexStream(int stream, const std::shared_ptr<mtl::Buffer>& buffer, size_t offset);
   // Cached per key; an entry lives as long as the device (pipeline keys point at it).
@@ -194,10 +196,11 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   bool IsCombineModeSupported(uint32_t) override { return true; }
   void SetTextureCombinersThreadable(TextureCombinersHandle*, const TexEnvData*,
                                      const float (*)[4]) override {}
-  void SetShadersThreadable(const void*, GpuProgram* const[6], const GpuParamTable* const[6],
-                            const uint8_t* const[6]) override {}
+  // Binds the Metal programs of the stages (index 0 vertex, 1 fragment) and the input map they read.
+  void SetShadersThreadable(const void* channels, GpuProgram* const programs[6],
+                            const GpuParamTable* const[6], const uint8_t* const[6]) override;
   GpuParamTable* CreateShaderParameters(ShaderKit::SubProgram*, int) override { return nullptr; }
-  bool IsShaderActive(int) const override { return false; }
+  bool IsShaderActive(int stage) const override;
   void DestroySubProgram(ShaderKit::SubProgram*) override {}
   void SetTextureTransform(int, TextureDimension, int, bool, const float[16]) override {}
   void UploadTextureCube(GfxTextureId, const uint8_t*, int, int, int, int, int, uint32_t, int) override {}
@@ -310,6 +313,12 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void ClearWithQuad(uint32_t clearFlags, const float color[4], float depth);
   void ForgetVertexStreams();
 
+  // The fog mode draws use: the device's, with GPU programs bound; fixed-function fog is in the generated
+  // programs.
+  int DrawFogMode() const;
+
+  std::array<GpuProgramMetal*, 2> m_Programs{};  // vertex, fragment
+  VertexChannelBindings m_ShaderChannels;
   std::unique_ptr<DynamicMetalVBO> m_DynamicVBO;
   MetalBufferRing m_UploadRing;
   struct StreamBinding {

@@ -178,8 +178,9 @@ void GfxDeviceMetal::ImmediateEnd() {
   const int64_t start = GetAbsoluteTicks();
   const auto count = static_cast<uint32_t>(m_Immediate.size());
   int unitCount = 0;
-  VertexChannelBindings channels;
+  VertexChannelBindings channels = m_ShaderChannels;
   if (!IsShaderActive(kProgramStageVertex)) {
+    channels.Init();
     unitCount = std::min(GetDeviceCaps().maxTexUnits, kMetalImmediateTexCoordUnits);
     channels.Bind(kMeshChannelVertex, 1);
     channels.Bind(kMeshChannelColor, 2);

@@ -2,12 +2,14 @@
 // upload ring, dynamic chunks, immediate mode, clears inside a pass and the vertex descriptors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "Platform/Metal/MetalDisplay.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -249,6 +251,41 @@ TEST_F(GfxDeviceMetalGeometry, TheFirstClearIsALoadActionAndASecondOneDrawsAQuad
   EXPECT_EQ(Draws()[0].args, (std::vector<double>{kMetalTriangle, 6, 0, 0}));
   // The caller's projection comes back after the quad.
   EXPECT_EQ(device->GetProjectionMatrix()[0], 1.0f);
+}
+
+TEST_F(GfxDeviceMetalGeometry, GpuProgramsDrawWithTheirFogVariantAndTheFogRecord) {
+  const std::string vertexText =
+      "metal_vs\nstruct xlatMtlShaderOutput {\n  float4 gl_Position [[position]];\n};\n"
+      "vertex xlatMtlShaderOutput xlatMtlMain (constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {\n"
+      "  xlatMtlShaderOutput _mtl_o;\n  return _mtl_o;\n}\n";
+  const std::unique_ptr<GpuProgramMetal> vertex = GpuProgramMetal::FromText(display.device, vertexText);
+  // No fog anchors in this one: it draws with its plain function.
+  const std::unique_ptr<GpuProgramMetal> fragment =
+      GpuProgramMetal::FromText(display.device, "metal_fs\nfragment half4 xlatMtlMain() {}");
+  GpuProgram* const programs[6] = {vertex.get(), fragment.get()};
+  const GpuParamTable* const params[6] = {};
+  const uint8_t* const values[6] = {};
+  device->SetShadersThreadable(&channels, programs, params, values);
+  EXPECT_TRUE(device->IsShaderActive(0));
+  FogSettings fog;
+  fog.mode = 1;
+  fog.start = 1;
+  fog.end = 10;
+  device->EnableFog(fog);
+  const std::vector<uint16_t> indices = {0, 1, 2};
+  VBO* vbo = MakeMesh(3, indices);
+  vbo->DrawVBO(channels, 0, 3, kPrimitiveTriangles, 0, 3);
+  ASSERT_EQ(Draws().size(), 1u);
+  const mtl::RenderPipelineDescriptor& pipeline = Pass().pipelineState->descriptor;
+  EXPECT_EQ(pipeline.vertexFunction, vertex->GetFunctions(1).byFogMode[1]);
+  EXPECT_NE(pipeline.vertexFunction, vertex->GetFunctions(0).byFogMode[0]);
+  EXPECT_EQ(pipeline.fragmentFunction, fragment->GetFunctions(0).byFogMode[0]);
+  EXPECT_EQ(Pass().Count("setFragmentBuffer"), 1);
+  const auto fogBinding =
+      std::find_if(Pass().Commands().begin(), Pass().Commands().end(),
+                   [](const mtl::RecordedCommand& c) { return c.name == "setFragmentBuffer"; });
+  EXPECT_EQ(fogBinding->args, (std::vector<double>{static_cast<double>(device->GetFogOffset() + 16), 1}));
+  device->DeleteVBO(vbo);
 }
 
 TEST(MetalVertexLayouts, NamedGenericAndImmediateInputs) {
