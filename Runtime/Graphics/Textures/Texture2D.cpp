@@ -35,10 +35,6 @@ namespace {
 constexpr int kMaxTextureSide = 10000;
 constexpr int kBufferAlignment = 32;
 
-bool IsPowerOfTwo(int value) {
-  return value > 0 && (value & (value - 1)) == 0;
-}
-
 int NextPowerOfTwo(int value) {
   int result = 1;
   while (result < value)

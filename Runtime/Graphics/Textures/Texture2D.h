@@ -101,9 +101,11 @@ class Texture2D : public Texture {
   // The built-in "white" texture (BuiltinTextures.h); null before graphics start.
   static Texture2D* GetWhiteTexture();
 
+ protected:
+  void FreeTextureData();
+
  private:
   struct Level;
-  void FreeTextureData();
   void DestroyDeviceTextures();
   void ApplyPowerOfTwoRule();
   void UpdateDeviceSize();
@@ -123,6 +125,7 @@ class Texture2D : public Texture {
   template <class TransferFunction>
   void TransferImageData(TransferFunction& transfer);
 
+ protected:
   uint8_t* m_TexData = nullptr;
   int64_t m_TexDataSize = 0;  // bytes present in m_TexData (without the one-pixel tail)
   int m_Width = 0;
