@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kModuleCapacity = 16;
 ModuleRegistration g_Modules[kModuleCapacity];
+ModuleFrameHooks g_FrameHooks;
 int g_ModuleCount = 0;
 
 // The modules' internal-call callbacks are registered with the script runtime; until then they are empty.
@@ -66,4 +67,8 @@ void RegisterModuleInternalCalls() {
   for (int i = 0; i < g_ModuleCount; ++i) {
     if (g_Modules[i].registerInternalCalls != nullptr) g_Modules[i].registerInternalCalls();
   }
+}
+
+ModuleFrameHooks& GetModuleFrameHooks() {
+  return g_FrameHooks;
 }

@@ -8,6 +8,12 @@
 
 // Seconds since the first call, from the monotonic clock. Callers use differences of two results.
 double GetTimeSinceStartup();
+// A clock that moves only when told to: headless runs with a fixed time step (and tests) drive the engine's
+// time with it. From UseManualClock on, GetTimeSinceStartup answers the manual clock, which starts at the
+// given value; UseSystemClock goes back to the monotonic clock. Any thread may read it.
+void UseManualClock(double startSeconds);
+void AdvanceManualClock(double seconds);
+void UseSystemClock();
 
 // The folder holding the player program; the "Data" folder lives inside it.
 const std::string& GetApplicationBundlePath();
