@@ -9,14 +9,19 @@
 // Real engine classes are included here as they are written, so that their ORVEX_CLASS_TYPE lines replace
 // the placeholders.
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/Collider.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LightmapSettings.h"
+#include "Runtime/Objects/Mesh.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/RectTransform.h"
+#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Texture2D.h"
 #include "Runtime/Objects/TimeManager.h"
 #include "Runtime/Objects/Transform.h"
 

@@ -33,6 +33,15 @@ struct Vector2f {
     y /= s;
     return *this;
   }
+
+  // Stored as its two floats in order, under the type name the files use.
+  static const char* GetTypeString() { return "Vector2f"; }
+  static constexpr int kMinimumBinarySize = 8;
+  template <class TransferFunction>
+  void Transfer(TransferFunction& transfer) {
+    transfer.Transfer(x, "x");
+    transfer.Transfer(y, "y");
+  }
 };
 
 inline constexpr bool operator==(const Vector2f& a, const Vector2f& b) {

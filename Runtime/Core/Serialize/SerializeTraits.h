@@ -139,6 +139,18 @@ struct SerializeTraits<std::map<Key, Value, Compare, Allocator>> : ContainerSeri
   }
 };
 
+// Several entries may share a key; they keep their order.
+template <class Key, class Value, class Compare, class Allocator>
+struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator>> : ContainerSerializeTraitsBase {
+  static const char* GetTypeString() { return "map"; }
+  static constexpr bool kMayContainReferences =
+      SerializeTraits<Key>::kMayContainReferences || SerializeTraits<Value>::kMayContainReferences;
+  template <class TransferFunction>
+  static void Transfer(std::multimap<Key, Value, Compare, Allocator>& data, TransferFunction& transfer) {
+    transfer.TransferSTLStyleMap(data);
+  }
+};
+
 template <class First, class Second>
 struct SerializeTraits<std::pair<First, Second>> {
   static const char* GetTypeString() { return "pair"; }
@@ -162,6 +174,10 @@ struct TransferElementOf {
 };
 template <class Key, class Value, class Compare, class Allocator>
 struct TransferElementOf<std::map<Key, Value, Compare, Allocator>> {
+  using type = std::pair<Key, Value>;
+};
+template <class Key, class Value, class Compare, class Allocator>
+struct TransferElementOf<std::multimap<Key, Value, Compare, Allocator>> {
   using type = std::pair<Key, Value>;
 };
 template <class Container>
