@@ -38,6 +38,10 @@ enum AwakeFromLoadMode : int {
   kAwakeActivated = 8,
 };
 
+// The hide flag that keeps an object out of saved data; level loads and the asset collector keep such
+// objects alive.
+inline constexpr int kHideFlagDontSave = 4;
+
 class Object;
 using ObjectEventCallback = void (*)(void* userData, Object* sender, int eventCode);
 using ObjectFactory = Object* (*)(MemLabel label, ObjectCreationMode mode);

@@ -72,6 +72,16 @@ void UseSystemClock() {
   g_UseManualClock.store(false, std::memory_order_release);
 }
 
+uint64_t GetMonotonicTicks() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+double TicksToNanoseconds(uint64_t ticks) {
+  return static_cast<double>(ticks);
+}
+
 const std::string& GetApplicationBundlePath() {
   static const std::string path = ExecutableFolder();
   return path;

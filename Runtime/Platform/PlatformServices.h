@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 
 // The platform's answers that the engine core asks for: the monotonic clock, the standard folders and the
@@ -14,6 +15,11 @@ double GetTimeSinceStartup();
 void UseManualClock(double startSeconds);
 void AdvanceManualClock(double seconds);
 void UseSystemClock();
+
+// The monotonic tick counter for measuring how long work took (never the manual clock). Ticks are
+// nanoseconds on Linux; the conversion keeps callers independent of that.
+uint64_t GetMonotonicTicks();
+double TicksToNanoseconds(uint64_t ticks);
 
 // The folder holding the player program; the "Data" folder lives inside it.
 const std::string& GetApplicationBundlePath();

@@ -7,11 +7,8 @@
 
 namespace {
 
-class KeyNamesTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() { BuildKeyNameMaps(); }
-  static void TearDownTestSuite() { FreeKeyNameMaps(); }
-};
+// The maps are built by the input manager's class initialiser when the test environment starts the engine.
+class KeyNamesTest : public testing::Test {};
 
 TEST_F(KeyNamesTest, EveryNamedCodeRoundTrips) {
   int named = 0;
