@@ -14,6 +14,8 @@ class GpuProgram {
   // Device programs bind themselves through their device; the base operation is kept for every kind.
   virtual void ApplyGpuProgram() = 0;
   virtual bool IsSupported() const { return !m_NotSupported; }
+  // Callers refuse a program the device cannot feed (for example more textures than units).
+  void SetNotSupported() { m_NotSupported = true; }
 
   int GetKind() const { return m_Kind; }
 

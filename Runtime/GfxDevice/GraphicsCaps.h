@@ -29,6 +29,15 @@ struct DeviceCaps {
   bool hasMipLevelBias = false;
   bool hasMipMaxLevel = false;
   bool hasBlendMinMax = false;
+  // What the shader kit checks passes against. Every device of this system emulates the fixed-function
+  // pipeline and can grab the screen; the blend and 3D-texture flags are the device's.
+  bool hasFixedFunction = true;
+  bool hasGrab = true;
+  bool hasBlendSquare = false;
+  bool hasSeparateAlphaBlend = false;
+  bool hasBlendSub = false;
+  bool hasBlendLogicOps = false;
+  bool supports3DTextures = false;
   bool hasRenderToTexture = false;
   bool supportsTextureFormat[kTextureFormatCount];              // by texture format number
   bool supportsRenderTextureFormat[kRenderTextureFormatCount];  // by render-texture format number

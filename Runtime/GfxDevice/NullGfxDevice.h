@@ -53,11 +53,15 @@ class NullGfxDevice final : public GfxDevice {
   void DisableScissor() override {}
   bool IsScissorEnabled() const override { return false; }
   void GetScissorRect(int out[4]) const override;
-  TextureCombinersHandle* CreateTextureCombiners(int, const ShaderKit::ParserTextureStage*,
+  // Headless runs accept every combiner, so that shaders build as they would on a device.
+  TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderKit::ParserTextureStage* stages,
                                                  const ShaderKit::PropertySheet*, bool, bool) override {
-    return nullptr;
+    return new TextureCombinersHandle{count, stages};
   }
-  void DeleteTextureCombiners(TextureCombinersHandle*& handle) override { handle = nullptr; }
+  void DeleteTextureCombiners(TextureCombinersHandle*& handle) override {
+    delete handle;
+    handle = nullptr;
+  }
   void SetTextureCombiners(TextureCombinersHandle*, const ShaderKit::PropertySheet*) override {}
   void SetTexture(int, int, int, GfxTextureId, TextureDimension, float) override {}
   void SetTextureParams(GfxTextureId texture, TextureDimension dimension, FilterModeKind filter, int wrapMode,

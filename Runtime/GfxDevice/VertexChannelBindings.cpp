@@ -31,6 +31,19 @@ void VertexChannelBindings::Bind(int source, int target) {
   if (isDefault && target != 0) isDefault = IsDefaultPair(source, target);
 }
 
+void VertexChannelBindings::CopyFromParser(const int* sourceOfTarget, int targetCount,
+                                           uint32_t parsedTargetMask, uint32_t parsedSourceMask) {
+  Init();
+  sourceMask = parsedSourceMask;
+  for (int target = 1; target < targetCount && target < kTargetCount; ++target) {
+    if ((parsedTargetMask & (1u << target)) == 0) continue;
+    const int source = sourceOfTarget[target];
+    targets[target] = source >= 0 ? static_cast<uint8_t>(source) : kUnbound;
+    targetMask |= 1u << target;
+    if (!IsDefaultPair(source, target)) isDefault = false;
+  }
+}
+
 void VertexChannelBindings::Unbind(int target) {
   if (target <= 0 || target >= kTargetCount) return;
   targetMask &= ~(1u << target);

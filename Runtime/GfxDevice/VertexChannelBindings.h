@@ -16,6 +16,10 @@ struct VertexChannelBindings {
   // Target 0 records nothing but the source's mask bit; binding a non-default pair clears isDefault.
   void Bind(int source, int target);
   void Unbind(int target);
+  // Takes a parse-time table (a source per target, -1 unbound, and both masks); targets past the last slot
+  // are dropped. The bindings are default when every bound source sits at its conventional target.
+  void CopyFromParser(const int* sourceOfTarget, int targetCount, uint32_t parsedTargetMask,
+                      uint32_t parsedSourceMask);
 
   int GetSourceForTarget(int target) const { return target < kTargetCount ? targets[target] : kUnbound; }
   bool IsTargetBound(int target) const { return target < kTargetCount && (targetMask & (1u << target)) != 0; }

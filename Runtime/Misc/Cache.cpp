@@ -31,6 +31,11 @@ void Cache::StopScan() {
 void Cache::Init(const std::string& name, bool scan) {
   StopScan();
   m_Name = name;
+  {
+    Mutex::AutoLock lock(m_Mutex);
+    m_ExpirationDate = GetCacheTimeNow() + m_ExpirationPeriod;
+    ReadCacheInfo(GetFolder(std::string(), false), &m_ExpirationDate, nullptr);
+  }
   if (!scan) return;
   m_Ready.store(false, std::memory_order_release);
   {
@@ -53,7 +58,9 @@ void Cache::ScanFolders() {
     if (IsReady() || m_ScanThread.IsQuitSignaled()) break;
     if (IsDirectoryCreated(entry)) AddFolder(entry, GetFolderSize(entry));
   }
+  // Also after an early stop: the info file records the index as far as it got.
   Mutex::AutoLock lock(m_Mutex);
+  WriteInfo(false);
   m_Ready.store(true, std::memory_order_release);
 }
 
@@ -62,9 +69,9 @@ std::string Cache::GetFolder(const std::string& name, bool create) const {
 }
 
 void Cache::AddFolder(const std::string& path, int32_t size) {
-  int32_t accessTime = 0;
+  int64_t accessTime = 0;
   ReadCachedFolderInfo(path, &accessTime, nullptr);
-  const int64_t expiredBefore = int64_t(GetCacheTimeNow()) - m_ExpirationPeriod;
+  const int64_t expiredBefore = GetCacheTimeNow() - m_ExpirationPeriod;
   if (accessTime > 0 && accessTime < expiredBefore) {
     DeleteFileOrDirectory(path);
     return;
@@ -110,4 +117,44 @@ uint64_t Cache::GetMaximumBytes() const {
 void Cache::SetMaximumBytes(uint64_t bytes) {
   Mutex::AutoLock lock(m_Mutex);
   m_MaximumBytes = bytes;
+}
+
+void Cache::UpdateTimestamp(const std::string& path, int64_t accessTime) {
+  Mutex::AutoLock lock(m_Mutex);
+  const auto entry = std::find_if(m_Index.begin(), m_Index.end(),
+                                  [&path](const CachedFolderEntry& e) { return e.path == path; });
+  if (entry == m_Index.end()) return;
+  CachedFolderEntry moved = *entry;
+  moved.accessTime = accessTime;
+  m_Index.erase(entry);
+  m_Index.insert(std::move(moved));
+}
+
+bool Cache::Clean() {
+  StopScan();
+  Mutex::AutoLock lock(m_Mutex);
+  const std::string folder = GetFolder(std::string(), false);
+  if (folder.empty() || IsFileOrDirectoryInUse(folder)) return false;
+  if (!DeleteFileOrDirectory(folder)) return false;
+  m_BytesUsed = 0;
+  m_Index.clear();
+  return true;
+}
+
+void Cache::WriteInfo(bool touch) {
+  Mutex::AutoLock lock(m_Mutex);
+  const std::string folder = GetFolder(std::string(), false);
+  if (folder.empty() || !IsDirectoryCreated(folder)) return;
+  if (touch) m_ExpirationDate = GetCacheTimeNow() + m_ExpirationPeriod;
+  WriteCacheInfo(folder, m_ExpirationDate, m_Index.empty() ? 0 : m_Index.begin()->accessTime);
+}
+
+int64_t Cache::GetExpirationDate() const {
+  Mutex::AutoLock lock(m_Mutex);
+  return m_ExpirationDate;
+}
+
+std::vector<CachedFolderEntry> Cache::GetIndex() const {
+  Mutex::AutoLock lock(m_Mutex);
+  return std::vector<CachedFolderEntry>(m_Index.begin(), m_Index.end());
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -13,7 +14,7 @@ struct CachedFolderEntry {
   std::string path;
   int32_t size = 0;
   int32_t version = 0;
-  int32_t accessTime = 0;
+  int64_t accessTime = 0;  // seconds since 1970
 };
 
 // A cache folder under the cache root: its folders, an in-memory index of them ordered by last access, the
@@ -30,7 +31,8 @@ class Cache {
   Cache(const Cache&) = delete;
   Cache& operator=(const Cache&) = delete;
 
-  // Opens the cache folder of that name; with scan set the index is rebuilt on the scan thread.
+  // Opens the cache folder of that name and takes its expiration date from its info file; with scan set
+  // the index is rebuilt on the scan thread.
   void Init(const std::string& name, bool scan);
   // The cache folder joined with the name (the cache folder itself for an empty name); see GetCachePath.
   std::string GetFolder(const std::string& name, bool create) const;
@@ -39,6 +41,17 @@ class Cache {
   // Evicts folders, least recently accessed first, until `needed` bytes are free; folders in use stay.
   // Whether the room is there at the end.
   bool FreeSpace(uint64_t needed);
+  // Moves the first entry of exactly that path to the given access time (any thread).
+  void UpdateTimestamp(const std::string& path, int64_t accessTime);
+  // Stops a running scan, then deletes the cache folder with everything in it unless something in it is in
+  // use. Whether it was deleted.
+  bool Clean();
+  // Writes the cache info file when the cache folder exists; with touch the expiration date first moves to
+  // now plus the expiration period.
+  void WriteInfo(bool touch);
+  int64_t GetExpirationDate() const;
+  // The index in access order, oldest first (a copy, for callers on any thread).
+  std::vector<CachedFolderEntry> GetIndex() const;
 
   const std::string& GetName() const { return m_Name; }
   uint64_t GetBytesUsed() const;
@@ -62,6 +75,7 @@ class Cache {
   void SubtractBytesLocked(int32_t size);
 
   std::string m_Name;
+  int64_t m_ExpirationDate = INT32_MAX;  // seconds since 1970
   uint64_t m_BytesUsed = 0;
   uint64_t m_MaximumBytes = 0;
   int32_t m_ExpirationPeriod = kDefaultExpirationPeriod;

@@ -105,6 +105,8 @@ PublishResult PublishCachedFolder(const std::string& folder, const std::string& 
 }
 
 bool RemoveCachedFolder(const std::string& target) {
+  // Without the cache folder there is nothing to remove, and no lock file could be made to wait on.
+  if (!IsDirectoryCreated(DeleteLastPathNameComponent(target))) return true;
   FileLock lock;
   if (!lock.Lock(target + ".lock", kPublishLockTimeoutSeconds)) return false;
   bool removed = true;

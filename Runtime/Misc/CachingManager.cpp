@@ -1,6 +1,7 @@
 #include "Runtime/Misc/CachingManager.h"
 
 #include <set>
+#include <vector>
 
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Misc/Cache.h"
 #include "Runtime/Misc/CachePaths.h"
+#include "Runtime/Misc/CachedFolderInfo.h"
 
 namespace {
 
@@ -38,6 +40,10 @@ CachingManager::~CachingManager() {
 void CachingManager::SetCurrentCache(const std::string& name, uint64_t maximumBytes) {
   ORVEX_DELETE(m_CurrentCache, kMemManager);
   m_CurrentCache = ORVEX_NEW(Cache, kMemManager);
+  // Opening a cache renews its expiration date; the index is still empty, so no folder is the oldest.
+  const std::string folder = GetCachePath(name, false);
+  if (!folder.empty() && IsDirectoryCreated(folder))
+    WriteCacheInfo(folder, GetCacheTimeNow() + Cache::kDefaultExpirationPeriod, 0);
   m_CurrentCache->SetMaximumBytes(maximumBytes);
   m_CurrentCache->Init(name, true);
 }
@@ -64,4 +70,11 @@ void CleanCacheTempFolders() {
         IsFileCreated(AppendPathName(entry, kTempFolderLockName)) && IsFileOrDirectoryInUse(entry);
     if (!writerRunning) DeleteFileOrDirectory(entry);
   }
+}
+
+bool IsVersionCached(const std::string& url, int version) {
+  const std::string folder =
+      GetCachingManager().GetCurrentCache()->GetFolder(GetCachedFolderName(url, version), false);
+  std::vector<std::string> names;
+  return !folder.empty() && ReadCachedFolderInfo(folder, nullptr, &names);
 }

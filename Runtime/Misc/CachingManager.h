@@ -34,3 +34,6 @@ CachingManager& GetCachingManager();
 
 // Deletes every entry of the cache root's "Temp" folder unless it holds a "__lock" file and is in use.
 void CleanCacheTempFolders();
+
+// Whether the current cache holds a readable folder for the URL and version.
+bool IsVersionCached(const std::string& url, int version);

@@ -19,6 +19,12 @@ class AsyncOperation {
 
   virtual bool IsDone() = 0;
   virtual float GetProgress() = 0;
+  // Operations that run in a queue keep a priority (higher runs first); others ignore it.
+  virtual int GetPriority() { return 0; }
+  virtual void SetPriority(int) {}
+  // Whether an operation may finish on the main thread yet (a level that waits to be shown says no).
+  virtual bool GetAllowActivation() { return true; }
+  virtual void SetAllowActivation(bool) {}
 
   // The count changes from the loading thread and the main thread alike; whichever thread drops it to 0
   // destroys the operation.

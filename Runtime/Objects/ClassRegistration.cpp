@@ -8,6 +8,7 @@
 
 // Real engine classes are included here as they are written, so that their ORVEX_CLASS_TYPE lines replace
 // the placeholders.
+#include "Runtime/Objects/AssetBundle.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/Collider.h"
 #include "Runtime/Objects/Component.h"

@@ -10,7 +10,7 @@ CompressedFileStreamDiskCache::CompressedFileStreamDiskCache(const std::string& 
 CompressedFileStreamDiskCache::~CompressedFileStreamDiskCache() = default;
 
 bool CompressedFileStreamDiskCache::TakeResult(const char* error) {
-  if (error != nullptr) SetError(error);
+  if (error != nullptr) SetCachingError(error);
   return error == nullptr;
 }
 

@@ -115,6 +115,7 @@ DownloadStream::DownloadStream(const char* cacheURL, int cacheVersion, uint32_t 
     : m_CacheURL(cacheURL != nullptr ? cacheURL : ""),
       m_CacheVersion(cacheVersion),
       m_ExpectedCRC(expectedCRC) {
+  m_WritesToCache.store(!m_CacheURL.empty(), std::memory_order_release);
   if (!m_Thread.Run(&DownloadStream::DecompressThread, this)) {
     // Nobody would take the chunks: fail now, so neither the feeder nor the owner waits for ever.
     m_StopRequested.store(true, std::memory_order_release);
@@ -159,6 +160,11 @@ void DownloadStream::Release() {
 
 std::string DownloadStream::GetError() const {
   return IsFailed() ? m_Error : std::string();
+}
+
+void DownloadStream::FailFrom(const FileStream& fileStream) {
+  m_CachingError.store(fileStream.HasCachingError(), std::memory_order_release);
+  Fail(fileStream.GetError());
 }
 
 void DownloadStream::Fail(const std::string& error) {
@@ -255,11 +261,12 @@ bool DownloadStream::ProcessChunk(const uint8_t* data, uint32_t length) {
     GetFileStream()->Abort();
     DestroyFileStream();
     m_CacheURL.clear();
+    m_WritesToCache.store(false, std::memory_order_release);
     if (!CreateFileStream()) return false;
     if (FeedFileStream(data, length)) return true;
   }
   FileStream* fileStream = GetFileStream();
-  Fail(fileStream->GetError());
+  FailFrom(*fileStream);
   fileStream->Abort();
   return false;
 }
@@ -326,7 +333,7 @@ bool DownloadStream::CheckLength() {
 void DownloadStream::FinishFileStream() {
   FileStream* fileStream = GetFileStream();
   fileStream->Finish();
-  if (fileStream->HasError()) Fail(fileStream->GetError());
+  if (fileStream->HasError()) FailFrom(*fileStream);
   m_Finished.store(true, std::memory_order_release);
 }
 

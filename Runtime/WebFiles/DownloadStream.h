@@ -63,6 +63,10 @@ class DownloadStream : private DownloadStreamLink {
   bool IsFinished() const { return m_Finished.load(std::memory_order_acquire); }
   bool IsReady() const { return m_Ready.load(std::memory_order_acquire); }
   bool IsHeaderParsed() const { return m_HeaderParsed.load(std::memory_order_acquire); }
+  // The body goes into the bundle cache: a cache URL was given and the cache took the first data.
+  bool WritesToCache() const { return m_WritesToCache.load(std::memory_order_acquire); }
+  // Failed while storing into the bundle cache (the download itself was sound).
+  bool HasCachingError() const { return IsFailed() && m_CachingError.load(std::memory_order_acquire); }
   // The failure text; empty while the stream has not failed.
   std::string GetError() const;
   // Valid once the header is parsed.
@@ -95,6 +99,7 @@ class DownloadStream : private DownloadStreamLink {
   bool CheckLength();
   void FinishFileStream();
   void Fail(const std::string& error);
+  void FailFrom(const FileStream& fileStream);
   void PublishLevels(int levelsComplete);
   bool GivesUpWaiting() const;
   void Unlink();
@@ -117,6 +122,8 @@ class DownloadStream : private DownloadStreamLink {
   std::atomic<bool> m_DownloadComplete{false};
   std::atomic<bool> m_Finished{false};
   std::atomic<bool> m_Failed{false};
+  std::atomic<bool> m_WritesToCache{false};
+  std::atomic<bool> m_CachingError{false};
   std::string m_Error;
   WebFileHeader m_Header;
   Thread m_Thread;

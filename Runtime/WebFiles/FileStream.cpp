@@ -35,6 +35,17 @@ void FileStream::SetError(const std::string& text) {
   m_Error = text;
 }
 
+void FileStream::SetCachingError(const std::string& text) {
+  Mutex::AutoLock lock(m_Mutex);
+  m_Error = text;
+  m_CachingError = true;
+}
+
+bool FileStream::HasCachingError() const {
+  Mutex::AutoLock lock(m_Mutex);
+  return m_CachingError && !m_Error.empty();
+}
+
 std::vector<WebFileEntry> FileStream::GetEntries() const {
   Mutex::AutoLock lock(m_Mutex);
   return m_Entries;

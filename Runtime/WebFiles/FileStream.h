@@ -51,11 +51,15 @@ class FileStream {
   // Empty while the stream is healthy; once set the stream is failed.
   std::string GetError() const;
   bool HasError() const;
+  // The failure came from storing into the bundle cache, not from the download: the same bytes would load
+  // from memory.
+  bool HasCachingError() const;
   // A snapshot of the entries taken under the stream's mutex.
   std::vector<WebFileEntry> GetEntries() const;
 
  protected:
   void SetError(const std::string& text);
+  void SetCachingError(const std::string& text);
   // Re-reads the directory from the first block of a body held in memory. Quiet mode takes back an error
   // this read set on a healthy stream: a directory that has not fully arrived is no failure yet.
   bool RefreshDirectoryFromFirstBlock(const uint8_t* firstBlock, uint32_t downloadedSize, bool quiet);
@@ -68,5 +72,6 @@ class FileStream {
   bool ReadDirectoryRecords(const uint8_t* data, uint32_t length);
 
   std::string m_Error;
+  bool m_CachingError = false;
   uint32_t m_ExpectedCRC = 0;
 };

@@ -11,7 +11,7 @@ UncompressedFileStreamDiskCache::UncompressedFileStreamDiskCache(const std::stri
 UncompressedFileStreamDiskCache::~UncompressedFileStreamDiskCache() = default;
 
 bool UncompressedFileStreamDiskCache::TakeResult(const char* error) {
-  if (error != nullptr) SetError(error);
+  if (error != nullptr) SetCachingError(error);
   return error == nullptr;
 }
 

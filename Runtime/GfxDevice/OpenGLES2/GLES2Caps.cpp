@@ -181,6 +181,8 @@ void InitGLES20Caps(DeviceCaps& caps) {
   caps.hasMipLevelBias = Has("GL_EXT_texture_lod_bias");
   caps.hasMipMaxLevel = Has("GL_APPLE_texture_max_level");
   caps.hasBlendMinMax = Has("GL_EXT_blend_minmax");
+  // OpenGL ES 2 blends with colour factors, separate alpha and subtraction; it has no logic operations.
+  caps.hasBlendSquare = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;
   caps.hasRenderToTexture = true;
   caps.npot = caps.npotRT = HasAny({"GL_OES_texture_npot", "GL_ARB_texture_non_power_of_two"}) ? 2 : 1;
 

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/OpenGLES2/TextureUploadGLES2.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/ShaderKit/PassState.h"
 #include "Runtime/Shaders/ShaderKit/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKit/SubProgram.h"
 
@@ -188,27 +189,11 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle* handle,
   CombinerScratch<float> colorComponents(stageCount * 4);
   auto* colors = reinterpret_cast<float(*)[4]>(colorComponents.Data());
   for (int stage = 0; stage < resolved; ++stage) {
-    const ShaderKit::TexEnv& texEnv =
-        ShaderKit::GetStageTexEnv(handle->stages[stage].textureProperty, properties);
+    const ShaderKit::TexEnv& texEnv = ShaderKit::GetStageTexEnv(handle->stages[stage].textureID, properties);
     ShaderKit::PrepareTexEnvData(texEnv, -1, properties, entries.Data()[stage]);
   }
-  for (int stage = 0; stage < stageCount; ++stage) {
-    const ShaderKit::ParserTextureStage& description = handle->stages[stage];
-    float* color = colors[stage];
-    int status = 0;
-    if (description.constantColorVector != -1) {
-      const float* vector = ShaderKit::PropertySheet::LookupWithGlobalFallbackB(
-          properties, description.constantColorVector, status);
-      std::copy(vector, vector + 4, color);
-      continue;
-    }
-    for (int component = 0; component < 4; ++component) {
-      const int property = description.constantColorProperties[component];
-      color[component] =
-          property == -1 ? description.constantColor[component]
-                         : *ShaderKit::PropertySheet::LookupWithGlobalFallbackA(properties, property, status);
-    }
-  }
+  for (int stage = 0; stage < stageCount; ++stage)
+    ShaderKit::ResolveColor(handle->stages[stage].constantColor, properties, colors[stage]);
   SetTextureCombinersThreadable(handle, entries.Data(), colors);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 
 namespace ShaderKit {
@@ -13,6 +14,23 @@ namespace ShaderKit {
 namespace {
 
 constexpr float kZeros[16] = {};
+constexpr int kIdentityFloatCount = 16 * 16;
+
+// Sixteen identity matrices, the default of every matrix lookup.
+const float* Identities() {
+  static const std::array<float, kIdentityFloatCount> kIdentities = [] {
+    std::array<float, kIdentityFloatCount> values{};
+    for (int matrix = 0; matrix < 16; ++matrix)
+      for (int i = 0; i < 4; ++i)
+        values[matrix * 16 + i * 5] = 1.0f;
+    return values;
+  }();
+  return kIdentities.data();
+}
+
+bool IsBuiltinOfKind(int id, uint32_t kind, int count) {
+  return FastPropertyName::IsKind(id, kind) && FastPropertyName::NumberOf(id) < count;
+}
 
 const TexEnv& DefaultTexEnv(int dimension) {
   static const std::array<TexEnv, 6> kDefaults = [] {
@@ -37,29 +55,67 @@ const BuiltinShaderParamValues& Builtins() {
 
 }  // namespace
 
+void PropertySheet::AddTexture(int nameId, const ParserProperty& declaration) {
+  TexEnv& texEnv = m_TexEnvs[nameId];
+  texEnv.SetTexture(0, declaration.textureDimension);
+  texEnv.SetTexGen(declaration.texGenMode);
+}
+
+PropertySheet::PropertySheet(const PropertySheet& other)
+    : m_FloatValues(other.m_FloatValues),
+      m_VectorValues(other.m_VectorValues),
+      m_MatrixRanges(other.m_MatrixRanges),
+      m_MatrixStorage(other.m_MatrixStorage),
+      m_TexEnvs(other.m_TexEnvs),
+      m_ColorProperties(other.m_ColorProperties) {}
+
+PropertySheet& PropertySheet::operator=(const PropertySheet& other) {
+  m_FloatValues = other.m_FloatValues;
+  m_VectorValues = other.m_VectorValues;
+  m_MatrixRanges = other.m_MatrixRanges;
+  m_MatrixStorage = other.m_MatrixStorage;
+  m_TexEnvs = other.m_TexEnvs;
+  m_ColorProperties = other.m_ColorProperties;
+  return *this;
+}
+
 void PropertySheet::SetVector(int nameId, const float value[4]) {
-  m_Vectors[nameId].assign(value, value + 4);
+  std::copy(value, value + 4, m_VectorValues[nameId].begin());
+}
+
+void PropertySheet::SetVectorComponent(int nameId, int component, float value) {
+  if (component < 0 || component > 3) return;
+  m_VectorValues.try_emplace(nameId, std::array<float, 4>{0, 0, 0, 0}).first->second[component] = value;
 }
 
 void PropertySheet::SetFloatArray(int nameId, const float* values, int count) {
-  m_Vectors[nameId].assign(values, values + std::max(count, 0));
+  count = std::max(count, 0);
+  auto [entry, inserted] = m_MatrixRanges.try_emplace(nameId, FloatRange{0, 0});
+  FloatRange& range = entry->second;
+  // The old floats of a moved property stay unused until the sheet goes.
+  if (inserted || range.count < count) {
+    range.first = static_cast<int>(m_MatrixStorage.size());
+    m_MatrixStorage.resize(m_MatrixStorage.size() + static_cast<size_t>(count));
+  }
+  range.count = count;
+  std::copy(values, values + count, m_MatrixStorage.begin() + range.first);
 }
 
 const float* PropertySheet::FindFloat(int nameId) const {
-  const auto found = m_Floats.find(nameId);
-  return found != m_Floats.end() ? &found->second : nullptr;
+  const auto found = m_FloatValues.find(nameId);
+  return found != m_FloatValues.end() ? &found->second : nullptr;
 }
 
 const float* PropertySheet::FindVector(int nameId) const {
-  const auto found = m_Vectors.find(nameId);
-  return found != m_Vectors.end() && found->second.size() >= 4 ? found->second.data() : nullptr;
+  const auto found = m_VectorValues.find(nameId);
+  return found != m_VectorValues.end() ? found->second.data() : nullptr;
 }
 
 const float* PropertySheet::FindFloatArray(int nameId, int& count) const {
-  const auto found = m_Vectors.find(nameId);
-  if (found == m_Vectors.end()) return nullptr;
-  count = static_cast<int>(found->second.size());
-  return found->second.data();
+  const auto found = m_MatrixRanges.find(nameId);
+  if (found == m_MatrixRanges.end()) return nullptr;
+  count = found->second.count;
+  return m_MatrixStorage.data() + found->second.first;
 }
 
 const TexEnv* PropertySheet::FindTexEnv(int nameId) const {
@@ -67,69 +123,116 @@ const TexEnv* PropertySheet::FindTexEnv(int nameId) const {
   return found != m_TexEnvs.end() ? &found->second : nullptr;
 }
 
+const float* PropertySheet::GetFloat(int nameId) const {
+  const float* value = FindFloat(nameId);
+  return value != nullptr ? value : kZeros;
+}
+
+const float* PropertySheet::GetVector(int nameId) const {
+  const float* value = FindVector(nameId);
+  return value != nullptr ? value : kZeros;
+}
+
+bool PropertySheet::HasProperty(int nameId) const {
+  return m_FloatValues.count(nameId) != 0 || m_VectorValues.count(nameId) != 0 ||
+         m_MatrixRanges.count(nameId) != 0 || m_TexEnvs.count(nameId) != 0;
+}
+
+int PropertySheet::GetMemoryUsage() const {
+  return 172 + 8 * static_cast<int>(m_FloatValues.size() + m_ColorProperties.size()) +
+         20 * static_cast<int>(m_VectorValues.size()) + 12 * static_cast<int>(m_MatrixRanges.size()) +
+         16 * static_cast<int>(m_TexEnvs.size()) + static_cast<int>(m_MatrixStorage.size());
+}
+
 const float* PropertySheet::LookupWithGlobalFallbackA(const PropertySheet* sheet, int nameId, int& status) {
-  if (nameId == FastPropertyName::kNotInitialized) {
-    status = kNoProperty;
-    return kZeros;
-  }
-  if (sheet != nullptr)
-    if (const float* value = sheet->FindFloat(nameId)) return Answer(status, kFoundInSheet, value);
-  if (const float* value = GetGlobalPropertySheet().FindFloat(nameId))
-    return Answer(status, kFoundInGlobalSheet, value);
-  if (FastPropertyName::IsKind(nameId, FastPropertyName::kBuiltinVector)) {
-    status = kFoundBuiltin;
-    return &Builtins().GetVectorParam(FastPropertyName::NumberOf(nameId)).x;
-  }
-  status = kNotFound;
-  return kZeros;
+  return LookupWithGlobalFallbackB(sheet, nameId, status, /*scalar=*/true);
 }
 
 const float* PropertySheet::LookupWithGlobalFallbackB(const PropertySheet* sheet, int nameId, int& status) {
-  if (nameId == FastPropertyName::kNotInitialized) {
-    status = kNoProperty;
-    return kZeros;
+  return LookupWithGlobalFallbackB(sheet, nameId, status, /*scalar=*/false);
+}
+
+// Floats and vectors differ only in the map searched; a float lookup of a built-in reads its first component.
+const float* PropertySheet::LookupWithGlobalFallbackB(const PropertySheet* sheet, int nameId, int& status,
+                                                      bool scalar) {
+  if (nameId == FastPropertyName::kNotInitialized) return Answer(status, kNoProperty, kZeros);
+  if (FastPropertyName::IsBuiltinId(nameId)) {
+    if (!IsBuiltinOfKind(nameId, FastPropertyName::kBuiltinVector, kShaderVecCount))
+      return Answer(status, kNotFound, kZeros);
+    return Answer(status, kFoundBuiltin, &Builtins().GetVectorParam(FastPropertyName::NumberOf(nameId)).x);
   }
+  auto find = [&](const PropertySheet& from) {
+    return scalar ? from.FindFloat(nameId) : from.FindVector(nameId);
+  };
   if (sheet != nullptr)
-    if (const float* value = sheet->FindVector(nameId)) return Answer(status, kFoundInSheet, value);
-  if (const float* value = GetGlobalPropertySheet().FindVector(nameId))
-    return Answer(status, kFoundInGlobalSheet, value);
-  if (FastPropertyName::IsKind(nameId, FastPropertyName::kBuiltinVector)) {
-    status = kFoundBuiltin;
-    return &Builtins().GetVectorParam(FastPropertyName::NumberOf(nameId)).x;
-  }
-  status = kNotFound;
-  return kZeros;
+    if (const float* value = find(*sheet)) return Answer(status, kFoundInSheet, value);
+  if (const float* value = find(GetGlobalPropertySheet())) return Answer(status, kFoundInGlobalSheet, value);
+  return Answer(status, kNotFound, kZeros);
 }
 
 const float* PropertySheet::LookupFloatArrayWithGlobalFallback(const PropertySheet* sheet, int nameId,
                                                                int& count, int& status) {
+  // The fixed default is a whole block of identity matrices, so a reader of the reported count stays inside
+  // it.
+  count = kIdentityFloatCount;
+  if (nameId == FastPropertyName::kNotInitialized) return Answer(status, kNoProperty, Identities());
+  if (FastPropertyName::IsBuiltinId(nameId)) {
+    if (!IsBuiltinOfKind(nameId, FastPropertyName::kBuiltinMatrix, kShaderMatCount))
+      return Answer(status, kNotFound, Identities());
+    count = 16;
+    return Answer(status, kFoundBuiltin,
+                  Builtins().GetMatrixParam(FastPropertyName::NumberOf(nameId)).m_Data);
+  }
   if (sheet != nullptr)
     if (const float* values = sheet->FindFloatArray(nameId, count))
       return Answer(status, kFoundInSheet, values);
   if (const float* values = GetGlobalPropertySheet().FindFloatArray(nameId, count))
     return Answer(status, kFoundInGlobalSheet, values);
-  if (FastPropertyName::IsKind(nameId, FastPropertyName::kBuiltinMatrix)) {
-    status = kFoundBuiltin;
-    count = 16;
-    return Builtins().GetMatrixParam(FastPropertyName::NumberOf(nameId)).m_Data;
-  }
-  status = nameId == FastPropertyName::kNotInitialized ? kNoProperty : kNotFound;
-  count = 16;
-  return kZeros;
+  count = kIdentityFloatCount;
+  return Answer(status, kNotFound, Identities());
 }
 
 const TexEnv& PropertySheet::LookupTexEnvWithGlobalFallback(const PropertySheet* sheet, int nameId,
                                                             int dimension, int& status) {
-  if (sheet != nullptr)
-    if (const TexEnv* texEnv = sheet->FindTexEnv(nameId)) return Answer(status, kFoundInSheet, *texEnv);
-  if (const TexEnv* texEnv = GetGlobalPropertySheet().FindTexEnv(nameId))
-    return Answer(status, kFoundInGlobalSheet, *texEnv);
-  if (FastPropertyName::IsKind(nameId, FastPropertyName::kBuiltinTexEnv)) {
-    status = kFoundBuiltin;
-    return Builtins().GetTexEnvParam(FastPropertyName::NumberOf(nameId));
+  // A slot answers when it has a texture of the requested dimension (any, for 5).
+  auto matches = [dimension](const TexEnv& texEnv) {
+    return texEnv.GetTextureID() != 0 &&
+           (dimension == static_cast<int>(TextureDimension::Any) || texEnv.GetDimension() == dimension);
+  };
+  if (FastPropertyName::IsBuiltinId(nameId)) {
+    // Text may name any built-in as a texture (`_Time`); only the texture table answers, within its range.
+    if (IsBuiltinOfKind(nameId, FastPropertyName::kBuiltinTexEnv, kShaderTexEnvCount)) {
+      const TexEnv& texEnv = Builtins().GetTexEnvParam(FastPropertyName::NumberOf(nameId));
+      if (matches(texEnv)) return Answer(status, kFoundBuiltin, texEnv);
+    }
+    return Answer(status, kNotFound, DefaultTexEnv(dimension));
   }
-  status = nameId == FastPropertyName::kNotInitialized ? kNoProperty : kNotFound;
-  return DefaultTexEnv(dimension);
+  if (sheet != nullptr)
+    if (const TexEnv* texEnv = sheet->FindTexEnv(nameId); texEnv != nullptr && matches(*texEnv))
+      return Answer(status, kFoundInSheet, *texEnv);
+  if (const TexEnv* texEnv = GetGlobalPropertySheet().FindTexEnv(nameId);
+      texEnv != nullptr && matches(*texEnv))
+    return Answer(status, kFoundInGlobalSheet, *texEnv);
+  return Answer(status, nameId == FastPropertyName::kNotInitialized ? kNoProperty : kNotFound,
+                DefaultTexEnv(dimension));
+}
+
+bool GetTextureDimensionAndTexGen(const PropertySheet* sheet, int nameId, int& dimension, int& texGen) {
+  const TexEnv* texEnv = nullptr;
+  if (FastPropertyName::IsBuiltinId(nameId)) {
+    if (IsBuiltinOfKind(nameId, FastPropertyName::kBuiltinTexEnv, kShaderTexEnvCount))
+      texEnv = &Builtins().GetTexEnvParam(FastPropertyName::NumberOf(nameId));
+  } else {
+    texEnv = sheet != nullptr ? sheet->FindTexEnv(nameId) : nullptr;
+    if (texEnv == nullptr) texEnv = GetGlobalPropertySheet().FindTexEnv(nameId);
+  }
+  dimension = texEnv != nullptr ? texEnv->GetDimension() : -1;
+  texGen = texEnv != nullptr ? texEnv->GetTexGen() : -1;
+  return texEnv != nullptr;
+}
+
+bool IsTextureDimensionSupported(int dimension) {
+  return dimension != static_cast<int>(TextureDimension::Dim3D) || GetDeviceCaps().supports3DTextures;
 }
 
 PropertySheet& GetGlobalPropertySheet() {

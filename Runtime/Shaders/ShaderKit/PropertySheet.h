@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "Runtime/Shaders/Core/TexEnv.h"
+#include "Runtime/Shaders/Parser/ParseTree.h"
 
 struct TexEnvData;
 
@@ -19,38 +23,92 @@ enum PropertyLookupStatus : int {
   kNotFound = 4       // a default value
 };
 
-// Live property values by property id: floats, vectors, float arrays (matrices) and texture slots. Lookups
-// fall back to the global sheet, then to the current device's built-in values, then to defaults.
-// (Least form until the shader kit is written: values are set directly by their owners.)
+// Live property values by property id: floats, four-float vectors (colours too), float arrays (4x4 matrices,
+// kept in one storage block) and texture slots. Shaders keep one with their declared defaults, materials a
+// copy overlaid with their own values, and one global sheet stands in for whatever a sheet lacks. Shared by
+// reference count: the holder that drops the last reference deletes it. Main thread; the texture slots are
+// still least forms (no texture objects yet).
 class PropertySheet {
  public:
-  void SetFloat(int nameId, float value) { m_Floats[nameId] = value; }
+  PropertySheet() = default;
+  ~PropertySheet() = default;
+  // An independent copy with a reference count of 1.
+  PropertySheet(const PropertySheet& other);
+  // Takes the other sheet's values; the reference count stays.
+  PropertySheet& operator=(const PropertySheet& other);
+
+  void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+  void Release() {
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  }
+
+  // Every setter inserts the property when it is absent.
+  void SetFloat(int nameId, float value) { m_FloatValues[nameId] = value; }
   void SetVector(int nameId, const float value[4]);
+  // One component; a new vector starts as zeros.
+  void SetVectorComponent(int nameId, int component, float value);
+  // count floats (16 per 4x4 matrix). A property keeps its place in the storage while it fits there, and
+  // moves to the end when it grows.
   void SetFloatArray(int nameId, const float* values, int count);
   void SetMatrix(int nameId, const Matrix4x4f& matrix) { SetFloatArray(nameId, matrix.m_Data, 16); }
+  // Names declared as colours (their values convert between colour spaces).
+  void AddColorProperty(int nameId) { m_ColorProperties.insert(nameId); }
+  bool IsColorProperty(int nameId) const { return m_ColorProperties.count(nameId) != 0; }
+  // A texture property as declared: its slot with the declared dimension and texture generation.
+  void AddTexture(int nameId, const ParserProperty& declaration);
   // The texture slot of the id, made in its default state on first use.
   TexEnv& GetOrCreateTexEnv(int nameId) { return m_TexEnvs[nameId]; }
 
+  // The stored value, or null.
   const float* FindFloat(int nameId) const;
   const float* FindVector(int nameId) const;
   const float* FindFloatArray(int nameId, int& count) const;
   const TexEnv* FindTexEnv(int nameId) const;
+  // The stored value, or a shared zero (nothing is inserted).
+  const float* GetFloat(int nameId) const;
+  const float* GetVector(int nameId) const;
+  // Whether any kind of value is stored under the name (the colour names are not consulted).
+  bool HasProperty(int nameId) const;
+  // Bytes the sheet reports for a material's memory use.
+  int GetMemoryUsage() const;
 
-  // A float (A) or a vector of four floats (B) with global and built-in fallback; never null.
+  // A float (A) or a vector of four floats (B): a built-in id from the device's values (status 2; a built-in
+  // of another kind is found nowhere), else the sheet (0), the global sheet (1), a zero default (3 for id -1,
+  // 4).
   static const float* LookupWithGlobalFallbackA(const PropertySheet* sheet, int nameId, int& status);
   static const float* LookupWithGlobalFallbackB(const PropertySheet* sheet, int nameId, int& status);
-  // A float array (matrices): at least `minimumCount` floats readable; count receives the stored count.
+  // A float array (matrices), with the same order; count receives the floats available. The default is a
+  // block of 16 identity matrices.
   static const float* LookupFloatArrayWithGlobalFallback(const PropertySheet* sheet, int nameId, int& count,
                                                          int& status);
-  // A texture slot; the default slot of the dimension when none has the id.
+  // A texture slot that has a texture of the dimension (5: any): a built-in texture, the sheet, the global
+  // sheet; the default slot of the dimension when none does.
   static const TexEnv& LookupTexEnvWithGlobalFallback(const PropertySheet* sheet, int nameId, int dimension,
                                                       int& status);
 
  private:
-  std::map<int, float> m_Floats;
-  std::map<int, std::vector<float>> m_Vectors;  // four floats each, or arrays
+  struct FloatRange {
+    int first;
+    int count;
+  };
+
+  static const float* LookupWithGlobalFallbackB(const PropertySheet* sheet, int nameId, int& status,
+                                                bool scalar);
+
+  std::atomic<int> m_RefCount{1};
+  std::map<int, float> m_FloatValues;
+  std::map<int, std::array<float, 4>> m_VectorValues;
+  std::map<int, FloatRange> m_MatrixRanges;
+  std::vector<float> m_MatrixStorage;
   std::map<int, TexEnv> m_TexEnvs;
+  std::set<int> m_ColorProperties;
 };
+
+// The dimension and texture generation of the texture a property names (the sheet, then the global sheet; the
+// device's slot for a built-in texture); false, with both -1, when none has it.
+bool GetTextureDimensionAndTexGen(const PropertySheet* sheet, int nameId, int& dimension, int& texGen);
+// Whether the device can sample textures of a dimension: 3D needs the capability, the others always.
+bool IsTextureDimensionSupported(int dimension);
 
 // The one process-wide sheet the lookups fall back to.
 PropertySheet& GetGlobalPropertySheet();
@@ -61,17 +119,5 @@ const TexEnv& GetStageTexEnv(int textureProperty, const PropertySheet* sheet);
 // texture matrix (from the slot's placement, or the property `scaleOffsetProperty` when not -1).
 void PrepareTexEnvData(const TexEnv& texEnv, int scaleOffsetProperty, const PropertySheet* sheet,
                        TexEnvData& out);
-
-// One stage of a fixed-function texture-combiner pass as the shader parser records it.
-struct ParserTextureStage {
-  int textureProperty = -1;
-  // Each constant-colour component: its literal value, or the float property id when not -1.
-  float constantColor[4] = {0, 0, 0, 0};
-  int constantColorProperties[4] = {-1, -1, -1, -1};
-  // The whole constant colour as one vector property, or -1.
-  int constantColorVector = -1;
-  uint32_t colorCombiner = 0;
-  uint32_t alphaCombiner = 0;
-};
 
 }  // namespace ShaderKit

@@ -7,11 +7,6 @@
 
 namespace ShaderKit {
 
-std::string& CurrentShaderName() {
-  static std::string name;
-  return name;
-}
-
 SubProgram::SubProgram(GpuProgram* program, GpuProgramCreationRecord& record)
     : m_Program(program),
       m_Bindings(record.GetChannelBindings()),

@@ -30,6 +30,7 @@ class SubProgram {
   GpuParamTable* GetParams(int fogMode) const { return m_Params[fogMode]; }
   void SetParams(int fogMode, GpuParamTable* params);
   const VertexChannelBindings& GetChannelBindings() const { return m_Bindings; }
+  VertexChannelBindings& GetChannelBindings() { return m_Bindings; }
   bool HasParamsPerFogMode() const { return m_ParamsPerFogMode; }
 
  private:

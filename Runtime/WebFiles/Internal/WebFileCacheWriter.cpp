@@ -6,6 +6,7 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Core/WebFiles/RedactURL.h"
 #include "Runtime/Misc/Cache.h"
 #include "Runtime/Misc/CachePaths.h"
 #include "Runtime/Misc/CachedFolderInfo.h"
@@ -25,17 +26,6 @@ constexpr char kCantMoveIntoPlace[] = "Couldn't move cache data into place.";
 
 Cache& GetCurrentCache() {
   return *GetCachingManager().GetCurrentCache();
-}
-
-// The URL as the console may show it: user information and the query can carry credentials and tokens.
-std::string RedactURL(const std::string& url) {
-  std::string shown = url.substr(0, url.find_first_of("?#"));
-  const size_t scheme = shown.find("://");
-  const size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
-  const size_t userEnd = shown.find('@', authority);
-  if (userEnd != std::string::npos && userEnd < shown.find('/', authority))
-    shown.erase(authority, userEnd + 1 - authority);
-  return shown;
 }
 
 }  // namespace
@@ -63,9 +53,7 @@ WebFileCacheWriter::~WebFileCacheWriter() {
 }
 
 const char* WebFileCacheWriter::CheckEntryName(const std::string& name) {
-  const bool storable = !name.empty() && name != kTempFolderLockName && name != kCachedFolderInfoName &&
-                        name.find('\n') == std::string::npos;
-  return storable ? nullptr : kCantWriteCacheFile;
+  return IsCachedFileName(name) ? nullptr : kCantWriteCacheFile;
 }
 
 const char* WebFileCacheWriter::SecureSpace(uint64_t bytes) {

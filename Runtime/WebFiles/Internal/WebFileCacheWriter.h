@@ -21,9 +21,8 @@ class WebFileCacheWriter {
   WebFileCacheWriter(const WebFileCacheWriter&) = delete;
   WebFileCacheWriter& operator=(const WebFileCacheWriter&) = delete;
 
-  // Whether a (canonical) directory name can be written as a file of the temporary folder: not empty, not
-  // one of the folder's own files ("__lock", the info file), and no line break, which would split it into
-  // two names in the info file. Null when it can.
+  // Whether a (canonical) directory name can be written as a file of the temporary folder (IsCachedFileName:
+  // one path component, not one of the folder's own files, no line break). Null when it can.
   static const char* CheckEntryName(const std::string& name);
 
   // Makes room in the current cache for the given number of bytes.

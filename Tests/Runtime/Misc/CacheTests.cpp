@@ -15,6 +15,7 @@
 #include "Runtime/Misc/CachedFolderInfo.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Tests/Runtime/Misc/ScopedBundleCache.h"
+#include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/ScopedFileLock.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -83,12 +84,17 @@ TEST(CachedFolderInfo, ReadsValidInfoFilesOnly) {
       {"-1\n1234\n3\nCAB-a\nCAB-b\nl", false, false, {}},
       {"-1\n1234\n2\na\nb", false, false, {}},
       {"-1\n12", false, false, {}},
+      // Names become paths of files to open: anything but one plain component is refused.
+      {"-1\n1234\n1\n../escape\n", false, true, {}},
+      {"-1\n1234\n2\na\nsub/b\n", false, true, {}},
+      {"-1\n1234\n1\n__lock\n", false, true, {}},
+      {"-1\n1234\n1\n..\n", false, true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     TempFolder folder;
     folder.WriteFile(kCachedFolderInfoName, c.text);
-    int32_t time = 0;
+    int64_t time = 0;
     std::vector<std::string> names;
     EXPECT_EQ(c.validWithNames, ReadCachedFolderInfo(folder.Path(), &time, &names));
     EXPECT_EQ(c.names, names);
@@ -108,6 +114,47 @@ TEST(CachedFolderInfo, WritesTheFormatAndReportsFailure) {
   ASSERT_TRUE(ReadStringFromFile(&text, folder / kCachedFolderInfoName));
   EXPECT_EQ(expected, text);
   EXPECT_EQ(0, WriteCachedFolderInfo(folder / "missing", {"a"}, 1));
+}
+
+TEST(CachedFolderInfo, TimesPast2038KeepTheirValue) {
+  TempFolder folder;
+  const int64_t year2100 = 4102444800;
+  ASSERT_NE(0, WriteCachedFolderInfo(folder.Path(), {"a"}, year2100));
+  int64_t time = 0;
+  ASSERT_TRUE(ReadCachedFolderInfo(folder.Path(), &time, nullptr));
+  EXPECT_EQ(year2100, time);
+}
+
+TEST(CacheInfo, ReadsAndWritesTheCacheFolderInfo) {
+  struct Case {
+    const char* text;
+    bool valid;
+    int64_t expiration;
+    int64_t oldest;
+  };
+  const Case cases[] = {
+      {"1800000000\n1\n1700000000\n", true, 1800000000, 1700000000},
+      {"1800000000\n", true, 1800000000, -1},  // one line: the oldest time stays as it was
+      {"4102444800\n1\n0\n", true, 4102444800, 0},
+      {"1800000000\n0\n5\n", false, -1, -1},  // format version below 1
+      {"1800000000\n1\n", false, -1, -1},
+      {"", false, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempFolder folder;
+    folder.WriteFile(kCachedFolderInfoName, c.text);
+    int64_t expiration = -1;
+    int64_t oldest = -1;
+    EXPECT_EQ(c.valid, ReadCacheInfo(folder.Path(), &expiration, &oldest));
+    EXPECT_EQ(c.expiration, expiration);
+    EXPECT_EQ(c.oldest, oldest);
+  }
+  TempFolder folder;
+  EXPECT_EQ(24, WriteCacheInfo(folder.Path(), 1800000000, 1700000000));
+  std::string text;
+  ASSERT_TRUE(ReadStringFromFile(&text, folder / kCachedFolderInfoName));
+  EXPECT_EQ("1800000000\n1\n1700000000\n", text);
 }
 
 TEST(CachePaths, AreEmptyWithoutACacheFolderAndNeverRelative) {
@@ -196,6 +243,88 @@ TEST(Cache, ScanIndexesTheFoldersAlreadyThereAndDropsExpiredOnes) {
   EXPECT_FALSE(IsDirectoryCreated(expired));
   EXPECT_EQ(static_cast<uint64_t>(GetFolderSize(cache.SharedFolder() + "/kept")),
             cache.GetCache().GetBytesUsed());
+}
+
+TEST(Cache, OpeningRenewsTheExpirationAndTheScanRecordsTheOldestFolder) {
+  ScopedBundleCache cache;
+  MakeCachedFolder(cache, "old", 10, 40);
+  MakeCachedFolder(cache, "new", 10, 2);
+  ASSERT_NE(0, WriteCacheInfo(cache.SharedFolder(), 1000, 0));
+  cache.Reopen(CachingManager::kSharedCacheMaximumBytes);
+  int64_t expiration = 0;
+  int64_t oldest = 0;
+  ASSERT_TRUE(ReadCacheInfo(cache.SharedFolder(), &expiration, &oldest));
+  EXPECT_NEAR(GetCacheTimeNow() + Cache::kDefaultExpirationPeriod, expiration, 5);
+  EXPECT_EQ(expiration, cache.GetCache().GetExpirationDate());
+  EXPECT_NEAR(GetCacheTimeNow() - 40 * kDay, oldest, 5);
+}
+
+TEST(Cache, UpdateTimestampMovesAFolderToTheRecentEnd) {
+  ScopedBundleCache cache;
+  const std::string first = MakeCachedFolder(cache, "first", 10, 3);
+  const std::string second = MakeCachedFolder(cache, "second", 10, 2);
+  cache.Reopen(CachingManager::kSharedCacheMaximumBytes);
+  cache.GetCache().UpdateTimestamp(first, GetCacheTimeNow());
+  cache.GetCache().UpdateTimestamp(cache.SharedFolder() + "/unknown", 1);  // no entry: nothing changes
+  const std::vector<CachedFolderEntry> index = cache.GetCache().GetIndex();
+  ASSERT_EQ(2u, index.size());
+  EXPECT_EQ(second, index[0].path);
+  EXPECT_EQ(first, index[1].path);
+}
+
+TEST(Cache, CleanDeletesEverythingUnlessSomethingIsInUse) {
+  ScopedBundleCache cache;
+  const std::string folder = MakeCachedFolder(cache, "bundle", 10, 1);
+  cache.Reopen(CachingManager::kSharedCacheMaximumBytes);
+  {
+    ScopedFileLock reading(folder + "/data");
+    EXPECT_FALSE(cache.GetCache().Clean());
+    EXPECT_TRUE(IsDirectoryCreated(folder));
+    EXPECT_LT(0u, cache.GetCache().GetBytesUsed());
+  }
+  EXPECT_TRUE(cache.GetCache().Clean());
+  EXPECT_FALSE(IsDirectoryCreated(cache.SharedFolder()));
+  EXPECT_EQ(0u, cache.GetCache().GetBytesUsed());
+  EXPECT_TRUE(cache.GetCache().GetIndex().empty());
+  EXPECT_TRUE(cache.GetCache().IsReady());
+}
+
+TEST(Cache, IsVersionCachedReadsTheFolderOfTheURLAndVersion) {
+  ScopedBundleCache cache;
+  const std::string url = "https://cdn.example.com/a/level.unity3d?x=1";
+  ASSERT_TRUE(CreateFolderWithParents(cache.SharedFolder() + "/" + GetCachedFolderName(url, 4)));
+  EXPECT_FALSE(IsVersionCached(url, 4));  // no info file yet
+  ASSERT_NE(0, WriteCachedFolderInfo(cache.SharedFolder() + "/" + GetCachedFolderName(url, 4), {"CAB-a"}));
+  EXPECT_TRUE(IsVersionCached(url, 4));
+  EXPECT_TRUE(IsVersionCached("http://other.example.org/level.unity3d", 4));  // the file name decides
+  EXPECT_FALSE(IsVersionCached(url, 5));
+}
+
+// The reader of a cached bundle may be another process: its lock keeps the folder out of eviction.
+TEST(Cache, FreeSpaceSparesAFolderLockedByAnotherProcess) {
+  ScopedBundleCache cache;
+  const std::string locked = MakeCachedFolder(cache, "locked", 1000, 30);
+  const std::string unlocked = MakeCachedFolder(cache, "unlocked", 1000, 20);
+  cache.Reopen(CachingManager::kSharedCacheMaximumBytes);
+  cache.GetCache().SetMaximumBytes(cache.GetCache().GetBytesUsed());
+  const std::string ready = locked + "/../ready";
+  const std::string done = locked + "/../done";
+  ChildProcess holder([&] {
+    const int descriptor = open((locked + "/data").c_str(), O_RDONLY);
+    if (descriptor < 0 || flock(descriptor, LOCK_EX | LOCK_NB) != 0) return std::string("no lock");
+    WriteBytesToFile("", 0, ready);
+    for (int step = 0; step < 10000 && !IsFileCreated(done); ++step)
+      usleep(1000);
+    return std::string();
+  });
+  for (int step = 0; step < 10000 && !IsFileCreated(ready); ++step)
+    usleep(1000);
+  ASSERT_TRUE(IsFileCreated(ready));
+  EXPECT_TRUE(cache.GetCache().FreeSpace(500));
+  EXPECT_TRUE(IsDirectoryCreated(locked));
+  EXPECT_FALSE(IsDirectoryCreated(unlocked));
+  WriteBytesToFile("", 0, done);
+  EXPECT_EQ("", holder.Wait(10));
 }
 
 TEST(CachingManager, CleaningTempFoldersKeepsOnlyRunningWriters) {

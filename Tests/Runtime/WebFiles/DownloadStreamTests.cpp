@@ -7,9 +7,9 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Utilities/ApplicationFolders.h"
+#include "Runtime/Misc/CachedFolderInfo.h"
 #include "Runtime/WebFiles/DownloadStream.h"
 #include "Runtime/WebFiles/FileStream.h"
-#include "Runtime/Misc/CachedFolderInfo.h"
 #include "Tests/Runtime/WebFiles/WebFileTestHelpers.h"
 #include "Tests/Support/WebFileBuilder.h"
 
@@ -276,6 +276,7 @@ TEST(DownloadStream, CachedDownloadsGoIntoTheCacheAndPublishOnlyWhenThere) {
     EXPECT_TRUE(stream->IsFinished());
     EXPECT_EQ(compressed ? FileStream::kCompressedDiskCache : FileStream::kUncompressedDiskCache,
               stream->GetFileStream()->GetKind());
+    EXPECT_TRUE(stream->WritesToCache());
     const std::string folder = cache.SharedFolder() + "/" + GetCachedFolderName(kURL, 2);
     std::vector<std::string> names;
     ASSERT_TRUE(ReadCachedFolderInfo(folder, nullptr, &names));
@@ -296,6 +297,7 @@ TEST(DownloadStream, ACacheWithoutRoomLeavesTheDownloadInMemory) {
     EXPECT_EQ("", stream->GetError());
     EXPECT_EQ(compressed ? FileStream::kCompressedMemory : FileStream::kUncompressedMemory,
               stream->GetFileStream()->GetKind());
+    EXPECT_FALSE(stream->WritesToCache());
     ExpectFilesOf(builder, *stream);
     EXPECT_FALSE(IsDirectoryCreated(cache.SharedFolder() + "/" + GetCachedFolderName(kURL, 2)));
   }
@@ -304,11 +306,13 @@ TEST(DownloadStream, ACacheWithoutRoomLeavesTheDownloadInMemory) {
 TEST(DownloadStream, ACacheFailureOnALaterChunkFailsTheDownload) {
   ScopedBundleCache cache;
   WebFileBuilder builder;
-  builder.AddFile("first", RandomBytes(300000, 6)).AddFile("missing/folder", RandomBytes(1000, 7));
+  // A name longer than the file system allows: refused only when its file is opened, after the first chunk.
+  builder.AddFile("first", RandomBytes(300000, 6)).AddFile(std::string(300, 'n'), RandomBytes(1000, 7));
   StreamHolder stream(kURL, 2, 0);
   FeedAll(*stream, builder.Build(false), {131072});
   ASSERT_TRUE(UpdateUntilDone(*stream));
   EXPECT_EQ("Couldn't write to cache file!", stream->GetError());
+  EXPECT_TRUE(stream->HasCachingError());  // the same bytes would load from memory
   EXPECT_EQ(FileStream::kUncompressedDiskCache, stream->GetFileStream()->GetKind());
 }
 
