@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "Classes/EngineModules.h"
 #include "Runtime/Bindings/StartScriptRuntime.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Persistence/PathNamePersistentManager.h"
-#include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Utilities/ApplicationFolders.h"
@@ -18,8 +17,9 @@
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Platform/PlatformServices.h"
-#include "Runtime/Scripting/AssemblyManager.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ bool StartScripting(int argc, char** argv) {
 void StartEngine() {
   InitPersistentManager();
   Object::StaticInitialize();
-  AssemblyManager::RegisterClassAheadOfList();
-  InitializeEngine();
+  InitializeEngine(EngineClassLibraries());
 
   PrintfConsole("Initialize engine version: %s\n", ORVEX_VERSION_STRING);
   CreateJobScheduler();

@@ -11,3 +11,7 @@ inline const void* GfxAllocationKey(uintptr_t nameOrID, uintptr_t tag = 0) {
   // The statistics take an opaque key; these keys are numbers and are never dereferenced.
   return reinterpret_cast<const void*>(nameOrID | tag);  // NOLINT(performance-no-int-to-ptr)
 }
+
+inline const void* VertexBufferAllocationKey(uintptr_t buffer) {
+  return GfxAllocationKey(buffer, kVertexBufferAllocationTag);
+}

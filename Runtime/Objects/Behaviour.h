@@ -50,4 +50,3 @@ class Behaviour : public Orvex::Component {
   uint8_t m_Enabled = 1;
   bool m_IsAddedToManager = false;
 };
-ORVEX_CLASS_TYPE(Behaviour)

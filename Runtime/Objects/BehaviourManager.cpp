@@ -1,6 +1,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/Behaviour.h"
 
 namespace {
@@ -30,6 +31,7 @@ Manager& Existing(Manager* manager) {
 }  // namespace
 
 void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t executionOrder) {
+  ORVEX_ASSERT_MAIN_THREAD();
   // try_emplace builds the bucket in place: its list heads must never move.
   m_Buckets.try_emplace(executionOrder).first->second.pending.PushBack(node);
 }
@@ -40,6 +42,7 @@ void BaseBehaviourManager::IntegratePendingBehaviours() {
 }
 
 void BaseBehaviourManager::CommonUpdate(UpdateSlot slot) {
+  ORVEX_ASSERT_MAIN_THREAD();
   IntegratePendingBehaviours();
   // A bucket created during the pass is visited too, but its behaviours wait in its pending list.
   for (auto& [key, bucket] : m_Buckets)

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Internal/ObjectCore.h"
 #include "Runtime/Objects/Object.h"
 
@@ -21,6 +22,9 @@ struct ClassRegistration {
   ClassCallback initialize;
   ClassCallback postInitialize;
   ClassCallback cleanup;
+  ObjectFactory placeholderFactory;  // for the unwritten classes below a written one
+  int placeholderSize;
+  bool isPlaceholder;
 };
 
 struct CStringLess {
@@ -42,6 +46,61 @@ void SetBit(uint32_t* bits, unsigned index, bool value) {
     bits[index >> 5] |= 1u << (index & 31);
   else
     bits[index >> 5] &= ~(1u << (index & 31));
+}
+
+const ClassRegistration* FindRegistration(int classID) {
+  if (classID < 0 || static_cast<size_t>(classID) >= g_RegistrationCount) return nullptr;
+  return &g_Registrations[classID];
+}
+
+// The record of the class, the table grown to hold it; null when the table cannot grow.
+ClassRegistration* RegistrationFor(int classID) {
+  ORVEX_ASSERT(classID >= 0 && classID < kClassIDLimit);
+  const size_t needed = static_cast<size_t>(classID) + 1;
+  if (needed > g_RegistrationCount) {
+    auto* grown = static_cast<ClassRegistration*>(
+        ORVEX_REALLOC(kMemPermanent, g_Registrations, needed * sizeof(ClassRegistration)));
+    if (grown == nullptr) return nullptr;
+    for (size_t i = g_RegistrationCount; i < needed; ++i)
+      grown[i] = {};
+    g_Registrations = grown;
+    g_RegistrationCount = needed;
+  }
+  return &g_Registrations[classID];
+}
+
+bool IsRegistered(const ClassRegistration& record) {
+  return record.registerInfo || record.initialize || record.postInitialize || record.cleanup ||
+         record.isPlaceholder;
+}
+
+void RegisterPlaceholderInfo(int classID);
+
+// Enters the class's info unless it is there: bases are entered before the classes derived from them.
+void EnsureClassInfo(int classID) {
+  if (Object::GetClassInfo(classID) != nullptr) return;
+  const ClassRegistration* record = FindRegistration(classID);
+  if (record == nullptr) return;
+  if (record->registerInfo != nullptr)
+    record->registerInfo();
+  else if (record->isPlaceholder)
+    RegisterPlaceholderInfo(classID);
+}
+
+// A placeholder is produced as an instance of a C++ class derived from its nearest written ancestor, so
+// casting it to any written class it derives from is sound. It is not produced when that ancestor offers
+// no placeholder factory.
+void RegisterPlaceholderInfo(int classID) {
+  const int baseClassID = ClassList::GetBaseClassID(classID);
+  EnsureClassInfo(baseClassID);
+  const ClassRegistration* written = FindRegistration(baseClassID);
+  while (written != nullptr && written->isPlaceholder)
+    written = FindRegistration(ClassList::GetBaseClassID(static_cast<int>(written - g_Registrations)));
+  const bool isAbstract = ClassList::IsAbstract(classID);
+  const ObjectFactory factory = written != nullptr && !isAbstract ? written->placeholderFactory : nullptr;
+  Object::RegisterClassInfo(classID, baseClassID, ClassList::GetClassName(classID),
+                            written != nullptr ? written->placeholderSize : 0, factory, isAbstract);
+  (*g_ClassInfos)[classID].isPlaceholder = true;
 }
 
 void CallHooks(ClassCallback ClassRegistration::*hook) {
@@ -76,25 +135,27 @@ void Object::InitializeClassInfo() {
 }
 
 void Object::RegisterClass(int classID, ClassCallback registerInfo, ClassCallback initialize,
-                           ClassCallback postInitialize, ClassCallback cleanup) {
-  ORVEX_ASSERT(classID >= 0 && classID < kClassIDLimit);
-  const size_t needed = static_cast<size_t>(classID) + 1;
-  if (needed > g_RegistrationCount) {
-    auto* grown = static_cast<ClassRegistration*>(
-        ORVEX_REALLOC(kMemPermanent, g_Registrations, needed * sizeof(ClassRegistration)));
-    if (grown == nullptr) return;
-    for (size_t i = g_RegistrationCount; i < needed; ++i)
-      grown[i] = {};
-    g_Registrations = grown;
-    g_RegistrationCount = needed;
-  }
-  ClassRegistration& record = g_Registrations[classID];
-  if (record.registerInfo || record.initialize || record.postInitialize || record.cleanup) {
+                           ClassCallback postInitialize, ClassCallback cleanup,
+                           ObjectFactory placeholderFactory, int placeholderSize) {
+  ClassRegistration* record = RegistrationFor(classID);
+  if (record == nullptr) return;
+  if (IsRegistered(*record)) {
     const std::string message =
         FormatString("ClassID: %d is already registered. ClassID's have to be unique", classID);
     DebugLogMessage(message.c_str(), 0, "", 1255, kModeConsistencyError);
   }
-  record = {registerInfo, initialize, postInitialize, cleanup};
+  *record = {registerInfo, initialize, postInitialize, cleanup, placeholderFactory, placeholderSize, false};
+}
+
+void Object::RegisterPlaceholderClass(int classID) {
+  ClassRegistration* record = RegistrationFor(classID);
+  if (record == nullptr || IsRegistered(*record)) return;
+  record->isPlaceholder = true;
+}
+
+bool Object::IsClassRegistered(int classID) {
+  const ClassRegistration* record = FindRegistration(classID);
+  return record != nullptr && IsRegistered(*record);
 }
 
 void Object::RegisterClassInfo(int classID, int baseClassID, const char* name, int size,
@@ -150,7 +211,7 @@ void Object::FindAllDerivedClasses(int baseClassID, std::vector<int>& classIDs, 
 Object* Object::Produce(int classID, int instanceID, MemLabel label, ObjectCreationMode mode) {
   const ClassInfo* info = GetClassInfo(classID);
   if (info == nullptr || info->factory == nullptr) return nullptr;
-  Object* object = info->factory(label, mode);
+  Object* object = info->factory(classID, label, mode);
   if (object == nullptr) return nullptr;
 
   if (instanceID != 0) {
@@ -170,9 +231,8 @@ Object* Object::Produce(int classID, int instanceID, MemLabel label, ObjectCreat
 
 void Object::InitializeAllClasses() {
   if (g_RegistrationCount == 0) return;
-  for (size_t classID = 0; classID < g_RegistrationCount; ++classID) {
-    if (ClassCallback registerInfo = g_Registrations[classID].registerInfo) registerInfo();
-  }
+  for (size_t classID = 0; classID < g_RegistrationCount; ++classID)
+    EnsureClassInfo(static_cast<int>(classID));
   for (int k = 0; k < kClassIDLimit; ++k) {
     const ClassInfo* derived = GetClassInfo(k);
     if (derived == nullptr) continue;

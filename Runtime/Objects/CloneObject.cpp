@@ -11,6 +11,7 @@
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/BlockMemoryCacheWriter.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace {

@@ -69,4 +69,3 @@ class Component : public EditorExtension {
 }  // namespace Orvex
 
 using Orvex::Component;
-ORVEX_CLASS_TYPE(Orvex::Component)

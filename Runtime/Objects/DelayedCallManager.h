@@ -5,7 +5,7 @@
 #include <map>
 
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Objects/Internal/DelayedCallPoolAllocator.h"
+#include "Runtime/Objects/DelayedCallPoolAllocator.h"
 
 // Runs callbacks on engine objects later: delayed and repeating script invocations, coroutine
 // continuations, the first-frame start call of script components, waits on web requests and delayed
@@ -81,7 +81,6 @@ class DelayedCallManager : public GlobalGameManager {
   uint32_t m_CallSequence = 0;              // unsigned: it wraps after years of frames instead of overflowing
   uint32_t m_NextCallID = 0;
 };
-ORVEX_CLASS_TYPE(DelayedCallManager)
 
 // The delayed-call manager in context slot 8.
 DelayedCallManager& GetDelayedCallManager();

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace {
@@ -321,6 +322,7 @@ void SerializedIdentifierToInstanceID(int fileIndex, const LocalSerializedObject
 }
 
 Object* ReadObjectFromPersistentManager(int instanceID) {
-  if (instanceID <= 0) return nullptr;
-  return GetPersistentManagerPtr()->LoadObject(instanceID);
+  if (instanceID <= 0) return nullptr;  // runtime objects are never loaded
+  PersistentManagerInterface* manager = GetPersistentManagerPtr();
+  return manager != nullptr ? manager->LoadObject(instanceID) : nullptr;
 }

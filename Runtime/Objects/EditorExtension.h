@@ -10,4 +10,3 @@ class EditorExtension : public Object {
  public:
   explicit EditorExtension(MemLabel label) : Object(label) {}
 };
-ORVEX_CLASS_TYPE(EditorExtension)

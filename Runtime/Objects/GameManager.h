@@ -19,7 +19,6 @@ class GameManager : public Object {
   virtual void NetworkOnApplicationQuit() {}
   virtual void NetworkUpdate() {}
 };
-ORVEX_CLASS_TYPE(GameManager)
 
 // A manager that belongs to a scene: destroyed with it and created from code when a scene lacks it.
 class LevelGameManager : public GameManager {
@@ -31,7 +30,6 @@ class LevelGameManager : public GameManager {
   // Managers are named after their class.
   const char* GetName() const override { return GetClassName(); }
 };
-ORVEX_CLASS_TYPE(LevelGameManager)
 
 // A manager loaded once from the main data file and kept until shutdown.
 class GlobalGameManager : public GameManager {
@@ -42,7 +40,6 @@ class GlobalGameManager : public GameManager {
   explicit GlobalGameManager(MemLabel label) : GameManager(label) {}
   const char* GetName() const override { return GetClassName(); }
 };
-ORVEX_CLASS_TYPE(GlobalGameManager)
 
 // The manager in a context slot, or null.
 GameManager* GetManagerIfExists(int slot);

@@ -26,10 +26,6 @@ constexpr uint8_t kActiveNotComputed = 255;
 // Main thread only; opened by the class's initialise hook.
 ActiveGameObjectList g_ActiveGameObjects[2];
 
-bool IsTransformClass(int classID) {
-  return classID == ClassID::Transform || classID == ClassID::RectTransform;
-}
-
 }  // namespace
 
 void ActiveGameObjectList::Open() {

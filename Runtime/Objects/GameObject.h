@@ -194,4 +194,3 @@ class GameObject final : public EditorExtension {
 }  // namespace Orvex
 
 using Orvex::GameObject;
-ORVEX_CLASS_TYPE(Orvex::GameObject)

@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kHideFlagsOfForeignComponent = 13;
 
-bool IsTransformClass(int classID) {
-  return classID == ClassID::Transform || classID == ClassID::RectTransform;
-}
-
 }  // namespace
 
 // The transform repair is forced even on a persistent game object: a second transform left in the list is

@@ -6,8 +6,8 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Object.h"
 
-void InitializeEngine() {
-  RegisterAllClasses();
+void InitializeEngine(std::span<const ClassLibraryRegistration> classLibraries) {
+  RegisterAllClasses(classLibraries);
   Object::InitializeAllClasses();
   InitializeMessageHandlerObjects();
   InitializeManagerContext();

@@ -1,7 +1,6 @@
 #include "Runtime/Objects/ModuleRegistry.h"
 
 #include "Runtime/Core/Log/Log.h"
-#include "Runtime/Objects/ClassRegistration.h"
 
 namespace {
 
@@ -10,27 +9,29 @@ ModuleRegistration g_Modules[kModuleCapacity];
 ModuleFrameHooks g_FrameHooks;
 int g_ModuleCount = 0;
 
-// The modules' internal-call callbacks are registered with the script runtime; until then they are empty.
+// Stand-ins until the module libraries are written: each then supplies its own entry, whose class callback
+// registers the classes it writes (RegisterWrittenClass); the placeholders of the rest come from
+// RegisterAllClasses. The modules' internal-call callbacks are empty in this engine.
 void RegisterNavigationModule() {
-  RegisterModule({&RegisterNavigationClasses, nullptr});
+  RegisterModule({nullptr, nullptr});
 }
 void RegisterAnimationModule() {
-  RegisterModule({&RegisterAnimationClasses, nullptr});
+  RegisterModule({nullptr, nullptr});
 }
 void RegisterPhysicsModule() {
-  RegisterModule({&RegisterPhysicsClasses, nullptr});
+  RegisterModule({nullptr, nullptr});
 }
 void RegisterTerrainModule() {
-  RegisterModule({&RegisterTerrainClasses, nullptr});
+  RegisterModule({nullptr, nullptr});
 }
 void RegisterPhysics2DModule() {
-  RegisterModule({&RegisterPhysics2DClasses, nullptr});
+  RegisterModule({nullptr, nullptr});
 }
 void RegisterAudioModule() {
-  RegisterModule({&RegisterAudioClasses, nullptr});
+  RegisterModule({nullptr, nullptr});
 }
 void RegisterUIModule() {
-  RegisterModule({&RegisterUIClasses, nullptr});
+  RegisterModule({nullptr, nullptr});
 }
 
 void RegisterAllModules() {

@@ -19,4 +19,3 @@ class NamedObject : public EditorExtension {
  private:
   ConstantString m_Name;  // "" after construction; copies are charged to the object's label
 };
-ORVEX_CLASS_TYPE(NamedObject)

@@ -11,9 +11,11 @@
 #include "Runtime/Core/Utilities/MemoryPool.h"
 #include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Objects/ClassList.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Internal/ObjectCore.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 struct Object::EventNode {
   void* userData;
@@ -45,12 +47,6 @@ struct RegisterObjectCoreRuntimeCallbacks {
     RegisterRuntimeInitializeAndCleanup(&Object::StaticInitialize, &Object::StaticDestroy, 0);
   }
 } g_RegisterObjectCoreRuntimeCallbacks;
-
-Object* ReadObjectFromPersistentManager(int instanceID) {
-  if (instanceID <= 0) return nullptr;  // runtime objects are never loaded
-  PersistentManagerInterface* manager = GetPersistentManagerPtr();
-  return manager != nullptr ? manager->LoadObject(instanceID) : nullptr;
-}
 
 }  // namespace
 
@@ -131,10 +127,11 @@ void Object::ReserveRuntimeIDRange() {
   if (g_RuntimeIDCounter >= kReservedRuntimeIDCounter + 1) g_RuntimeIDCounter = kReservedRuntimeIDCounter;
 }
 
-void Object::LockObjectRegistry() {
+// The lock is private to the object core, so the lock analysis cannot name it for callers.
+void Object::LockObjectRegistry() ORVEX_NO_THREAD_SAFETY_ANALYSIS {
   ObjectRegistryLock().Lock();
 }
-void Object::UnlockObjectRegistry() {
+void Object::UnlockObjectRegistry() ORVEX_NO_THREAD_SAFETY_ANALYSIS {
   ObjectRegistryLock().Unlock();
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryLabels.h"
-#include "Runtime/Objects/ScriptingBridgeInterface.h"
+#include "Runtime/Objects/ScriptingTypes.h"
 
 class BinaryWriteTransfer;
 class BinaryReadTransfer;
@@ -44,7 +44,8 @@ inline constexpr int kHideFlagDontSave = 4;
 
 class Object;
 using ObjectEventCallback = void (*)(void* userData, Object* sender, int eventCode);
-using ObjectFactory = Object* (*)(MemLabel label, ObjectCreationMode mode);
+// Makes an instance of the class (the class ID tells a placeholder which class it stands for).
+using ObjectFactory = Object* (*)(int classID, MemLabel label, ObjectCreationMode mode);
 using ClassCallback = void (*)();
 
 // What the class registry knows of one class.
@@ -55,6 +56,7 @@ struct ClassInfo {
   std::string name;
   int size = 0;
   bool isAbstract = false;
+  bool isPlaceholder = false;  // no library wrote the class: see ClassRegistration.h
 };
 
 namespace ObjectInternal {
@@ -158,8 +160,15 @@ class Object {
   void InvokeEvent(int eventCode);
 
   // Class registry.
+  // A written class's record. The placeholder factory, if any, produces the placeholders of classes below
+  // it that no library wrote, each an instance of a C++ class derived from this one.
   static void RegisterClass(int classID, ClassCallback registerInfo, ClassCallback initialize,
-                            ClassCallback postInitialize, ClassCallback cleanup);
+                            ClassCallback postInitialize, ClassCallback cleanup,
+                            ObjectFactory placeholderFactory = nullptr, int placeholderSize = 0);
+  // Stands in for a class of the class list that no library registered, produced through the placeholder
+  // factory of its nearest written ancestor.
+  static void RegisterPlaceholderClass(int classID);
+  static bool IsClassRegistered(int classID);
   static void RegisterClassInfo(int classID, int baseClassID, const char* name, int size,
                                 ObjectFactory factory, bool isAbstract);
   static const ClassInfo* GetClassInfo(int classID);

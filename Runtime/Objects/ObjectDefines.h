@@ -16,35 +16,22 @@
 //     Transform(MemLabel label, ObjectCreationMode mode);
 //     ...
 //   };
-//   ORVEX_CLASS_TYPE(Transform)   // at global scope; a namespaced class is named in full
 //
-// and in the class's .cpp its Transfer routine followed by ORVEX_IMPLEMENT_TRANSFER(Transform), which
-// instantiates the routine for the four transfer kinds behind Object's transfer slots. Until a class is
-// written, the registration list produces a placeholder with the row's ID, base, name and abstract flag.
-
-// The C++ type behind a class ID: a placeholder until ORVEX_CLASS_TYPE names the real class. A real class
-// derives from the real class of its base, so bases are written first.
-template <int ID>
-struct ClassTypeFor;
-template <>
-struct ClassTypeFor<0> {
-  using type = Object;
-};
-#define ORVEX_CLASS_TYPE(Type)          \
-  template <>                           \
-  struct ClassTypeFor<Type::kClassID> { \
-    using type = Type;                  \
-  };
+// in the class's .cpp its Transfer routine followed by ORVEX_IMPLEMENT_TRANSFER(Transform), which
+// instantiates the routine for the four transfer kinds behind Object's transfer slots, and a
+// RegisterWrittenClass<Transform>() line in its library's registration function (ClassRegistration.h).
+// Until a class is written, the registration list produces a placeholder with the row's ID, base, name and
+// abstract flag.
 
 namespace ObjectRegistration {
 
-inline Object* ProduceNothing(MemLabel, ObjectCreationMode) {
+inline Object* ProduceNothing(int, MemLabel, ObjectCreationMode) {
   return nullptr;
 }
 
 // Allocates the class's instance under the label and constructs it; the object is not registered yet.
 template <class T>
-Object* ProduceInstance(MemLabel label, ObjectCreationMode mode) {
+Object* ProduceInstance(int /*classID*/, MemLabel label, ObjectCreationMode mode) {
   void* memory = ORVEX_MALLOC_ALIGNED(label, sizeof(T), alignof(T) > 16 ? int(alignof(T)) : 16);
   if (memory == nullptr) return nullptr;
   if constexpr (std::is_constructible_v<T, MemLabel, ObjectCreationMode>)

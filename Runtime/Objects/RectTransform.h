@@ -27,5 +27,3 @@ class RectTransform : public Transform {
 };
 
 }  // namespace UI
-
-ORVEX_CLASS_TYPE(UI::RectTransform)

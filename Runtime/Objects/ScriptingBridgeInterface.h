@@ -10,15 +10,9 @@
 #include <string>
 #include <vector>
 
-class Object;
-namespace zemra {
-class ClassInfo;
-class Object;
-}  // namespace zemra
+#include "Runtime/Objects/ScriptingTypes.h"
 
-// A managed object (an engine object's wrapper, a script instance, a System.Type ...), and a managed class.
-using ScriptingObjectPtr = zemra::Object*;
-using ScriptingClassPtr = const zemra::ClassInfo*;
+class Object;
 
 // What the bridge supplies to the object model.
 class ScriptingBridge {

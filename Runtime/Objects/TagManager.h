@@ -79,7 +79,6 @@ class TagManager : public GlobalGameManager {
   std::vector<SortingLayerEntry> m_SortingLayers;
   int m_DefaultSortingLayerIndex = 0;
 };
-ORVEX_CLASS_TYPE(TagManager)
 
 // The tag manager in context slot 2, or null.
 TagManager* GetTagManagerPtr();

@@ -97,7 +97,6 @@ class TimeManager : public GlobalGameManager {
   float m_TimeScale = 1.0f;
   float m_MaximumTimestep = kDefaultMaximumTimestep;
 };
-ORVEX_CLASS_TYPE(TimeManager)
 
 // The time manager in context slot 7; it exists once the global managers are loaded.
 TimeManager& GetTimeManager();

@@ -1,6 +1,7 @@
 // The transform's life cycle, serialized form, change notification and hierarchy. The spatial queries and
 // the world-matrix cache are in TransformSpatial.cpp.
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,6 @@ namespace {
 
 constexpr uint32_t kTransformValueMetaFlags = 0x800;
 constexpr uint32_t kFatherMetaFlags = 0x10001;
-constexpr uint32_t kChangedTRS = kPositionChanged | kRotationChanged | kScaleChanged;
 constexpr int kMaxPathSearchDepth = 2000;
 
 // Path searches nest through absolute look-ups and ".." steps, so their depth is counted process-wide.
@@ -161,6 +161,7 @@ void Transform::RecalculateTransformType() {
 // --- Change notification -------------------------------------------------------------------------------
 
 void Transform::SendTransformChanged(uint32_t mask) {
+  ORVEX_ASSERT_MAIN_THREAD();
   const uint32_t pending = m_PendingChangeMask;
   m_PendingChangeMask = 0;
   m_CacheValid = false;
@@ -246,6 +247,7 @@ void Transform::BroadcastMessageToHierarchy(const MessageIdentifier& message, Me
 // --- Hierarchy -----------------------------------------------------------------------------------------
 
 bool Transform::SetParent(Transform* newParent, int options) {
+  ORVEX_ASSERT_MAIN_THREAD();
   GameObject* gameObject = GetGameObject();
   GameObject* newParentObject = newParent != nullptr ? newParent->GetGameObject() : nullptr;
   if ((gameObject != nullptr && gameObject->IsDestroying()) ||

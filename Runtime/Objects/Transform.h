@@ -23,6 +23,12 @@ enum TransformChangeMask : uint32_t {
   kSiblingOrderChanged = 128,
   kChangedByAncestor = 256,
 };
+inline constexpr uint32_t kChangedTRS = kPositionChanged | kRotationChanged | kScaleChanged;
+
+// Whether components of the class are a game object's transform (Transform or RectTransform).
+inline bool IsTransformClass(int classID) {
+  return classID == ClassID::Transform || classID == ClassID::RectTransform;
+}
 
 // Bits of a transform type: how the local scale (or the combined world scale) deforms.
 enum TransformType : uint8_t {
@@ -221,4 +227,3 @@ class Transform : public Orvex::Component {
   mutable ChildList m_Children{kMemDynamicArray};
   mutable TaggedPtr<Transform> m_Father;
 };
-ORVEX_CLASS_TYPE(Transform)

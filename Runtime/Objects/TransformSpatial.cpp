@@ -11,7 +11,6 @@ using TransformInternal::NormalizeSafe;
 
 namespace {
 
-constexpr uint32_t kChangedTRS = kPositionChanged | kRotationChanged | kScaleChanged;
 constexpr float kDegreesToRadians = std::bit_cast<float>(0x3C8EFA36u);  // 0.017453294
 constexpr float kRadiansToDegrees = std::bit_cast<float>(0x42652EE0u);  // 57.295776
 // The longest run of invalid caches GetLocalToWorldMatrix refreshes in one pass.

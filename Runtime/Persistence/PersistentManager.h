@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Persistence/Internal/PoolAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/MemoryPool.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Persistence/PoolAllocator.h"
 
 class AwakeFromLoadQueue;
 class Object;
@@ -59,8 +59,8 @@ class PersistentManager : public PersistentManagerInterface {
   virtual std::string PathIDToPathName(int32_t fileIndex) = 0;
 
   // The loading lock, held by callers across a sequence of calls.
-  void Lock() { m_LoadingMutex.Lock(); }
-  void Unlock() { m_LoadingMutex.Unlock(); }
+  void Lock() ORVEX_ACQUIRE(m_LoadingMutex) { m_LoadingMutex.Lock(); }
+  void Unlock() ORVEX_RELEASE(m_LoadingMutex) { m_LoadingMutex.Unlock(); }
 
   // File table; callers hold the loading lock.
   void AddStream();
@@ -130,7 +130,8 @@ class PersistentManager : public PersistentManagerInterface {
   Object* FindQueuedObject(int32_t instanceID);
 
   // Integration, on the main thread.
-  void IntegrateThreadedObjects(float timeBudgetSeconds);
+  // Takes and drops the integration lock per object with a try-lock loop the lock analysis cannot follow.
+  void IntegrateThreadedObjects(float timeBudgetSeconds) ORVEX_NO_THREAD_SAFETY_ANALYSIS;
   void IntegrateAllThreadedObjects();
   Object* ActivateThreadLoadedObject(int32_t instanceID);
   static void AwakeQueuedObjects(AwakeFromLoadQueue& queue);
@@ -166,7 +167,7 @@ class PersistentManager : public PersistentManagerInterface {
   void CompleteIntegrationRecord(IntegrationQueue::iterator record, Object* object);
   void EraseIntegrationRecord(IntegrationQueue::iterator record);
   // Entered holding the integration lock; releases it. The object now registered under the record's ID.
-  Object* FinishIntegration(const IntegrationRecord& record);
+  Object* FinishIntegration(const IntegrationRecord& record) ORVEX_RELEASE(m_IntegrationMutex);
   void DropQueuedAndLoaded(int32_t* instanceIDs, int count);
   bool IsLoadingInstanceID(int32_t instanceID);
   void ClearLoadingInstanceIDs();
@@ -184,10 +185,10 @@ class PersistentManager : public PersistentManagerInterface {
   std::vector<std::pair<std::string, std::string>> m_PathRemap;  // ordered by ASCII case-insensitive name
   int m_CacheBlockCount;
   std::vector<int32_t> m_ActiveFileStack;
-  std::set<std::string> m_LoadedStreamPaths;
   Mutex m_LoadingMutex;
   Mutex m_IntegrationMutex;
   Mutex m_StreamPathsMutex;
+  std::set<std::string> m_LoadedStreamPaths ORVEX_GUARDED_BY(m_StreamPathsMutex);
 
   // Written under the integration lock; read without it as a hint.
   std::atomic<bool> m_AllowIntegration{false};

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "Runtime/Persistence/Internal/PoolAllocator.h"
+#include "Runtime/Persistence/PoolAllocator.h"
 #include "Runtime/Core/Utilities/MemoryPool.h"
 
 // Where an object lives on disk: its file's index in the persistent manager's table (-1: no file) and its

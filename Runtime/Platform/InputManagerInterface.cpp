@@ -4,7 +4,7 @@
 
 namespace {
 
-InputManagerInterface* g_Installed = nullptr;
+InputManagerInterface* g_InstalledInputManager = nullptr;
 
 int JoystickButtonKey(int joystick, int button) {
   return 330 + 20 * joystick + button;
@@ -61,9 +61,9 @@ void InputManagerStandIn::NextFrame() {
 
 InputManagerInterface& GetInputManagerInterface() {
   static InputManagerStandIn standIn;
-  return g_Installed != nullptr ? *g_Installed : standIn;
+  return g_InstalledInputManager != nullptr ? *g_InstalledInputManager : standIn;
 }
 
 void SetInputManagerInterface(InputManagerInterface* inputManager) {
-  g_Installed = inputManager;
+  g_InstalledInputManager = inputManager;
 }

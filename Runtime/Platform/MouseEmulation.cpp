@@ -18,7 +18,7 @@ struct MouseEmulationState {
   bool buttonDown[kButtonsWithEvents] = {};
 };
 
-MouseEmulationState& State() {
+MouseEmulationState& Emulation() {
   static MouseEmulationState state;
   return state;
 }
@@ -69,7 +69,7 @@ void PostMouseButtonEvent(int button, bool down) {
 }
 
 void SendEmulatedMouseEvents(const bool down[kButtonsWithEvents]) {
-  MouseEmulationState& state = State();
+  MouseEmulationState& state = Emulation();
   InputManagerInterface& input = GetInputManagerInterface();
   const InputVector2 delta = input.GetMouseDelta();
   const InputVector2 scroll = input.GetMouseScrollDelta();
@@ -94,7 +94,7 @@ void SendEmulatedMouseEvents(const bool down[kButtonsWithEvents]) {
 }  // namespace
 
 void UpdateMouseEmulation() {
-  MouseEmulationState& state = State();
+  MouseEmulationState& state = Emulation();
   InputManagerInterface& input = GetInputManagerInterface();
   const uint32_t active = GetActiveTouchCount();
   bool down[kEmulatedButtons];
@@ -128,5 +128,5 @@ void UpdateMouseEmulation() {
 }
 
 void ResetMouseEmulation() {
-  State() = MouseEmulationState();
+  Emulation() = MouseEmulationState();
 }

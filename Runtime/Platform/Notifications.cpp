@@ -16,12 +16,12 @@ struct NotificationState {
   std::string registrationError;
 };
 
-NotificationState& State() {
+NotificationState& Notifications() {
   static NotificationState state;
   return state;
 }
 
-NotificationShell* g_Installed = nullptr;
+NotificationShell* g_InstalledShell = nullptr;
 
 int32_t ClampToInt32(const Json& value) {
   if (value.is_number_unsigned()) {
@@ -67,11 +67,11 @@ void NotificationShell::RegisterForRemoteNotifications(int /*types*/) {
 
 NotificationShell& GetNotificationShell() {
   static NotificationShell headless;
-  return g_Installed != nullptr ? *g_Installed : headless;
+  return g_InstalledShell != nullptr ? *g_InstalledShell : headless;
 }
 
 void SetNotificationShell(NotificationShell* shell) {
-  g_Installed = shell;
+  g_InstalledShell = shell;
 }
 
 LocalNotificationHolder* LocalNotificationHolder::Create() {
@@ -122,22 +122,22 @@ void CancelAllLocalNotifications() {
 }
 
 void ClearLocalNotificationList() {
-  State().receivedLocal.clear();
+  Notifications().receivedLocal.clear();
 }
 
 void ClearRemoteNotificationList() {
-  State().receivedRemote.clear();
+  Notifications().receivedRemote.clear();
 }
 
 void RegisterForRemoteNotificationTypes(int types) {
-  NotificationState& state = State();
+  NotificationState& state = Notifications();
   state.registrationError.clear();
   state.deviceToken.reset();
   GetNotificationShell().RegisterForRemoteNotifications(types);
 }
 
 void AddReceivedLocalNotification(const LocalNotification& notification) {
-  State().receivedLocal.push_back(notification);
+  Notifications().receivedLocal.push_back(notification);
 }
 
 void AddReceivedRemoteNotification(const std::string& payload) {
@@ -146,30 +146,30 @@ void AddReceivedRemoteNotification(const std::string& payload) {
     ErrorString("Received a remote notification whose payload is not a JSON object; it is dropped");
     return;
   }
-  State().receivedRemote.push_back(std::move(notification));
+  Notifications().receivedRemote.push_back(std::move(notification));
 }
 
 void DidRegisterForRemoteNotifications(const std::vector<uint8_t>& token) {
-  State().deviceToken = token;
+  Notifications().deviceToken = token;
 }
 
 void DidFailToRegisterForRemoteNotifications(const char* description) {
-  State().registrationError =
+  Notifications().registrationError =
       description != nullptr && description[0] != '\0' ? description : "unknown error";
 }
 
 const std::vector<LocalNotification>& GetReceivedLocalNotifications() {
-  return State().receivedLocal;
+  return Notifications().receivedLocal;
 }
 
 const std::vector<RemoteNotification>& GetReceivedRemoteNotifications() {
-  return State().receivedRemote;
+  return Notifications().receivedRemote;
 }
 
 const std::optional<std::vector<uint8_t>>& GetRemoteNotificationDeviceToken() {
-  return State().deviceToken;
+  return Notifications().deviceToken;
 }
 
 const std::string& GetRemoteNotificationError() {
-  return State().registrationError;
+  return Notifications().registrationError;
 }

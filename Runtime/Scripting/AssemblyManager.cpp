@@ -30,10 +30,6 @@ void AssemblyManager::AwakeFromLoad(int awakeMode) {
   SetLogPreprocessHook(&Scripting::ExtractLogStacktrace);
 }
 
-void AssemblyManager::RegisterClassAheadOfList() {
-  InitializeClassInfo();
-}
-
 AssemblyManager* GetAssemblyManagerIfExists() {
   return dynamic_cast<AssemblyManager*>(GetScriptingManager());
 }

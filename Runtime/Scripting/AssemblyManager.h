@@ -18,12 +18,7 @@ class AssemblyManager : public ScriptingManager {
 
   const std::vector<std::string>& GetAssemblyNames() const { return m_AssemblyNames; }
   void SetAssemblyNames(std::vector<std::string> names) { m_AssemblyNames = std::move(names); }
-
-  // Makes the class known to the class registry ahead of the registration list, whose placeholder for
-  // the class then stands aside. Call between Object::StaticInitialize and Object::InitializeAllClasses.
-  static void RegisterClassAheadOfList();
 };
-ORVEX_CLASS_TYPE(AssemblyManager)
 
 // The manager of context slot 5 as the assembly manager, or null.
 AssemblyManager* GetAssemblyManagerIfExists();

@@ -4,9 +4,11 @@
 #include <limits>
 
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ScriptingWrapper.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Runtime/Boxing.h"
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
@@ -14,7 +16,6 @@
 #include "Runtime/Scripting/Runtime/MethodInfo.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Objects/ScriptingWrapper.h"
 
 namespace ScriptBehaviourCalls {
 
@@ -153,6 +154,7 @@ const zemra::MethodInfo* FindMethod(::Object& behaviour, const char* name) {
 zemra::Ref<zemra::Object> InvokeMethodWithArgument(::Object& behaviour, const zemra::MethodInfo* method,
                                                    zemra::Object* argument,
                                                    zemra::Ref<zemra::Exception>* exception) {
+  ORVEX_ASSERT_MAIN_THREAD();
   if (exception != nullptr) exception->Reset();
   zemra::Object* instance = GetInstance(behaviour);
   const int32_t count = Scripting::MethodGetParameterCount(method);
@@ -197,6 +199,7 @@ zemra::Ref<zemra::Object> HandleCoroutineReturnValue(::Object& behaviour, const 
 namespace Scripting {
 
 bool SendScriptingMessage(Orvex::GameObject& gameObject, const char* name, zemra::Object* argument) {
+  ORVEX_ASSERT_MAIN_THREAD();
   if (!gameObject.IsActive()) return false;
   const int gameObjectID = gameObject.GetInstanceID();
   bool found = false;

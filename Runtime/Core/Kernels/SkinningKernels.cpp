@@ -10,7 +10,7 @@ using namespace KernelsInternal;
 
 namespace {
 
-constexpr uintptr_t kPrefetchAhead = 256;
+constexpr uintptr_t kSkinningPrefetchAhead = 256;
 
 // channels: 1 position, 2 position and normal, 3 position, normal and tangent.
 constexpr int VertexRecordBytes(int channels) {
@@ -50,7 +50,7 @@ void PrefetchNext(const Matrix4x4f* bones, const uint8_t* influence, bool hasNex
   if constexpr (kBonesPerVertex == 1) {
     if (hasNext) Prefetch(bones, static_cast<uintptr_t>(LoadInt32(influence + 4)) * sizeof(Matrix4x4f));
   } else if constexpr (kBonesPerVertex == 4) {
-    Prefetch(influence, kPrefetchAhead);
+    Prefetch(influence, kSkinningPrefetchAhead);
   }
 }
 
@@ -67,7 +67,7 @@ void Skin(const Matrix4x4f* bones, const void* inBegin, const void* inEnd, const
     const uint8_t* vertex = in + i * kRecordBytes;
     const uint8_t* influence = influenceRecords + i * kInfluenceBytes;
     uint8_t* skinned = out + i * kRecordBytes;
-    Prefetch(vertex, kPrefetchAhead);
+    Prefetch(vertex, kSkinningPrefetchAhead);
     PrefetchNext<kBonesPerVertex>(bones, influence, i + 1 < count);
     const MatrixColumns m = BlendedMatrix<kBonesPerVertex>(bones, influence);
     // Each field is read before its own output is written, so skinning in place is safe.

@@ -11,7 +11,7 @@ using namespace KernelsInternal;
 namespace {
 
 // Batches are walked once, front to back: fetching well ahead hides the memory latency of the next vertices.
-constexpr uintptr_t kPrefetchAhead = 512;
+constexpr uintptr_t kVertexPrefetchAhead = 512;
 constexpr int kSpriteInputBytes = 20;
 
 enum VertexRow { kRowPosition = 0, kRowPositionNormal = 1, kRowPositionNormalTangent = 2 };
@@ -29,7 +29,7 @@ void TransformStrided(const void* inBegin, const void* inEnd, [[maybe_unused]] c
   for (size_t i = 0; i < count; ++i) {
     const size_t offset = i * static_cast<size_t>(stride);
     const uint8_t* vertex = in + offset;
-    Prefetch(vertex, kPrefetchAhead);
+    Prefetch(vertex, kVertexPrefetchAhead);
     TransformPoint(m, vertex).Store3(out);
     out += 12;
     if constexpr (kRow >= kRowPositionNormal) {
@@ -62,7 +62,7 @@ void TransformSprite(const void* inBegin, const void* inEnd, const Matrix4x4f& m
   auto* out = static_cast<uint8_t*>(output);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* vertex = in + i * kSpriteInputBytes;
-    Prefetch(vertex, kPrefetchAhead);
+    Prefetch(vertex, kVertexPrefetchAhead);
     TransformPoint(m, vertex).Store3(out);
     out += 12;
     if constexpr (kNormal) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
-#include "Runtime/Core/Memory/Internal/AllocationPageTable.h"
-#include "Runtime/Core/Memory/Internal/SpinLock.h"
+#include "Runtime/Core/Memory/AllocationPageTable.h"
+#include "Runtime/Core/Memory/SpinLock.h"
 
 // A thin layer over the system allocator for the global operator new ("IOS new_delete"). It keeps no
 // statistics. Its blocks are plain system blocks; a page table of their starts answers Contains, so the

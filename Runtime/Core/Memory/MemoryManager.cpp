@@ -23,7 +23,6 @@ using DefaultHeap = OrvexDefaultAllocator<LowLevelAllocator>;
 using ThreadTempAllocator = TLSAllocator<StackAllocator>;
 
 constexpr size_t kOutOfMemoryReportReserve = 30720;
-constexpr int kLargestAlignment = 1 << 30;
 
 // An object's room in the arena, with the worst alignment padding before it.
 constexpr size_t ArenaSlot(size_t size) {

@@ -41,6 +41,8 @@ class MemoryManager {
   enum class Routing { kLabelAllocators, kSystemAllocator };
 
   static constexpr int kMaxAllocators = 16;
+  // Larger alignments are clamped to this one.
+  static constexpr int kLargestAlignment = 1 << 30;
   static constexpr int kMainThreadStackSize = 524288;
   static constexpr int kThreadStackSize = 65536;
   static constexpr size_t kFallbackPoolSize = 1048576;

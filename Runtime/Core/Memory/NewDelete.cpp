@@ -15,12 +15,11 @@ extern "C" int OrvexGlobalOperatorNewLinked() {
 
 namespace {
 constexpr size_t kNewAlignment = 16;
-constexpr size_t kLargestAlignment = size_t{1} << 30;
 // An empty request still gets a block of its own, distinct from every other.
 constexpr size_t kSizeOfEmptyRequest = 4;
 
 int AlignmentOf(std::align_val_t alignment) {
-  return static_cast<int>(std::min(static_cast<size_t>(alignment), kLargestAlignment));
+  return static_cast<int>(std::min(static_cast<size_t>(alignment), size_t{MemoryManager::kLargestAlignment}));
 }
 
 void* NewOrNull(size_t size, int alignment, const char* file) noexcept {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
-#include "Runtime/Core/Memory/Internal/AllocationPageTable.h"
-#include "Runtime/Core/Memory/Internal/SpinLock.h"
+#include "Runtime/Core/Memory/AllocationPageTable.h"
+#include "Runtime/Core/Memory/SpinLock.h"
 
 struct LowLevelAllocator;
 

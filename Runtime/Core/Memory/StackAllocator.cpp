@@ -8,14 +8,14 @@
 
 namespace {
 // Links are 32-bit offsets into the block, and a block must not reach the size word's limit.
-constexpr size_t kMaxBlockSize = INT32_MAX;
+constexpr size_t kMaxStackBlockSize = INT32_MAX;
 
 int OverflowAlignment(int alignment) {
   return ((alignment - 1) | 15) + 1;
 }
 
 char* MakeBlock(size_t size) {
-  return size <= kMaxBlockSize ? static_cast<char*>(LowLevelAllocator::Malloc(size)) : nullptr;
+  return size <= kMaxStackBlockSize ? static_cast<char*>(LowLevelAllocator::Malloc(size)) : nullptr;
 }
 }  // namespace
 
@@ -102,7 +102,7 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, int alignment) {
 }
 
 bool StackAllocator::SetBlockSize(size_t size) {
-  if (!IsEmpty() || size > kMaxBlockSize) return false;
+  if (!IsEmpty() || size > kMaxStackBlockSize) return false;
   char* block = static_cast<char*>(LowLevelAllocator::Realloc(m_Block, size));
   if (block == nullptr) return false;
   m_Block = block;

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "Runtime/Core/Log/Log.h"
+
 // Identity of the calling thread and of the engine's main thread. Header-only so that the log, which
 // sits below the thread library, can ask "am I on the main thread?".
 namespace CurrentThread {
@@ -30,3 +32,7 @@ inline bool IsMainThread() {
 }
 
 }  // namespace CurrentThread
+
+// Fatal off the main thread: marks the entry points only the main thread may use (the hierarchy, the
+// behaviour managers, calls into scripts), whose state is read and written without locks.
+#define ORVEX_ASSERT_MAIN_THREAD() ORVEX_ASSERT(CurrentThread::IsMainThread())

@@ -230,7 +230,9 @@ bool ThreadedStreamBuffer::GrowForWrite(uint32_t position, uint32_t end) {
   return true;
 }
 
-bool ThreadedStreamBuffer::HandleRingOverflow(Side side, uint32_t& position, uint32_t& end) {
+// The lock exists only in the threaded ring mode; the lock analysis cannot follow conditional locking.
+bool ThreadedStreamBuffer::HandleRingOverflow(Side side, uint32_t& position,
+                                              uint32_t& end) ORVEX_NO_THREAD_SAFETY_ANALYSIS {
   if (end - position > m_BufferSize) {
     // It would wait for room that can never exist.
     ErrorString(FormatString("ThreadedStreamBuffer: a piece of %u bytes does not fit in a ring of %u bytes",
@@ -258,7 +260,8 @@ bool ThreadedStreamBuffer::HandleRingOverflow(Side side, uint32_t& position, uin
 }
 
 // Blocks until the other side publishes again. Entered and left with the mutex held when there is one.
-void ThreadedStreamBuffer::WaitForOtherSide(Side& side, uint32_t otherPosition, uint32_t otherLap) {
+void ThreadedStreamBuffer::WaitForOtherSide(Side& side, uint32_t otherPosition,
+                                            uint32_t otherLap) ORVEX_NO_THREAD_SAFETY_ANALYSIS {
   const double start = GetTimeSinceStartup();
   if (m_Locks == nullptr) {
     Thread::Sleep(kPollInterval);
@@ -277,7 +280,7 @@ void ThreadedStreamBuffer::WaitForOtherSide(Side& side, uint32_t otherPosition, 
   side.waitTime += GetTimeSinceStartup() - start;
 }
 
-void ThreadedStreamBuffer::Publish(Side side) {
+void ThreadedStreamBuffer::Publish(Side side) ORVEX_NO_THREAD_SAFETY_ANALYSIS {
   if (side.own.sharedLap.load(std::memory_order_relaxed) == side.own.lap) {
     side.own.sharedPosition.store(side.own.position);
   } else {

@@ -1,10 +1,8 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 
-namespace {
+#include "Runtime/Core/Utilities/Word.h"
 
-char ToLowerASCII(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
+namespace {
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;

@@ -1,12 +1,10 @@
 #include "Runtime/Core/Utilities/VersionNumber.h"
 
+#include "Runtime/Core/Utilities/Word.h"
+
 namespace {
 
 constexpr uint32_t kReleaseTypeFinal = 0x8;
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 uint32_t ReleaseTypeCode(char c) {
   switch (c) {

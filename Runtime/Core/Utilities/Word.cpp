@@ -8,14 +8,6 @@
 
 namespace {
 
-char ToLowerASCII(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 uint8_t HexNibble(char c) {
   if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
   return static_cast<uint8_t>((ToLowerASCII(c) - 'a' + 10) & 0xF);

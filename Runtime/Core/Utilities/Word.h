@@ -7,6 +7,14 @@
 
 // The first strlen(prefix) characters of text equal prefix, byte for byte.
 bool StrBeginsWith(const char* text, const char* prefix);
+
+// ASCII only, whatever the locale.
+inline char ToLowerASCII(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+inline bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 // Case-insensitive for 'A'-'Z' only; the difference of the first differing folded characters (as signed
 // chars), 0 when equal.
 int StrICmp(const char* a, const char* b);

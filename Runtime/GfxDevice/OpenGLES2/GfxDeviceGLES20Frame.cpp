@@ -22,10 +22,6 @@ constexpr size_t kBatchVertexLimit = 2043;
 constexpr int kTexCoordUnits = 8;
 constexpr GLsizeiptr kQuadElementBytes = 12288;
 
-const void* AllocationKeyOf(GLuint buffer) {
-  return GfxAllocationKey(buffer, kVertexBufferAllocationTag);
-}
-
 uint8_t PackChannel(float value) {
   if (!(value >= 0.0f)) return 0;  // below 0, and NaN
   if (value > 1.0f) return 255;
@@ -42,7 +38,7 @@ RenderSurfaceGLES2* AsGLES2(RenderSurfaceHandle surface) {
 
 void GfxDeviceGLES20::ResetImmediateState() {
   if (m_QuadElementBuffer != 0) {
-    UnregisterAllocation(AllocationKeyOf(m_QuadElementBuffer));
+    UnregisterAllocation(VertexBufferAllocationKey(m_QuadElementBuffer));
     gGL.DeleteBuffers(1, &m_QuadElementBuffer);
     m_QuadElementBuffer = 0;
   }
@@ -117,7 +113,8 @@ void GfxDeviceGLES20::DrawImmediateBatch() {
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadElementBuffer);
     gGL.BufferData(GL_ELEMENT_ARRAY_BUFFER, kQuadElementBytes, m_QuadIndices.data(), GL_STATIC_DRAW);
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    RegisterAllocation(AllocationKeyOf(m_QuadElementBuffer), kQuadElementBytes, nullptr, __FILE__, __LINE__);
+    RegisterAllocation(VertexBufferAllocationKey(m_QuadElementBuffer), kQuadElementBytes, nullptr, __FILE__,
+                       __LINE__);
   }
   gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
   gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quads ? m_QuadElementBuffer : 0);

@@ -21,12 +21,6 @@
 
 namespace {
 
-constexpr float kNoMipBias = std::numeric_limits<float>::infinity();
-
-const void* AllocationKeyOf(GfxTextureId texture) {
-  return GfxAllocationKey(texture);
-}
-
 GLenum TargetOf(TextureDimension dimension) {
   return dimension == TextureDimension::DimCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
 }
@@ -107,7 +101,7 @@ void GfxDeviceGLES20::SetTextureParams(GfxTextureId texture, TextureDimension di
 void GfxDeviceGLES20::DeleteTexture(GfxTextureId texture) {
   GLuint name = FindGLTexture(texture);
   if (name == 0) return;
-  UnregisterAllocation(AllocationKeyOf(texture));
+  UnregisterAllocation(GfxAllocationKey(texture));
   gGL.DeleteTextures(1, &name);
   const int units = std::min(GetDeviceCaps().maxTexCoords, static_cast<int>(kTextureUnitCount));
   for (int unit = 0; unit < units; ++unit)
@@ -129,7 +123,7 @@ void GfxDeviceGLES20::UploadTexture2D(GfxTextureId texture, TextureDimension dim
     ErrorString(FormatString("Incorrect texture dimension! (dimension = %d)", static_cast<int>(dimension)));
     return;
   }
-  UnregisterAllocation(AllocationKeyOf(texture));
+  UnregisterAllocation(GfxAllocationKey(texture));
   EnsureGLTexture(texture);
   SetTexture(2, 0, 0, texture, TextureDimension::Dim2D, kNoMipBias);
   UploadTexture2DLevels(texture, data, dataSize, width, height, format, mipCount, skipMipLevels, colorSpace);
@@ -152,7 +146,7 @@ void GfxDeviceGLES20::UploadTextureCube(GfxTextureId texture, const uint8_t* dat
                                         int faceDataSize, int size, int format, int mipCount, uint32_t,
                                         int colorSpace) {
   FinishBeforeUploadOnce(texture);
-  UnregisterAllocation(AllocationKeyOf(texture));
+  UnregisterAllocation(GfxAllocationKey(texture));
   EnsureGLTexture(texture);
   SetTexture(2, 0, 0, texture, TextureDimension::DimCube, kNoMipBias);
   UploadTextureCubeLevels(texture, data, dataSize, faceDataSize, size, format, mipCount, colorSpace);

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr float kNoMipBias = std::numeric_limits<float>::infinity();
-
 struct ColorFormatGL {
   GLenum format;
   GLenum type;

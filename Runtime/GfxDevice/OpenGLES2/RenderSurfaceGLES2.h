@@ -1,10 +1,15 @@
 #pragma once
 
+#include <limits>
+
 #include <cstddef>
 #include <map>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLIncludes.h"
+
+// The mip bias of a texture that has none set yet: larger than every real bias, so the first set applies.
+inline constexpr float kNoMipBias = std::numeric_limits<float>::infinity();
 
 // An OpenGL ES 2 render surface: a texture (or renderbuffer) a render texture draws into, or one of the two
 // records that stand for the display's framebuffer.

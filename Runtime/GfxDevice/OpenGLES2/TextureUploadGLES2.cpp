@@ -91,10 +91,6 @@ const char* DecompressionWarning(int format) {
   return nullptr;
 }
 
-const void* AllocationKeyOf(GfxTextureId texture) {
-  return GfxAllocationKey(texture);
-}
-
 // The level as the upload format holds it: decoded from blocks, converted from another layout, or the
 // source itself. Converted pixels live in `buffer`, reused from level to level.
 class LevelConverter {
@@ -238,7 +234,7 @@ void UploadTexture2DLevels(GfxTextureId texture, const uint8_t* data, int dataSi
     width = std::max(width / 2, 1);
     height = std::max(height / 2, 1);
   }
-  RegisterAllocation(AllocationKeyOf(texture), mipCount < 1 ? 0 : totalBytes, nullptr, __FILE__, __LINE__);
+  RegisterAllocation(GfxAllocationKey(texture), mipCount < 1 ? 0 : totalBytes, nullptr, __FILE__, __LINE__);
 }
 
 void UploadTextureSubData2DLevel(const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width,
@@ -279,7 +275,7 @@ void UploadTextureCubeLevels(GfxTextureId texture, const uint8_t* data, int data
       levelSize = std::max(levelSize / 2, 1);
     }
   }
-  RegisterAllocation(AllocationKeyOf(texture), totalBytes, nullptr, __FILE__, __LINE__);
+  RegisterAllocation(GfxAllocationKey(texture), totalBytes, nullptr, __FILE__, __LINE__);
 }
 
 bool ReadbackImageGLES2(ImageReference& image, int left, int bottom, int width, int height, int destX,

@@ -24,18 +24,14 @@ GfxDeviceGLES20& Device() {
   return static_cast<GfxDeviceGLES20&>(GetRealGfxDevice());
 }
 
-const void* AllocationKeyOf(GLuint buffer) {
-  return GfxAllocationKey(buffer, kVertexBufferAllocationTag);
-}
-
 void RegisterBuffer(GLuint buffer, size_t bytes) {
-  UnregisterAllocation(AllocationKeyOf(buffer));
-  RegisterAllocation(AllocationKeyOf(buffer), static_cast<int>(bytes), nullptr, __FILE__, __LINE__);
+  UnregisterAllocation(VertexBufferAllocationKey(buffer));
+  RegisterAllocation(VertexBufferAllocationKey(buffer), static_cast<int>(bytes), nullptr, __FILE__, __LINE__);
 }
 
 void DeleteBuffer(GLuint& buffer) {
   if (buffer == 0) return;
-  UnregisterAllocation(AllocationKeyOf(buffer));
+  UnregisterAllocation(VertexBufferAllocationKey(buffer));
   gGL.DeleteBuffers(1, &buffer);
   buffer = 0;
 }

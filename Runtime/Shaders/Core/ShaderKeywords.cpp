@@ -15,13 +15,13 @@ constexpr const char* kBuiltinKeywords[] = {
     "LIGHTMAP_OFF",   "LIGHTMAP_ON",      "DIRLIGHTMAP_OFF",       "DIRLIGHTMAP_ON",
     "VERTEXLIGHT_ON", "SOFTPARTICLES_ON", "HDR_LIGHT_PREPASS_ON"};
 
-struct Registry {
+struct KeywordRegistry {
   Mutex lock;
   std::unique_ptr<std::map<std::string, int, std::less<>>> names;
 };
 
-Registry& GetRegistry() {
-  static Registry registry;
+KeywordRegistry& GetKeywordRegistry() {
+  static KeywordRegistry registry;
   return registry;
 }
 
@@ -37,7 +37,7 @@ int CreateLocked(std::map<std::string, int, std::less<>>& names, const char* nam
 }  // namespace
 
 int ShaderKeywords::Create(const char* name) {
-  Registry& registry = GetRegistry();
+  KeywordRegistry& registry = GetKeywordRegistry();
   Mutex::AutoLock lock(registry.lock);
   if (!registry.names) {
     registry.names = std::make_unique<std::map<std::string, int, std::less<>>>();
@@ -48,7 +48,7 @@ int ShaderKeywords::Create(const char* name) {
 }
 
 void ShaderKeywords::Cleanup() {
-  Registry& registry = GetRegistry();
+  KeywordRegistry& registry = GetKeywordRegistry();
   Mutex::AutoLock lock(registry.lock);
   registry.names.reset();
 }

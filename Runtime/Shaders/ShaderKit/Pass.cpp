@@ -19,7 +19,6 @@
 namespace ShaderKit {
 namespace {
 
-constexpr uint32_t kValueHashSeed = 0x9747B28C;
 constexpr int kSourceVertex = 0, kSourceNormal = 1, kSourceColor = 2;
 constexpr int kTargetPosition = 1, kTargetColor = 2, kTargetNormal = 3, kTargetAllTexCoords = 4,
               kTargetTexCoord0 = 5;

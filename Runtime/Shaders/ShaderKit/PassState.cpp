@@ -21,8 +21,6 @@
 namespace ShaderKit {
 namespace {
 
-constexpr uint32_t kValueHashSeed = 0x9747B28C;
-
 int (*g_GlobalFogModeSource)() = nullptr;
 bool g_PassStencilEnabled = true;
 

@@ -12,6 +12,9 @@ struct VertexChannelBindings;
 
 namespace ShaderKit {
 
+// The seed of the hashes of pass values, shared by the pass and its state.
+inline constexpr uint32_t kValueHashSeed = 0x9747B28C;
+
 class Program;
 class PropertySheet;
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 
 namespace {

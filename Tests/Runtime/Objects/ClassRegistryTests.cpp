@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GenerateTypeTree.h"
+#include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -127,8 +128,8 @@ TEST(ClassRegistry, HooksRunInClassIDOrderAndDuplicatesAreReported) {
   RegisterAllClasses();
   Object::InitializeAllClasses();
   EXPECT_TRUE(log.Empty());
-  RegisterClass_EditorExtension();
-  EXPECT_TRUE(log.Contains("ClassID: 18 is already registered."));
+  RegisterWrittenClass<NamedObject>();
+  EXPECT_TRUE(log.Contains("ClassID: 130 is already registered."));
   EXPECT_EQ(1, Object::StringToClassID("GameObject"));
 }
 
@@ -154,7 +155,8 @@ TEST(ClassRegistry, ClassMacroTakesIDNameAndBaseFromTheRow) {
   static_assert(EditorExtension::kClassID == 18);
   static_assert(std::is_same_v<EditorExtension::Super, Object>);
   EXPECT_STREQ("EditorExtension", EditorExtension::GetClassStringStatic());
-  Object* object = ObjectRegistration::ProduceInstance<EditorExtension>(kMemBaseObject, kCreateObjectDefault);
+  Object* object = ObjectRegistration::ProduceInstance<EditorExtension>(EditorExtension::kClassID,
+                                                                        kMemBaseObject, kCreateObjectDefault);
   ASSERT_NE(nullptr, object);
   EXPECT_EQ(18, object->GetClassIDVirtual());
   EXPECT_EQ(0, object->GetInstanceID());  // factories do not register

@@ -47,14 +47,6 @@ void TestAsset::Transfer(TransferFunction& transfer) {
 
 ORVEX_IMPLEMENT_TRANSFER(TestAsset)
 
-}  // namespace
-
-// No engine class has ID 16, so naming the test class as its type clashes with no placeholder.
-ORVEX_CLASS_TYPE(TestAsset)
-static_assert(std::is_same_v<ClassTypeFor<16>::type, TestAsset>);
-
-namespace {
-
 class ObjectReferences : public testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -10,7 +10,7 @@
 
 namespace {
 
-Object* ProduceLinkedComponent(MemLabel label, ObjectCreationMode) {
+Object* ProduceLinkedComponent(int, MemLabel label, ObjectCreationMode) {
   void* memory = ORVEX_MALLOC_ALIGNED(label, sizeof(LinkedComponent), 16);
   return new (memory) LinkedComponent(label);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/Runtime/SystemType.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjectWrappers.h"
 #include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
 #include "Tests/Support/LogCapture.h"
@@ -173,8 +174,8 @@ class BridgeEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     ::Object::StaticInitialize();
-    AssemblyManager::RegisterClassAheadOfList();
-    InitializeEngine();
+    static constexpr ClassLibraryRegistration kLibraries[] = {&RegisterScriptingClasses};
+    InitializeEngine(kLibraries);
     zemra::ScriptRuntime::RegisterAssembly("OrvexEngine.dll", &RegisterTestEngineAssembly);
     zemra::ScriptRuntime::RegisterAssembly("OrvexEngineLite.dll", &RegisterLiteEngineAssembly);
     zemra::ScriptRuntime::RegisterAssembly("Assembly-CSharp.dll", &RegisterGameAssembly);

@@ -29,11 +29,11 @@ using webfile_test::Bytes;
 using webfile_test::FeedInPieces;
 using webfile_test::ReadWholeFile;
 
-constexpr char kURL[] = "https://cdn.example.com/bundles/level.unity3d";
+constexpr char kCachedURL[] = "https://cdn.example.com/bundles/level.unity3d";
 constexpr int kVersion = 3;
 
 std::unique_ptr<FileStream> MakeDiskCacheStream(bool compressed, uint32_t bodySize,
-                                                const std::string& url = kURL, int version = kVersion) {
+                                                const std::string& url = kCachedURL, int version = kVersion) {
   if (compressed) return std::make_unique<CompressedFileStreamDiskCache>(url, version);
   auto stream = std::make_unique<UncompressedFileStreamDiskCache>(url, version);
   stream->SetExpectedSize(bodySize);
@@ -51,7 +51,7 @@ void Download(FileStream& stream, const std::string& stored, const std::vector<s
   stream.Finish();
 }
 
-std::string CachedFolder(const ScopedBundleCache& cache, const std::string& url = kURL,
+std::string CachedFolder(const ScopedBundleCache& cache, const std::string& url = kCachedURL,
                          int version = kVersion) {
   return cache.SharedFolder() + "/" + GetCachedFolderName(url, version);
 }

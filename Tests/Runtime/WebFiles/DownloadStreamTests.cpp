@@ -24,7 +24,7 @@ using webfile_test::ZlibCRC;
 
 using webfile_test::WaitUntil;
 
-constexpr char kURL[] = "http://cdn.example.com/bundles/level.unity3d";
+constexpr char kDownloadURL[] = "http://cdn.example.com/bundles/level.unity3d";
 
 // Holds a stream as the web request does: made under "File", retained at once, released at the end.
 class StreamHolder {
@@ -269,7 +269,7 @@ TEST(DownloadStream, CachedDownloadsGoIntoTheCacheAndPublishOnlyWhenThere) {
     SCOPED_TRACE(compressed);
     ScopedBundleCache cache;
     const std::string file = builder.Build(compressed);
-    StreamHolder stream(kURL, 2, 0);
+    StreamHolder stream(kDownloadURL, 2, 0);
     FeedAll(*stream, file, {131072});
     ASSERT_TRUE(UpdateUntilDone(*stream));
     EXPECT_EQ("", stream->GetError());
@@ -277,7 +277,7 @@ TEST(DownloadStream, CachedDownloadsGoIntoTheCacheAndPublishOnlyWhenThere) {
     EXPECT_EQ(compressed ? FileStream::kCompressedDiskCache : FileStream::kUncompressedDiskCache,
               stream->GetFileStream()->GetKind());
     EXPECT_TRUE(stream->WritesToCache());
-    const std::string folder = cache.SharedFolder() + "/" + GetCachedFolderName(kURL, 2);
+    const std::string folder = cache.SharedFolder() + "/" + GetCachedFolderName(kDownloadURL, 2);
     std::vector<std::string> names;
     ASSERT_TRUE(ReadCachedFolderInfo(folder, nullptr, &names));
     EXPECT_EQ((std::vector<std::string>{"level0", "level0.resS", "level1"}), names);
@@ -291,7 +291,7 @@ TEST(DownloadStream, ACacheWithoutRoomLeavesTheDownloadInMemory) {
   for (bool compressed : {false, true}) {
     SCOPED_TRACE(compressed);
     ScopedBundleCache cache(1000);
-    StreamHolder stream(kURL, 2, 0);
+    StreamHolder stream(kDownloadURL, 2, 0);
     FeedAll(*stream, builder.Build(compressed), {131072});
     stream->WaitForCompletion();
     EXPECT_EQ("", stream->GetError());
@@ -299,7 +299,7 @@ TEST(DownloadStream, ACacheWithoutRoomLeavesTheDownloadInMemory) {
               stream->GetFileStream()->GetKind());
     EXPECT_FALSE(stream->WritesToCache());
     ExpectFilesOf(builder, *stream);
-    EXPECT_FALSE(IsDirectoryCreated(cache.SharedFolder() + "/" + GetCachedFolderName(kURL, 2)));
+    EXPECT_FALSE(IsDirectoryCreated(cache.SharedFolder() + "/" + GetCachedFolderName(kDownloadURL, 2)));
   }
 }
 
@@ -308,7 +308,7 @@ TEST(DownloadStream, ACacheFailureOnALaterChunkFailsTheDownload) {
   WebFileBuilder builder;
   // A name longer than the file system allows: refused only when its file is opened, after the first chunk.
   builder.AddFile("first", RandomBytes(300000, 6)).AddFile(std::string(300, 'n'), RandomBytes(1000, 7));
-  StreamHolder stream(kURL, 2, 0);
+  StreamHolder stream(kDownloadURL, 2, 0);
   FeedAll(*stream, builder.Build(false), {131072});
   ASSERT_TRUE(UpdateUntilDone(*stream));
   EXPECT_EQ("Couldn't write to cache file!", stream->GetError());
@@ -318,10 +318,10 @@ TEST(DownloadStream, ACacheFailureOnALaterChunkFailsTheDownload) {
 
 TEST(DownloadStream, DestroyingARunningDownloadAbortsItAndRemovesTheCachedCopy) {
   ScopedBundleCache cache;
-  const std::string folder = cache.SharedFolder() + "/" + GetCachedFolderName(kURL, 2);
+  const std::string folder = cache.SharedFolder() + "/" + GetCachedFolderName(kDownloadURL, 2);
   ASSERT_TRUE(CreateFolderWithParents(folder));
   const std::string file = LevelledFiles().Build(false);
-  StreamHolder stream(kURL, 2, 0);
+  StreamHolder stream(kDownloadURL, 2, 0);
   ASSERT_LT(2 * DownloadStream::kChunkSize + 100, file.size());
   stream->Feed(Bytes(file), 2 * DownloadStream::kChunkSize + 100, false);
   ASSERT_TRUE(WaitUntil([&] { return stream->GetBytesProcessed() > 0; }));

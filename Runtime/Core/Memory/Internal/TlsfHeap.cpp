@@ -36,7 +36,7 @@ constexpr size_t kFlagMask = kFreeBit | kPreviousFreeBit;
 constexpr size_t kPayloadOffset = offsetof(Block, nextFree);
 constexpr size_t kUsedOverhead = sizeof(size_t);
 constexpr size_t kMinBlockSize = sizeof(Block) - sizeof(Block*);
-constexpr size_t kMaxBlockSize = size_t{1} << kLargestClassLog2;
+constexpr size_t kMaxTlsfBlockSize = size_t{1} << kLargestClassLog2;
 // Pool bytes outside the payloads: the first block's two header words and the sentinel's size word.
 constexpr size_t kPoolOverhead = 3 * sizeof(size_t);
 constexpr size_t kControlBytes =
@@ -117,7 +117,7 @@ size_t TlsfHeap::MinPoolBytes() {
   return kControlBytes + kPoolOverhead + kMinBlockSize;
 }
 size_t TlsfHeap::MaxPoolBytes() {
-  return kControlBytes + kPoolOverhead + kMaxBlockSize;
+  return kControlBytes + kPoolOverhead + kMaxTlsfBlockSize;
 }
 
 TlsfHeap* TlsfHeap::Create(void* memory, size_t bytes) {
@@ -207,7 +207,7 @@ void TlsfHeap::AbsorbNext(Block* block) {
 }
 
 void* TlsfHeap::Malloc(size_t size) {
-  if (size > kMaxBlockSize) return nullptr;
+  if (size > kMaxTlsfBlockSize) return nullptr;
   const size_t adjusted = AdjustRequest(size);
   Block* block = FindFree(adjusted);
   if (block == nullptr) return nullptr;
@@ -233,7 +233,7 @@ void TlsfHeap::Free(void* pointer) {
 
 void* TlsfHeap::Realloc(void* pointer, size_t size) {
   if (pointer == nullptr) return Malloc(size);
-  if (size > kMaxBlockSize) return nullptr;
+  if (size > kMaxTlsfBlockSize) return nullptr;
   Block* block = BlockOf(pointer);
   const size_t current = BlockSizeOf(block);
   const size_t adjusted = AdjustRequest(size);

@@ -1,4 +1,4 @@
-#include "Runtime/Core/Memory/Internal/AllocationPageTable.h"
+#include "Runtime/Core/Memory/AllocationPageTable.h"
 
 #include <gtest/gtest.h>
 

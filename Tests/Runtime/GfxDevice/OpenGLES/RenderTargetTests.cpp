@@ -12,7 +12,7 @@ namespace {
 
 using RenderTargets = GLES20DeviceTest;
 
-constexpr int kARGB32 = 0, kDepth24 = 2;
+constexpr int kRenderTextureARGB32 = 0, kDepth24 = 2;
 
 struct TextureTarget {
   RenderSurfaceHandle color;
@@ -21,9 +21,9 @@ struct TextureTarget {
 
 TextureTarget CreateTarget(GfxDevice& device, int size,
                            TextureDimension dimension = TextureDimension::Dim2D) {
-  TextureTarget target{
-      device.CreateRenderColorSurface(device.CreateTextureID(), size, size, 1, 0, dimension, kARGB32, 0),
-      device.CreateRenderDepthSurface(0, size, size, 1, 0, kDepth24, 0)};
+  TextureTarget target{device.CreateRenderColorSurface(device.CreateTextureID(), size, size, 1, 0, dimension,
+                                                       kRenderTextureARGB32, 0),
+                       device.CreateRenderDepthSurface(0, size, size, 1, 0, kDepth24, 0)};
   UseNoTextureStages(device);
   return target;
 }
@@ -119,8 +119,10 @@ TEST_F(RenderTargets, BackBufferFormatsAndDepth) {
 }
 
 TEST_F(RenderTargets, UnsupportedFormatsMakeNoSurface) {
-  GetDeviceCaps().supportsRenderTextureFormat[kARGB32] = false;
-  EXPECT_EQ(Device().CreateRenderColorSurface(1, 4, 4, 1, 0, TextureDimension::Dim2D, kARGB32, 0), nullptr);
+  GetDeviceCaps().supportsRenderTextureFormat[kRenderTextureARGB32] = false;
+  EXPECT_EQ(
+      Device().CreateRenderColorSurface(1, 4, 4, 1, 0, TextureDimension::Dim2D, kRenderTextureARGB32, 0),
+      nullptr);
 }
 
 TEST_F(RenderTargets, FramesClearTheBackBufferAndPresent) {

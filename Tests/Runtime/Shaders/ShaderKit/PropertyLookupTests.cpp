@@ -14,13 +14,14 @@
 namespace ShaderKit {
 namespace {
 
-int Id(const char* name) {
+int PropertyId(const char* name) {
   return FastPropertyName().Init(name);
 }
 
 TEST(PropertyLookupTests, ValuesComeFromBuiltinsTheSheetTheGlobalSheetOrADefault) {
   PropertySheet sheet;
-  const int own = Id("_LookupOwn"), global = Id("_LookupGlobal"), nowhere = Id("_LookupNowhere");
+  const int own = PropertyId("_LookupOwn"), global = PropertyId("_LookupGlobal"),
+            nowhere = PropertyId("_LookupNowhere");
   const float ownValue[4] = {1, 2, 3, 4}, globalValue[4] = {5, 6, 7, 8};
   sheet.SetVector(own, ownValue);
   GetGlobalPropertySheet().SetVector(global, globalValue);
@@ -30,9 +31,9 @@ TEST(PropertyLookupTests, ValuesComeFromBuiltinsTheSheetTheGlobalSheetOrADefault
     int status;
     float first;
   };
-  const Case cases[] = {{own, kFoundInSheet, 1},         {global, kFoundInGlobalSheet, 5},
-                        {nowhere, kNotFound, 0},         {-1, kNoProperty, 0},
-                        {Id("_Time"), kFoundBuiltin, 0}, {Id("bump"), kNotFound, 0}};
+  const Case cases[] = {
+      {own, kFoundInSheet, 1}, {global, kFoundInGlobalSheet, 5},        {nowhere, kNotFound, 0},
+      {-1, kNoProperty, 0},    {PropertyId("_Time"), kFoundBuiltin, 0}, {PropertyId("bump"), kNotFound, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     int status = -1;
@@ -52,13 +53,13 @@ TEST(PropertyLookupTests, MatrixDefaultsAreIdentitiesAsLongAsTheReportedCount) {
     EXPECT_EQ(values[matrix * 16 + 1], 0.0f);
     EXPECT_EQ(values[matrix * 16 + 15], 1.0f);
   }
-  PropertySheet::LookupFloatArrayWithGlobalFallback(nullptr, Id("_Time"), count, status);
+  PropertySheet::LookupFloatArrayWithGlobalFallback(nullptr, PropertyId("_Time"), count, status);
   EXPECT_EQ(status, kNotFound);  // a vector built-in is no matrix
 }
 
 TEST(PropertyLookupTests, ATextureOfAnotherDimensionFallsBackToTheGlobalSheetOrTheDefault) {
   PropertySheet sheet;
-  const int id = Id("_LookupTex");
+  const int id = PropertyId("_LookupTex");
   sheet.GetOrCreateTexEnv(id).SetTexture(5, 2);
   int status = -1;
   EXPECT_EQ(PropertySheet::LookupTexEnvWithGlobalFallback(&sheet, id, 2, status).GetTextureID(), 5u);
@@ -71,7 +72,7 @@ TEST(PropertyLookupTests, ATextureOfAnotherDimensionFallsBackToTheGlobalSheetOrT
   EXPECT_EQ(PropertySheet::LookupTexEnvWithGlobalFallback(&sheet, id, 4, status).GetTextureID(), 9u);
   EXPECT_EQ(status, kFoundInGlobalSheet);
   // Text may name a vector built-in as a texture: it is found nowhere.
-  PropertySheet::LookupTexEnvWithGlobalFallback(&sheet, Id("_Time"), 2, status);
+  PropertySheet::LookupTexEnvWithGlobalFallback(&sheet, PropertyId("_Time"), 2, status);
   EXPECT_EQ(status, kNotFound);
 }
 
@@ -83,7 +84,7 @@ namespace {
 
 TEST(PropertySheetTests, GettersInsertNothingAndSettersInsert) {
   PropertySheet sheet;
-  const int name = Id("_SheetValue");
+  const int name = PropertyId("_SheetValue");
   EXPECT_EQ(*sheet.GetFloat(name), 0.0f);
   EXPECT_EQ(sheet.GetVector(name)[3], 0.0f);
   EXPECT_FALSE(sheet.HasProperty(name));
@@ -95,7 +96,7 @@ TEST(PropertySheetTests, GettersInsertNothingAndSettersInsert) {
 
 TEST(PropertySheetTests, MatricesKeepTheirRangeWhileTheyFit) {
   PropertySheet sheet;
-  const int name = Id("_SheetMatrix");
+  const int name = PropertyId("_SheetMatrix");
   const std::vector<float> sixteen(16, 1.0f), four(4, 2.0f);
   sheet.SetFloatArray(name, sixteen.data(), 16);
   const float* first = nullptr;
@@ -113,7 +114,7 @@ TEST(PropertySheetTests, MatricesKeepTheirRangeWhileTheyFit) {
 
 TEST(PropertySheetTests, CopiesAreIndependent) {
   auto* sheet = new PropertySheet;
-  const int name = Id("_SheetCopied");
+  const int name = PropertyId("_SheetCopied");
   const float value[4] = {1, 2, 3, 4};
   sheet->SetVector(name, value);
   sheet->AddColorProperty(name);
@@ -135,7 +136,7 @@ namespace {
 
 TEST(PropertyLookupTests, TextureDimensionAndGenerationOfANamedTexture) {
   PropertySheet sheet;
-  const int id = Id("_LookupDimension");
+  const int id = PropertyId("_LookupDimension");
   TexEnv& texEnv = sheet.GetOrCreateTexEnv(id);
   texEnv.SetTexture(3, 4);
   texEnv.SetTexGen(2);
@@ -143,10 +144,10 @@ TEST(PropertyLookupTests, TextureDimensionAndGenerationOfANamedTexture) {
   EXPECT_TRUE(GetTextureDimensionAndTexGen(&sheet, id, dimension, texGen));
   EXPECT_EQ(dimension, 4);
   EXPECT_EQ(texGen, 2);
-  EXPECT_FALSE(GetTextureDimensionAndTexGen(&sheet, Id("_LookupNoTexture"), dimension, texGen));
+  EXPECT_FALSE(GetTextureDimensionAndTexGen(&sheet, PropertyId("_LookupNoTexture"), dimension, texGen));
   EXPECT_EQ(dimension, -1);
   EXPECT_EQ(texGen, -1);
-  EXPECT_FALSE(GetTextureDimensionAndTexGen(&sheet, Id("_Time"), dimension, texGen));
+  EXPECT_FALSE(GetTextureDimensionAndTexGen(&sheet, PropertyId("_Time"), dimension, texGen));
 }
 
 TEST(PropertyLookupTests, OnlyVolumeTexturesDependOnTheDevice) {
@@ -171,17 +172,17 @@ TEST(ShaderKitGlobalsTests, InitialisingTwiceKeepsTheFirstStateAndCleanupStartsA
   EXPECT_EQ(GetGlobalMaximumShaderLOD(), 2147483647);
   SetGlobalMaximumShaderLOD(300);
   const float value[4] = {1, 2, 3, 4};
-  GetGlobalPropertySheet().SetVector(Id("_GlobalsKept"), value);
+  GetGlobalPropertySheet().SetVector(PropertyId("_GlobalsKept"), value);
   InitShaderKitGlobals();
   EXPECT_EQ(GetGlobalMaximumShaderLOD(), 300);
-  EXPECT_NE(GetGlobalPropertySheet().FindVector(Id("_GlobalsKept")), nullptr);
+  EXPECT_NE(GetGlobalPropertySheet().FindVector(PropertyId("_GlobalsKept")), nullptr);
 
   CurrentShaderName() = "Last/Parsed";
   const int tag = TagNameToID("GlobalsTag");
   CleanupShaderKitGlobals();
   EXPECT_TRUE(CurrentShaderName().empty());
   EXPECT_EQ(TagIDToName(tag), "<unknown tag>");
-  EXPECT_FALSE(GetGlobalPropertySheet().HasProperty(Id("_GlobalsKept")));
+  EXPECT_FALSE(GetGlobalPropertySheet().HasProperty(PropertyId("_GlobalsKept")));
   InitShaderKitGlobals();
   EXPECT_EQ(GetGlobalMaximumShaderLOD(), 2147483647);
 }

@@ -1,0 +1,10 @@
+#include "Classes/EngineModules.h"
+
+#include "Runtime/Scripting/ScriptingClasses.h"
+
+std::span<const ClassLibraryRegistration> EngineClassLibraries() {
+  static constexpr ClassLibraryRegistration kLibraries[] = {
+      &RegisterScriptingClasses,
+  };
+  return kLibraries;
+}
