@@ -1,10 +1,15 @@
 #include "Classes/EngineModules.h"
 
+#include "Runtime/Input/InputClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Resources/ResourcesClasses.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Settings/SettingsClasses.h"
 
 std::span<const ClassLibraryRegistration> EngineClassLibraries() {
   static constexpr ClassLibraryRegistration kLibraries[] = {
-      &RegisterScriptingClasses,
+      &RegisterScriptingClasses, &RegisterInputClasses,  &RegisterSettingsClasses,
+      &RegisterResourcesClasses, &RegisterPlayerClasses,
   };
   return kLibraries;
 }

@@ -94,4 +94,3 @@ class AssetBundle : public NamedObject {
   DownloadStream* m_DownloadStream = nullptr;
   CachedBundleFiles* m_CachedFiles = nullptr;
 };
-ORVEX_CLASS_TYPE(AssetBundle)

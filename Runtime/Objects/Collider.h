@@ -26,7 +26,6 @@ class Collider : public Orvex::Component {
   bool m_IsTrigger = false;
   bool m_Enabled = true;
 };
-ORVEX_CLASS_TYPE(Collider)
 
 class BoxCollider : public Collider {
   ORVEX_CLASS(BoxCollider, Collider)
@@ -43,7 +42,6 @@ class BoxCollider : public Collider {
   Vector3f m_Size = Vector3f::one;
   Vector3f m_Center = Vector3f::zero;
 };
-ORVEX_CLASS_TYPE(BoxCollider)
 
 class SphereCollider : public Collider {
   ORVEX_CLASS(SphereCollider, Collider)
@@ -56,7 +54,6 @@ class SphereCollider : public Collider {
   float m_Radius = 0.5f;
   Vector3f m_Center = Vector3f::zero;
 };
-ORVEX_CLASS_TYPE(SphereCollider)
 
 class CapsuleCollider : public Collider {
   ORVEX_CLASS(CapsuleCollider, Collider)
@@ -74,7 +71,6 @@ class CapsuleCollider : public Collider {
   int m_Direction = 1;
   Vector3f m_Center = Vector3f::zero;
 };
-ORVEX_CLASS_TYPE(CapsuleCollider)
 
 class MeshCollider : public Collider {
   ORVEX_CLASS(MeshCollider, Collider)
@@ -96,4 +92,3 @@ class MeshCollider : public Collider {
   bool m_Convex = false;
   PPtr<Mesh> m_Mesh;
 };
-ORVEX_CLASS_TYPE(MeshCollider)

@@ -42,7 +42,6 @@ class LightmapSettings : public LevelGameManager {
   std::vector<LightmapData> m_Lightmaps;
   int m_LightmapsMode = kDualLightmaps;
 };
-ORVEX_CLASS_TYPE(LightmapSettings)
 
 // The scene's lightmap settings in context slot 20, or null.
 LightmapSettings* GetLightmapSettingsPtr();

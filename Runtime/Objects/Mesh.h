@@ -12,7 +12,6 @@ class Mesh : public NamedObject {
   Mesh(MemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
   bool IsExemptClass() const override { return true; }
 };
-ORVEX_CLASS_TYPE(Mesh)
 
 namespace Orvex {
 
@@ -24,4 +23,3 @@ class Material : public NamedObject {
 };
 
 }  // namespace Orvex
-ORVEX_CLASS_TYPE(Orvex::Material)

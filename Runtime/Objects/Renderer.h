@@ -38,7 +38,6 @@ class Renderer : public Orvex::Component {
   uint8_t m_LightmapIndex = kNoLightmap;
   std::vector<PPtr<Orvex::Material>> m_Materials;
 };
-ORVEX_CLASS_TYPE(Renderer)
 
 class MeshRenderer : public Renderer {
   ORVEX_CLASS(MeshRenderer, Renderer)
@@ -56,7 +55,6 @@ class MeshRenderer : public Renderer {
  private:
   PPtr<Mesh> m_AdditionalVertexStreams;
 };
-ORVEX_CLASS_TYPE(MeshRenderer)
 
 // STAND-IN for the mesh filter: the mesh a game object shows.
 class MeshFilter : public Orvex::Component {
@@ -75,4 +73,3 @@ class MeshFilter : public Orvex::Component {
  private:
   PPtr<Mesh> m_Mesh;
 };
-ORVEX_CLASS_TYPE(MeshFilter)

@@ -19,7 +19,6 @@ class Texture : public NamedObject {
   static void SetGlobalAnisotropicMode(int mode);
   static int GetGlobalAnisotropicMode();
 };
-ORVEX_CLASS_TYPE(Texture)
 
 class Texture2D : public Texture {
   ORVEX_CLASS(Texture2D, Texture)
@@ -27,4 +26,3 @@ class Texture2D : public Texture {
  public:
   Texture2D(MemLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
 };
-ORVEX_CLASS_TYPE(Texture2D)

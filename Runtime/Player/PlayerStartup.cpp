@@ -38,7 +38,6 @@
 #include "Runtime/Player/PreloadOperations.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
-#include "Runtime/Scripting/AssemblyManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderKit/ShaderKitGlobals.h"
@@ -61,11 +60,10 @@ void RuntimeCleanupAtExit() {
 
 // The object model's start (class registry, message registry, manager context), then the services that
 // exist before graphics.
-void InitializeEngineWithoutGraphics() {
+void InitializeEngineWithoutGraphics(std::span<const ClassLibraryRegistration> classLibraries) {
   CurrentThread::RecordMainThread();
   Object::StaticInitialize();
-  AssemblyManager::RegisterClassAheadOfList();
-  InitializeEngine();
+  InitializeEngine(classLibraries);
   InitScreenManager();
 }
 
@@ -151,7 +149,8 @@ void RuntimeCleanup() {
   MemoryManager::StaticDestroy();
 }
 
-bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder) {
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder,
+                                std::span<const ClassLibraryRegistration> classLibraries) {
   if (!IsFileCreated(AppendPathName(dataFolder, kMainDataFile))) {
     PrintfConsole("No mainData file was found, quitting player!\n");
     return false;
@@ -166,7 +165,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
                                  AppendPathName(dataFolder, "orvex default resources"));
   persistentManager.SetPathRemap(ToLower("Resources/orvex_builtin_extra"),
                                  AppendPathName(applicationFolder, "Resources/orvex_builtin_extra"));
-  InitializeEngineWithoutGraphics();
+  InitializeEngineWithoutGraphics(classLibraries);
 
   std::string error;
   PreloadGlobalManagers(error, kMainDataFile);
@@ -265,7 +264,8 @@ void DestroyAllObjects() {
   Object::LockObjectRegistry();
   DeleteObjectsLocked(CollectObjects(
       ClassID::Object, [](const Object& object) { return !IsDontSave(object) && !IsManager(object); }));
-  DeleteObjectsLocked(CollectObjects(ClassID::Object, [](const Object& object) { return !IsManager(object); }));
+  DeleteObjectsLocked(
+      CollectObjects(ClassID::Object, [](const Object& object) { return !IsManager(object); }));
   // Kinds 21 down to 1; deleting a manager clears its context slots.
   DeleteObjectsLocked(managers);
   DeleteObjectsLocked(CollectObjects(ClassID::Object, [](const Object&) { return true; }));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <span>
 #include <string>
+
+#include "Runtime/Objects/ClassRegistration.h"
 
 // Bringing the player up and taking it down, in the order the platform layer's entry points call it:
 // RuntimeInitialize when the process starts, PlayerInitEngineNoGraphics once the script runtime runs (the
@@ -16,7 +19,10 @@ void RuntimeInitialize();
 void RuntimeCleanup();
 
 // dataFolder holds "mainData" and the other data files; built-in resources are looked up beside them.
-bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder);
+// classLibraries are the registration functions of the libraries that write engine classes (the program's
+// module list).
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder,
+                                std::span<const ClassLibraryRegistration> classLibraries);
 bool PlayerInitEngineGraphics();
 // The blocking load of the main data and its shared assets, then the clocks restart.
 void PlayerLoadFirstLevel();

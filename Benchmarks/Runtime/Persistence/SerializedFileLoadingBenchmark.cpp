@@ -16,7 +16,6 @@
 
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Core/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
@@ -26,7 +25,8 @@
 #include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/ObjectDefines.h"
-#include "Tests/Support/SerializedFileBuilder.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Tools/DataBuilder/SerializedFileBuilder.h"
 
 namespace {
 

@@ -34,20 +34,33 @@ class InputManagerTest : public testing::Test {
   TimeManager& Time() { return static_cast<TimeManager&>(*m_Time); }
   InputManager& Input() { return static_cast<InputManager&>(*m_Input); }
 
+  // Raw input arrives between frames: after the previous frame's end, before the next frame's axes.
   void Frame(double seconds = kFrame) {
-    Input().EndFrame();
+    CloseFrame();
     AdvanceManualClock(seconds);
     Time().Update();
     Input().ProcessInput();
+    m_FrameOpen = true;
+  }
+  void CloseFrame() {
+    if (m_FrameOpen) Input().EndFrame();
+    m_FrameOpen = false;
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i)
       Frame();
   }
-  void Press(const char* key) { Input().SetKeyState(StringToKey(key), true); }
-  void Release(const char* key) { Input().SetKeyState(StringToKey(key), false); }
+  void Press(const char* key) {
+    CloseFrame();
+    Input().SetKeyState(StringToKey(key), true);
+  }
+  void Release(const char* key) {
+    CloseFrame();
+    Input().SetKeyState(StringToKey(key), false);
+  }
 
  private:
+  bool m_FrameOpen = false;
   ObjectHandle m_Time = ProduceForTest(ClassID::TimeManager);
   ObjectHandle m_Input = ProduceForTest(ClassID::InputManager);
 };
@@ -91,7 +104,7 @@ TEST_F(InputManagerTest, ButtonsByEitherKeyAndPressedOnlyInTheirFrame) {
   EXPECT_TRUE(Input().GetButton("Fire1"));
   EXPECT_FALSE(Input().GetButtonDown("Fire1"));
   Release("left ctrl");
-  Input().SetKeyState(kMouseButton0Key, true);
+  Press("mouse 0");
   Frame();
   EXPECT_TRUE(Input().GetButton("Fire1"));
   EXPECT_FALSE(Input().GetButton("fire1"));  // names are case-sensitive
@@ -99,7 +112,6 @@ TEST_F(InputManagerTest, ButtonsByEitherKeyAndPressedOnlyInTheirFrame) {
 }
 
 TEST_F(InputManagerTest, PressAndReleaseWithinOneFrameCountOnce) {
-  Input().EndFrame();
   Press("space");
   Press("space");  // a repeated press marks no second edge
   Release("space");
@@ -148,7 +160,8 @@ TEST_F(InputManagerTest, MouseAxesFollowTheDeltaAndForgetItAtFrameEnd) {
   EXPECT_FLOAT_EQ(Input().GetAxis("Mouse X"), 1.0f);
   EXPECT_FLOAT_EQ(Input().GetAxis("Mouse Y"), -0.4f);
   EXPECT_FLOAT_EQ(Input().GetAxis("Mouse ScrollWheel"), 0.2f);
-  EXPECT_FLOAT_EQ(Input().GetAxisRaw("Mouse X"), 10.0f);
+  EXPECT_FLOAT_EQ(Input().GetAxisRaw("Mouse X"),
+                  1.0f);  // mouse and joystick axes have no raw value of their own
   Frame();
   EXPECT_EQ(Input().GetAxis("Mouse X"), 0.0f);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Input/InputClasses.h"
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/Object.h"
 
@@ -11,7 +12,8 @@ class InputEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     Object::StaticInitialize();
-    InitializeEngine();
+    static constexpr ClassLibraryRegistration kLibraries[] = {&RegisterInputClasses};
+    InitializeEngine(kLibraries);
   }
 };
 
