@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Vector3.h"
-#include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LightmapSettings.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Mesh.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Texture2D.h"
@@ -39,13 +39,17 @@ void PlaceGlobalManagers(DataObjects& objects, DataFolderBuilder& folder, Object
   auto& resources = objects.Make<ResourceManager>(ClassID::ResourceManager, "ResourceManager");
   resources.AddResource("demo/crate", &resource);
 
+  // Every global manager is in the data, so none has to be made from code at start-up.
   int64_t localID = 1;
-  for (Object* manager : std::initializer_list<Object*>{
-           &player, &objects.Make<InputManager>(ClassID::InputManager, "InputManager"), &build,
-           &objects.Make<Object>(ClassID::GraphicsSettings, "GraphicsSettings"),
-           &objects.Make<Object>(ClassID::QualitySettings, "QualitySettings"),
-           &objects.Make<Object>(ClassID::TimeManager, "TimeManager"), &resources})
+  for (int slot = 0; slot <= ManagerContext::kLastGlobalManagerSlot; ++slot) {
+    const char* className = ManagerContext::GetSlotClassName(slot);
+    const int classID = Object::StringToClassID(className);
+    Object* manager = classID == ClassID::PlayerSettings   ? &player
+                      : classID == ClassID::BuildSettings  ? &build
+                      : classID == ClassID::ResourceManager ? &resources
+                                                          : &objects.MakeObject(classID, className);
     folder.Place(*manager, kMainLevel, localID++);
+  }
 }
 
 void PlaceMainLevel(DataObjects& objects, DataFolderBuilder& folder, const BuiltinMeshes& meshes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,12 @@ class Object;
 
 // What the test receivers (components of class OcclusionPortal) were sent: "OnApplicationPause 1", ...
 std::vector<std::string>& ReceivedMessages();
+// Called with each message a test receiver records, after recording it (a script's handler).
+std::function<void(const std::string&)>& ReceivedMessageHook();
 // A game object with a test receiver.
 Object& MakeReceiver(const char* name);
 
 // The active game object of that name, or null.
 Object* FindGameObject(const char* name);
-// Steps frames of the player loop until done() or about 10 s have passed; false on timeout.
-bool RunFramesUntil(bool (*done)(void*), void* context);
+// Runs frames of the player loop until done() answers true or about 10 s have passed; false on timeout.
+bool RunFramesUntil(const std::function<bool()>& done);
