@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void BaseBehaviourManager::CommonUpdate(UpdateSlot slot) {
   // A bucket created during the pass is visited too, but its behaviours wait in its pending list.
   for (auto& [key, bucket] : m_Buckets)
     UpdateBucket(bucket.active, slot);
+  // No script runs between two passes: wrappers and script instances let go during the pass die here.
+  Scripting::RunSafePoint();
 }
 
 // The pass walks a list of its own: each behaviour goes back to the active list just before it is called,

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 namespace {
 
@@ -123,4 +124,6 @@ void DestroyLevelGameManagers() {
     // Only what is in memory: a manager that is gone needs no destroying and must not be loaded for it.
     DestroyObjectImmediate(Object::IDToPointer(instanceID), false);
   }
+  // The level's scripts are gone: what they let go of, cycles included, dies before the next level wakes.
+  Scripting::CollectScriptingGarbage();
 }

@@ -76,7 +76,7 @@ Object::Object(MemLabel label) : m_Bits(static_cast<uint32_t>(label) & kMemLabel
 }
 
 Object::~Object() {
-  if (m_CachedScriptingObject != nullptr) SetCachedScriptingObject(nullptr);
+  if (GetCachedScriptingObject() != nullptr) SetCachedScriptingObject(nullptr);
 }
 
 const char* Object::GetClassName() const {
@@ -194,16 +194,18 @@ bool IsObjectAvailable(int instanceID) {
 }
 
 void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper) {
-  if (m_CachedScriptingObject != nullptr) {
+  if (ScriptingObjectPtr bound = GetCachedScriptingObject()) {
     // The wrapper outlives the object with its instance ID and a null pointer: scripts see a dead object.
-    Scripting::SetCachedPtrOnScriptingWrapper(m_CachedScriptingObject, nullptr);
+    // Freeing the handle never destroys the wrapper here, in the middle of this object's teardown: the
+    // script runtime releases it at its next safe point.
+    Scripting::SetCachedPtrOnScriptingWrapper(bound, nullptr);
+    m_CachedScriptingObject.store(nullptr, std::memory_order_release);
     Scripting::GCHandleFree(m_ScriptingObjectHandle);
     m_ScriptingObjectHandle = 0;
-    m_CachedScriptingObject = nullptr;
   }
   if (wrapper == nullptr) return;
   m_ScriptingObjectHandle = Scripting::GCHandleNew(wrapper);
-  m_CachedScriptingObject = wrapper;
+  m_CachedScriptingObject.store(wrapper, std::memory_order_release);
 }
 
 bool IsScriptingObjectAlive(ScriptingObjectPtr wrapper) {

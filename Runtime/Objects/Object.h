@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -148,8 +149,12 @@ class Object {
 
   // Managed wrapper.
   void SetCachedScriptingObject(ScriptingObjectPtr wrapper);
-  ScriptingObjectPtr GetCachedScriptingObject() const { return m_CachedScriptingObject; }
-  uint32_t GetScriptingObjectHandle() const { return m_ScriptingObjectHandle; }
+  // Any thread may read the wrapper without a lock (the wrapper fast path); binding publishes it under the
+  // registry lock, so the read acquires what the bind released.
+  ScriptingObjectPtr GetCachedScriptingObject() const {
+    return m_CachedScriptingObject.load(std::memory_order_acquire);
+  }
+  uint64_t GetScriptingObjectHandle() const { return m_ScriptingObjectHandle; }
   // Script equality of engine objects: a destroyed object equals null.
   static bool CompareBaseObjectsInternal(ScriptingObjectPtr a, ScriptingObjectPtr b);
 
@@ -214,8 +219,8 @@ class Object {
   int m_InstanceID = 0;
   uint32_t m_Bits = 0;
   EventNode* m_EventList = nullptr;
-  uint32_t m_ScriptingObjectHandle = 0;
-  ScriptingObjectPtr m_CachedScriptingObject = nullptr;
+  uint64_t m_ScriptingObjectHandle = 0;
+  std::atomic<ScriptingObjectPtr> m_CachedScriptingObject{nullptr};
 };
 
 // Script code and message handlers that an operation calls out to may destroy the objects the operation

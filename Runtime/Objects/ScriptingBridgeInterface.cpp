@@ -8,11 +8,11 @@
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ScriptingWrapper.h"
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/Runtime/SystemType.h"
-#include "Runtime/Objects/ScriptingWrapper.h"
 
 namespace {
 
@@ -53,15 +53,23 @@ void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, Object* object) 
   if (OrvexEngine::Object* fields = AsScriptingWrapper(wrapper)) fields->SetCachedPtr(object);
 }
 
-uint32_t GCHandleNew(ScriptingObjectPtr object) {
+void RunSafePoint() {
+  zemra::ScriptRuntime::RunSafePoint();
+}
+
+void CollectScriptingGarbage() {
+  zemra::ScriptRuntime::CollectGarbage();
+}
+
+uint64_t GCHandleNew(ScriptingObjectPtr object) {
   return zemra::ScriptRuntime::GCHandleNew(object);
 }
 
-ScriptingObjectPtr GCHandleGetTarget(uint32_t handle) {
+ScriptingObjectPtr GCHandleGetTarget(uint64_t handle) {
   return zemra::ScriptRuntime::GCHandleGetTarget(handle);
 }
 
-void GCHandleFree(uint32_t handle) {
+void GCHandleFree(uint64_t handle) {
   zemra::ScriptRuntime::GCHandleFree(handle);
 }
 

@@ -43,10 +43,18 @@ Object* GetCachedPtrFromScriptingWrapper(ScriptingObjectPtr wrapper);
 void SetInstanceIDOnScriptingWrapper(ScriptingObjectPtr wrapper, int instanceID);
 void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, Object* object);
 
-// Strong handles: a managed object lives at least as long as a handle on it. 0 is no handle.
-uint32_t GCHandleNew(ScriptingObjectPtr object);
-ScriptingObjectPtr GCHandleGetTarget(uint32_t handle);
-void GCHandleFree(uint32_t handle);
+// Releases the managed objects let go of since the last safe point (freed handles, unbound wrappers and
+// script instances). The engine calls it where no script runs: after each batch of script callbacks, at level
+// unload and at shut-down.
+void RunSafePoint();
+// A safe point that also frees the managed reference cycles nothing reaches (level unload, shut-down).
+void CollectScriptingGarbage();
+
+// Strong handles: a managed object lives at least as long as a handle on it, and until the next safe point
+// after the handle is freed. 0 is no handle.
+uint64_t GCHandleNew(ScriptingObjectPtr object);
+ScriptingObjectPtr GCHandleGetTarget(uint64_t handle);
+void GCHandleFree(uint64_t handle);
 
 // Native holders of managed objects: a new unbound wrapper of the managed Object class (one reference held
 // by the caller), and taking and dropping references. The last reference destroys the object.

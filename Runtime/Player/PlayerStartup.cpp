@@ -24,6 +24,7 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Objects/TimeManager.h"
 #include "Runtime/Persistence/GlobalManagerLoading.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
@@ -275,6 +276,8 @@ void DestroyAllObjects() {
 void CleanupEngine() {
   if (IsGfxDevice()) GetGfxDevice().FinishRendering();
   DestroyAllObjects();
+  // What the scripts held, cycles included, goes with the objects.
+  Scripting::CollectScriptingGarbage();
   CleanupMessageIdentifiers();
   Object::CleanupAllClasses();
   ShaderKit::CleanupShaderKitGlobals();

@@ -69,8 +69,8 @@ class PreloadManager {
   void WaitForAllOperations();
   bool IsBusy();
   // Keeps the loading thread out of its next operation (while files of bundles go away); main thread.
-  void LockLoading();
-  void UnlockLoading();
+  void LockLoading() ORVEX_ACQUIRE(m_LoadingMutex);
+  void UnlockLoading() ORVEX_RELEASE(m_LoadingMutex);
   // Ends the loading thread: the current operation finishes (integrated even without activation), the
   // queued ones are released with their callbacks cleared (their cleanups run). A later step that finds work
   // starts a new thread.

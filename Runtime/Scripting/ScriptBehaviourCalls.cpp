@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Scripting/Runtime/Boxing.h"
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
 #include "Runtime/Scripting/Runtime/Enumerator.h"
+#include "Runtime/Scripting/Runtime/InvokeArgument.h"
 #include "Runtime/Scripting/Runtime/MethodInfo.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -78,32 +80,41 @@ void ReportArgumentMismatch(::Object& behaviour, const zemra::MethodInfo* method
   ORVEX_LOG_REPORT(message, kModeError, behaviour.GetInstanceID());
 }
 
-// What the runtime receives for the one parameter, or null when the argument does not fit it. Boxes made
+// The boxed value as an argument of its own class.
+std::optional<zemra::InvokeArgument> Unboxed(zemra::Object* boxed) {
+  auto* value = dynamic_cast<zemra::ValueType*>(boxed);
+  if (value == nullptr) return std::nullopt;
+  return zemra::InvokeArgument::Value(boxed->GetClass(), value->GetData());
+}
+
+// What the runtime receives for the one parameter, or nothing when the argument does not fit it. Boxes made
 // for a conversion are kept in converted.
-void* PassArgument(const zemra::TypeInfo* parameter, zemra::Object* argument,
-                   zemra::Ref<zemra::Object>& converted) {
+std::optional<zemra::InvokeArgument> PassArgument(const zemra::TypeInfo* parameter, zemra::Object* argument,
+                                                  zemra::Ref<zemra::Object>& converted) {
   const TypeKind kind = parameter != nullptr ? parameter->GetKind() : TypeKind::kVoid;
   const zemra::ClassInfo* parameterClass = parameter != nullptr ? parameter->GetClass() : nullptr;
   const zemra::ClassInfo* argumentClass = argument->GetClass();
   const TypeKind argumentKind = argumentClass != nullptr ? argumentClass->GetTypeCode() : TypeKind::kClass;
-  auto* boxed = dynamic_cast<zemra::ValueType*>(argument);
+  const auto reference = zemra::InvokeArgument::Reference(argument);
   if (IsPrimitive(kind)) {
-    if (argumentKind == kind && boxed != nullptr) return boxed->GetData();
+    if (argumentKind == kind) return Unboxed(argument);
     converted = ConvertNumber(argument, argumentKind, kind);
-    auto* box = dynamic_cast<zemra::ValueType*>(converted.Get());
-    return box != nullptr ? box->GetData() : nullptr;
+    return Unboxed(converted.Get());
   }
   switch (kind) {
     case TypeKind::kString:
-      return argumentKind == TypeKind::kString ? argument : nullptr;
+      if (argumentKind == TypeKind::kString) return reference;
+      return std::nullopt;
     case TypeKind::kObject:
-      return argument;
+      return reference;
     case TypeKind::kValueType:
-      return boxed != nullptr && argumentClass == parameterClass ? boxed->GetData() : nullptr;
+      if (argumentClass == parameterClass) return Unboxed(argument);
+      return std::nullopt;
     case TypeKind::kClass:
-      return Scripting::IsSubclassOf(argumentClass, parameterClass) ? argument : nullptr;
+      if (Scripting::IsSubclassOf(argumentClass, parameterClass)) return reference;
+      return std::nullopt;
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
@@ -168,21 +179,24 @@ zemra::Ref<zemra::Object> InvokeMethodWithArgument(::Object& behaviour, const ze
     return nullptr;
   }
   zemra::Ref<zemra::Object> converted;
-  void* passed = PassArgument(Scripting::MethodGetParameterType(method, 0), argument, converted);
-  if (passed == nullptr) return InvokeThroughReflection(instance, method, argument, exception);
-  void* const arguments[] = {passed};
-  return Scripting::InvokeMethod(method, instance, arguments, exception);
+  const std::optional<zemra::InvokeArgument> passed =
+      PassArgument(Scripting::MethodGetParameterType(method, 0), argument, converted);
+  if (!passed) return InvokeThroughReflection(instance, method, argument, exception);
+  return Scripting::InvokeMethod(method, instance, &*passed, 1, exception);
 }
 
 zemra::Ref<zemra::Object> InvokeMethodOrCoroutine(::Object& behaviour, const zemra::MethodInfo* method,
                                                   zemra::Object* argument) {
+  const int behaviourID = behaviour.GetInstanceID();
   zemra::Ref<zemra::Exception> exception;
   const zemra::Ref<zemra::Object> result = InvokeMethodWithArgument(behaviour, method, argument, &exception);
+  // The script may have destroyed its own behaviour: from here on it is known by its instance ID only.
   if (exception) {
-    LogScriptingException(exception.Get(), behaviour.GetInstanceID(), "");
+    LogScriptingException(exception.Get(), behaviourID, "");
     return nullptr;
   }
-  return HandleCoroutineReturnValue(behaviour, method, result.Get());
+  ::Object* alive = ::Object::IDToPointer(behaviourID);
+  return alive != nullptr ? HandleCoroutineReturnValue(*alive, method, result.Get()) : nullptr;
 }
 
 zemra::Ref<zemra::Object> HandleCoroutineReturnValue(::Object& behaviour, const zemra::MethodInfo* method,

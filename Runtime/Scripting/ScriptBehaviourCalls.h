@@ -33,7 +33,8 @@ zemra::Ref<zemra::Object> InvokeMethodWithArgument(::Object& behaviour, const ze
                                                    zemra::Object* argument,
                                                    zemra::Ref<zemra::Exception>* exception);
 // The same, reporting a thrown exception with the behaviour as context; a method declared to return
-// IEnumerator starts a coroutine. The coroutine's enumerator, or null.
+// IEnumerator starts a coroutine, unless the script destroyed its behaviour. The coroutine's enumerator, or
+// null. The behaviour is not touched after the call: the script may have destroyed it.
 zemra::Ref<zemra::Object> InvokeMethodOrCoroutine(::Object& behaviour, const zemra::MethodInfo* method,
                                                   zemra::Object* argument);
 // Starts a coroutine when the method is declared to return IEnumerator; the enumerator, or null.

@@ -12,6 +12,8 @@ struct ThreadAttachSlot {
   pthread_t thread = 0;  // 0: free
   zemra::ManagedThread* managedThread = nullptr;
   int count = 0;
+  // Whether the table attached the thread: one that attached itself before keeps its attachment.
+  bool attachedHere = false;
 };
 
 class ScriptThreadAttachTable {
@@ -25,10 +27,12 @@ class ScriptThreadAttachTable {
     }
     ThreadAttachSlot* free = FindSlot(0);
     if (free == nullptr) return 0;
+    const bool attachedBefore = ThreadCurrent() != nullptr;
     free->managedThread = ThreadAttach(domain);
     if (free->managedThread == nullptr) return 0;
     free->thread = self;
     free->count = 1;
+    free->attachedHere = !attachedBefore;
     return self;
   }
 
@@ -37,7 +41,7 @@ class ScriptThreadAttachTable {
     ThreadAttachSlot* held = FindSlot(CurrentThread::GetID());
     if (held == nullptr) return false;
     if (--held->count == 0) {
-      ThreadDetach(held->managedThread);
+      if (held->attachedHere) ThreadDetach(held->managedThread);
       *held = ThreadAttachSlot();
     }
     return true;

@@ -226,7 +226,7 @@ void RunDefaultConstructor(zemra::Object* object, zemra::Ref<zemra::Exception>* 
   if (object == nullptr) return;
   const zemra::MethodInfo* constructor =
       FindMethodWithFilter(object->GetClass(), ".ctor", 0, kMethodFilterInstanceOnly);
-  if (constructor != nullptr) zemra::ScriptRuntime::RuntimeInvoke(constructor, object, nullptr, exception);
+  if (constructor != nullptr) zemra::ScriptRuntime::RuntimeInvoke(constructor, object, {}, exception);
 }
 
 void RunDefaultConstructorAndLogException(zemra::Object* object) {
@@ -241,13 +241,14 @@ const zemra::ClassInfo* GetClassOfObject(const zemra::Object* object) {
 }
 
 zemra::Ref<zemra::Object> InvokeMethod(const zemra::MethodInfo* method, zemra::Object* target,
-                                       void* const* arguments, zemra::Ref<zemra::Exception>* exception) {
-  return zemra::ScriptRuntime::RuntimeInvoke(method, target, arguments, exception);
+                                       const zemra::InvokeArgument* arguments, int32_t count,
+                                       zemra::Ref<zemra::Exception>* exception) {
+  return zemra::ScriptRuntime::RuntimeInvoke(method, target, {arguments, size_t(count)}, exception);
 }
 
 zemra::Ref<zemra::Object> InvokeMethodOnObject(const zemra::MethodInfo* method, zemra::Object* target,
                                                zemra::Ref<zemra::Exception>* exception) {
-  return zemra::ScriptRuntime::RuntimeInvoke(method, target, nullptr, exception);
+  return zemra::ScriptRuntime::RuntimeInvoke(method, target, {}, exception);
 }
 
 zemra::Ref<zemra::String> StringNew(const char* utf8) {
@@ -294,6 +295,10 @@ zemra::ManagedThread* ThreadAttach(zemra::Domain* domain) {
 
 void ThreadDetach(zemra::ManagedThread* thread) {
   zemra::ScriptRuntime::ThreadDetach(thread);
+}
+
+zemra::ManagedThread* ThreadCurrent() {
+  return zemra::ScriptRuntime::ThreadCurrent();
 }
 
 }  // namespace Scripting

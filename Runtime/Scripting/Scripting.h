@@ -23,6 +23,7 @@ class Object;
 class String;
 class SystemType;
 class TypeInfo;
+struct InvokeArgument;
 template <class T>
 class Ref;
 }  // namespace zemra
@@ -119,10 +120,11 @@ void RunDefaultConstructor(zemra::Object* object, zemra::Ref<zemra::Exception>* 
 // The same for a non-null object, logging a thrown exception (LogScriptingException).
 void RunDefaultConstructorAndLogException(zemra::Object* object);
 const zemra::ClassInfo* GetClassOfObject(const zemra::Object* object);
-// Calls the method with the runtime's argument convention; a managed exception is stored in *exception
-// (cleared first) and the result is null.
+// Calls the method with count typed arguments (one per parameter); a managed exception is stored in
+// *exception (cleared first) and the result is null.
 zemra::Ref<zemra::Object> InvokeMethod(const zemra::MethodInfo* method, zemra::Object* target,
-                                       void* const* arguments, zemra::Ref<zemra::Exception>* exception);
+                                       const zemra::InvokeArgument* arguments, int32_t count,
+                                       zemra::Ref<zemra::Exception>* exception);
 zemra::Ref<zemra::Object> InvokeMethodOnObject(const zemra::MethodInfo* method, zemra::Object* target,
                                                zemra::Ref<zemra::Exception>* exception);
 
@@ -150,6 +152,8 @@ void SetArrayElement(zemra::ArrayBase* array, int32_t index, zemra::Object* obje
 void CollectGarbage();
 zemra::ManagedThread* ThreadAttach(zemra::Domain* domain);
 void ThreadDetach(zemra::ManagedThread* thread);
+// The calling thread's managed thread; null when it is not attached.
+zemra::ManagedThread* ThreadCurrent();
 
 }  // namespace Scripting
 

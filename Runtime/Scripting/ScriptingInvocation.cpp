@@ -21,25 +21,25 @@ int32_t ScriptingArguments::NextSlot(Kind kind) {
 void ScriptingArguments::AddBoolean(int value) {
   const int32_t slot = NextSlot(kBoolean);
   m_Values[slot].integer = value != 0 ? 1 : 0;
-  m_Arguments[slot] = &m_Values[slot].integer;
+  m_Arguments[slot] = zemra::InvokeArgument::Value(zemra::ClassOf<bool>(), &m_Values[slot].integer);
 }
 
 void ScriptingArguments::AddInt(int32_t value) {
   const int32_t slot = NextSlot(kInt);
   m_Values[slot].integer = value;
-  m_Arguments[slot] = &m_Values[slot].integer;
+  m_Arguments[slot] = zemra::Arg(m_Values[slot].integer);
 }
 
 void ScriptingArguments::AddFloat(float value) {
   const int32_t slot = NextSlot(kFloat);
   m_Values[slot].single = value;
-  m_Arguments[slot] = &m_Values[slot].single;
+  m_Arguments[slot] = zemra::Arg(m_Values[slot].single);
 }
 
 void ScriptingArguments::StoreObject(Kind kind, zemra::Object* object) {
   const int32_t slot = NextSlot(kind);
   m_Objects[slot] = object;
-  m_Arguments[slot] = object;
+  m_Arguments[slot] = zemra::InvokeArgument::Reference(object);
 }
 
 void ScriptingArguments::AddString(const char* text) {
@@ -50,9 +50,9 @@ void ScriptingArguments::AddObject(zemra::Object* object) {
   StoreObject(kObject, object);
 }
 
-void ScriptingArguments::AddStruct(void* data) {
+void ScriptingArguments::AddStruct(const zemra::ClassInfo* valueClass, void* data) {
   const int32_t slot = NextSlot(kStruct);
-  m_Arguments[slot] = data;
+  m_Arguments[slot] = zemra::InvokeArgument::Value(valueClass, data);
 }
 
 void ScriptingArguments::AddArray(zemra::ArrayBase* array) {
@@ -64,9 +64,9 @@ void ScriptingArguments::SetCount(int32_t count) {
 }
 
 zemra::Ref<zemra::Object> ScriptingInvocationNoArgs::InvokeWithArguments(
-    void* const* arguments, zemra::Ref<zemra::Exception>* thrown) {
+    const zemra::InvokeArgument* arguments, int32_t count, zemra::Ref<zemra::Exception>* thrown) {
   zemra::Ref<zemra::Exception> caught;
-  zemra::Ref<zemra::Object> result = Scripting::InvokeMethod(method, object.Get(), arguments, &caught);
+  zemra::Ref<zemra::Object> result = Scripting::InvokeMethod(method, object.Get(), arguments, count, &caught);
   exception = caught;
   if (thrown != nullptr) *thrown = caught;
   if (!caught) return result;
@@ -75,7 +75,7 @@ zemra::Ref<zemra::Object> ScriptingInvocationNoArgs::InvokeWithArguments(
 }
 
 zemra::Ref<zemra::Object> ScriptingInvocationNoArgs::Invoke(zemra::Ref<zemra::Exception>* thrown) {
-  return InvokeWithArguments(nullptr, thrown);
+  return InvokeWithArguments(nullptr, 0, thrown);
 }
 
 zemra::Ref<zemra::Object> ScriptingInvocationNoArgs::Invoke() {
@@ -103,7 +103,7 @@ ScriptingInvocation::ScriptingInvocation(const zemra::ClassInfo* klass, const ch
     : ScriptingInvocationNoArgs(Scripting::FindMethod(klass, methodName, -1)) {}
 
 zemra::Ref<zemra::Object> ScriptingInvocation::Invoke(zemra::Ref<zemra::Exception>* thrown) {
-  return InvokeWithArguments(m_Arguments.GetCount() > 0 ? m_Arguments.GetArguments() : nullptr, thrown);
+  return InvokeWithArguments(m_Arguments.GetArguments(), m_Arguments.GetCount(), thrown);
 }
 
 bool ScriptingInvocation::Check() const {

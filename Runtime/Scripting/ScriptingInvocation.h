@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Scripting/Runtime/Exception.h"
+#include "Runtime/Scripting/Runtime/InvokeArgument.h"
 
 namespace zemra {
 class ArrayBase;
@@ -38,15 +39,15 @@ class ScriptingArguments {
   // A new managed string of the UTF-8 text (null: a null string).
   void AddString(const char* text);
   void AddObject(zemra::Object* object);
-  // The address of a value-type value, which must outlive the call.
-  void AddStruct(void* data);
+  // The address of a value of the value class, which must outlive the call.
+  void AddStruct(const zemra::ClassInfo* valueClass, void* data);
   void AddArray(zemra::ArrayBase* array);
 
   int32_t GetCount() const { return m_Count; }
   // Fewer arguments are passed than were added (surplus arguments of a call).
   void SetCount(int32_t count);
   Kind GetKind(int32_t index) const { return m_Kinds[index]; }
-  void* const* GetArguments() const { return m_Arguments; }
+  const zemra::InvokeArgument* GetArguments() const { return m_Arguments; }
 
  private:
   // Reserves the next slot; adding an eleventh argument is a programmer error.
@@ -58,7 +59,7 @@ class ScriptingArguments {
     float single;
   };
   Value m_Values[kMaxArguments] = {};
-  void* m_Arguments[kMaxArguments] = {};
+  zemra::InvokeArgument m_Arguments[kMaxArguments] = {};
   Kind m_Kinds[kMaxArguments] = {};
   // Keeps strings made here (and objects passed in) alive until the call is over.
   zemra::Ref<zemra::Object> m_Objects[kMaxArguments];
@@ -94,7 +95,8 @@ class ScriptingInvocationNoArgs {
   zemra::Ref<zemra::Exception> exception;
 
  protected:
-  zemra::Ref<zemra::Object> InvokeWithArguments(void* const* arguments, zemra::Ref<zemra::Exception>* thrown);
+  zemra::Ref<zemra::Object> InvokeWithArguments(const zemra::InvokeArgument* arguments, int32_t count,
+                                                zemra::Ref<zemra::Exception>* thrown);
 };
 
 // A call with arguments.

@@ -1,6 +1,10 @@
 #include "Runtime/Scripting/ScriptingObjectWrappers.h"
 
+#include <vector>
+
 #include "Runtime/Objects/ClassList.h"
+#include "Runtime/Scripting/Runtime/ClassInfo.h"
+#include "Runtime/Scripting/Runtime/FieldInfo.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 
@@ -53,6 +57,36 @@ zemra::Object* Internal::CreateScriptingWrapperFor(::Object& object) {
 
 zemra::Object* ScriptingWrapperForInstanceID(int instanceID) {
   return instanceID != 0 ? ScriptingWrapperFor(InstanceIDToObject(instanceID)) : nullptr;
+}
+
+namespace {
+// The first instance field of the object's layout (its root-most class's first field), when it holds an
+// IntPtr.
+zemra::IntPtr* FirstNativePointerField(zemra::Object* object) {
+  std::vector<const zemra::ClassInfo*> chain;
+  for (const zemra::ClassInfo* klass = object->GetClass(); klass != nullptr; klass = klass->GetParent())
+    chain.push_back(klass);
+  for (auto klass = chain.rbegin(); klass != chain.rend(); ++klass) {
+    for (const zemra::FieldInfo* field : (*klass)->GetFields())
+      if (!field->IsStatic()) return field->GetValuePointer<zemra::IntPtr>(object);
+  }
+  return nullptr;
+}
+}  // namespace
+
+zemra::Object* TrackedReferenceWrapperFor(uint64_t* holder, const zemra::ClassInfo* klass) {
+  if (holder == nullptr) return nullptr;
+  if (*holder != 0) {
+    if (zemra::Object* tracked = GCHandleGetTarget(*holder)) return tracked;
+    GCHandleFree(*holder);
+    *holder = 0;
+  }
+  const zemra::Ref<zemra::Object> created = InstantiateObject(klass);
+  if (!created) return nullptr;
+  if (zemra::IntPtr* native = FirstNativePointerField(created.Get()))
+    native->value = reinterpret_cast<intptr_t>(holder);
+  *holder = GCHandleNew(created.Get());
+  return created.Get();
 }
 
 }  // namespace Scripting

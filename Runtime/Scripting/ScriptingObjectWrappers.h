@@ -4,8 +4,8 @@
 #include <type_traits>
 
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Objects/ScriptingWrapper.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 
 namespace zemra {
 class ClassInfo;
@@ -57,6 +57,11 @@ zemra::Object* ConnectScriptingWrapper(zemra::Object* wrapper, ::Object* object)
 // The wrapper of the object with that instance ID (loaded when needed); null for 0 and for IDs that name
 // nothing.
 zemra::Object* ScriptingWrapperForInstanceID(int instanceID);
+// The managed counterpart of an engine record that is no engine object (a legacy animation state). holder is
+// the record's word for it: a GC handle, or 0. While the handle's object lives it is the answer; otherwise a
+// new object of the class (no constructor) is made, held by a new handle stored in holder, and its first
+// field, a System.IntPtr, is set to holder's address. Null for a null holder or a class without instances.
+zemra::Object* TrackedReferenceWrapperFor(uint64_t* holder, const zemra::ClassInfo* klass);
 // ScriptingWrapperFor (ScriptingBridgeInterface.h) gives the wrapper of an engine object; the bridge makes
 // it with Internal::CreateScriptingWrapperFor.
 namespace Internal {

@@ -89,6 +89,19 @@ class Array final : public ArrayBase {
 
   ~Array() override { std::destroy_n(Data(), GetLength()); }
 
+  void VisitReferences(ReferenceVisitor& visitor) const override {
+    if constexpr (kIsReferenceType<T>) {
+      for (int32_t i = 0; i < GetLength(); ++i)
+        if (Object* element = ToObject(Data()[i].Get())) visitor.Visit(element);
+    }
+  }
+  void DropReferences() override {
+    if constexpr (kIsReferenceType<T>) {
+      for (int32_t i = 0; i < GetLength(); ++i)
+        Data()[i].Reset();
+    }
+  }
+
   const ClassInfo* GetClass() const override { return m_ArrayClass; }
 
   Slot* Data() { return static_cast<Slot*>(m_Data); }

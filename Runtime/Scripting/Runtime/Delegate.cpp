@@ -58,4 +58,15 @@ const ClassInfo* CreateDelegateClass(int32_t parameterCount, bool returnsVoid) {
 
 }  // namespace detail
 
+void MulticastDelegate::VisitReferences(ReferenceVisitor& visitor) const {
+  for (const Entry& entry : m_Entries)
+    if (entry.target) visitor.Visit(entry.target.Get());
+}
+
+void MulticastDelegate::DropReferences() {
+  // Only when the collector breaks a cycle: the delegate is garbage and never invoked again.
+  for (Entry& entry : m_Entries)
+    entry.target.Reset();
+}
+
 }  // namespace zemra

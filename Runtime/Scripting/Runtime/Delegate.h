@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
+#include "Runtime/Scripting/Runtime/ClassOf.h"
 #include "Runtime/Scripting/Runtime/Ref.h"
 
 // Delegates and events: comparable (target, method) pairs in multicast invocation lists. A delegate is
@@ -45,6 +46,9 @@ class MulticastDelegate : public DelegateBase {
   };
 
   int32_t GetInvocationCount() const { return static_cast<int32_t>(m_Entries.size()); }
+  // The targets, one reference per entry.
+  void VisitReferences(ReferenceVisitor& visitor) const override;
+  void DropReferences() override;
   const std::vector<Entry>& GetInvocationList() const { return m_Entries; }
   // Equal when both are null or both hold equal entries in the same order.
   static bool Equals(const MulticastDelegate* a, const MulticastDelegate* b);
@@ -197,7 +201,8 @@ Ref<Delegate<R(A...)>> MakeDelegate(T* target, R (C::*method)(A...) const) {
 }
 
 // A field-like event: subscribe with +=, unsubscribe with -=, raise with Invoke (nothing happens without
-// subscribers). Meant for the thread that runs scripts.
+// subscribers). Meant for the thread that runs scripts. Register it in the reflect list like a Ref field, so
+// that the collector sees the handlers it holds (a handler on its own owner is a cycle).
 template <class Signature>
 class Event {
  public:
@@ -218,10 +223,21 @@ class Event {
   }
   bool IsEmpty() const { return !m_Delegate; }
   DelegateType* Get() const { return m_Delegate.Get(); }
+  // Replaces every handler at once (null: none), as assigning the event inside its class does.
+  Event& operator=(DelegateType* handlers) {
+    m_Delegate = handlers;
+    return *this;
+  }
   void Clear() { m_Delegate.Reset(); }
 
  private:
   Ref<DelegateType> m_Delegate;
+};
+
+template <class Signature>
+struct ManagedTypeTraits<Event<Signature>> {
+  using Class = Delegate<Signature>;
+  static constexpr bool kByRef = false;
 };
 
 }  // namespace zemra

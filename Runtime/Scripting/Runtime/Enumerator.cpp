@@ -73,4 +73,17 @@ void IteratorEnumerator::Dispose() {
   ReleaseFrame();
 }
 
+void IteratorEnumerator::VisitReferences(ReferenceVisitor& visitor) const {
+  if (!m_Handle) return;
+  const Iterator::promise_type& promise = m_Handle.promise();
+  if (promise.owner) visitor.Visit(promise.owner.Get());
+  if (promise.current) visitor.Visit(promise.current.Get());
+}
+
+void IteratorEnumerator::DropReferences() {
+  if (!m_Handle) return;
+  m_Handle.promise().owner.Reset();
+  m_Handle.promise().current.Reset();
+}
+
 }  // namespace zemra

@@ -37,6 +37,12 @@ class IDisposable : public virtual Interface {
 
 class IteratorEnumerator;
 
+// A raw pointer to a managed object: borrowed, so it must not outlive its caller's frame.
+template <class P>
+inline constexpr bool kIsBorrowedPointer = false;
+template <class U>
+inline constexpr bool kIsBorrowedPointer<U*> = kIsReferenceType<U>;
+
 // The result type of a coroutine method: a managed iterator block returning IEnumerator, written as a C++20
 // coroutine. co_yield sets Current (values are boxed, objects kept as they are, nullptr yields null):
 //
@@ -63,9 +69,15 @@ class Iterator {
 struct Iterator::promise_type {
   promise_type() = default;
   // The compiler passes a member coroutine's object first: keep it alive as long as the coroutine. (Some
-  // compilers deduce First as a reference type here, hence remove_cvref.)
+  // compilers deduce First as a reference type here, hence remove_cvref.) The other parameters live in the
+  // frame, which outlives the caller: a borrowed T* or T& of a managed class would dangle once the caller
+  // lets go, so they must be Ref<T>.
   template <class First, class... Rest>
   explicit promise_type(First& first, Rest&...) {
+    static_assert(!kIsBorrowedPointer<First> && (!kIsBorrowedPointer<Rest> && ...),
+                  "a coroutine outlives its caller: take managed objects as Ref<T>, not as T*");
+    static_assert((!kIsReferenceType<std::remove_cvref_t<Rest>> && ...),
+                  "a coroutine outlives its caller: take managed objects as Ref<T>, not as T&");
     if constexpr (kIsReferenceType<std::remove_cvref_t<First>>) KeepOwner(ToObject(&first));
   }
 
@@ -132,6 +144,11 @@ class IteratorEnumerator final : public Object, public IEnumerator, public IDisp
   void Reset() override;
   // Finishes the coroutine without running it further (destroys its locals).
   void Dispose() override;
+
+  // The suspended frame's owner and current value (its locals are not known to the collector and keep what
+  // they hold alive).
+  void VisitReferences(ReferenceVisitor& visitor) const override;
+  void DropReferences() override;
 
  private:
   void ReleaseFrame() noexcept;

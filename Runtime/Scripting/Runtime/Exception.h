@@ -14,7 +14,7 @@
 namespace zemra {
 
 class Exception : public Object {
-  ZEMRA_CLASS(Exception, Object)
+  ZEMRA_DETAIL_CLASS_BODY(Exception, Object)
 
  public:
   // Without a message: Message reports "Exception of type '<class>' was thrown.".
@@ -63,7 +63,7 @@ class Exception : public Object {
 
 }  // namespace zemra
 
-// What every exception class needs besides ZEMRA_CLASS: throwing and cloning with its own dynamic type.
+// What every exception class needs besides its class macro: throwing and cloning with its own dynamic type.
 // Registration refuses an exception class without them (it would be caught and copied as its parent).
 #define ZEMRA_EXCEPTION_METHODS(Class)                         \
  public:                                                       \
@@ -76,10 +76,16 @@ class Exception : public Object {
                                                                \
  private:
 
+// In the body of an exception class that writes its own constructors. Exceptions stay copyable, because
+// C++ throws them by value; a Ref may be taken only on a copy made by Clone (a caught exception is not on the
+// managed heap).
+#define ZEMRA_EXCEPTION_CLASS(Class, Parent) \
+  ZEMRA_DETAIL_CLASS_BODY(Class, Parent)     \
+  ZEMRA_EXCEPTION_METHODS(Class)
+
 // The usual exception class: the parent's constructors, and a default constructor with a default message.
 #define ZEMRA_EXCEPTION(Class, Parent, DefaultMessage) \
-  ZEMRA_CLASS(Class, Parent)                           \
-  ZEMRA_EXCEPTION_METHODS(Class)                       \
+  ZEMRA_EXCEPTION_CLASS(Class, Parent)                 \
                                                        \
  public:                                               \
   using Parent::Parent;                                \
@@ -149,8 +155,7 @@ class SecurityException : public SystemException {
 
 // Argument exceptions carry the name of the parameter; Message adds it on a line of its own.
 class ArgumentException : public SystemException {
-  ZEMRA_CLASS(ArgumentException, SystemException)
-  ZEMRA_EXCEPTION_METHODS(ArgumentException)
+  ZEMRA_EXCEPTION_CLASS(ArgumentException, SystemException)
 
  public:
   ArgumentException();
@@ -169,8 +174,7 @@ class ArgumentException : public SystemException {
 
 // Constructed from the parameter name first, as the managed class is.
 class ArgumentNullException : public ArgumentException {
-  ZEMRA_CLASS(ArgumentNullException, ArgumentException)
-  ZEMRA_EXCEPTION_METHODS(ArgumentNullException)
+  ZEMRA_EXCEPTION_CLASS(ArgumentNullException, ArgumentException)
 
  public:
   ArgumentNullException();
@@ -178,8 +182,7 @@ class ArgumentNullException : public ArgumentException {
 };
 
 class ArgumentOutOfRangeException : public ArgumentException {
-  ZEMRA_CLASS(ArgumentOutOfRangeException, ArgumentException)
-  ZEMRA_EXCEPTION_METHODS(ArgumentOutOfRangeException)
+  ZEMRA_EXCEPTION_CLASS(ArgumentOutOfRangeException, ArgumentException)
 
  public:
   ArgumentOutOfRangeException();
@@ -189,8 +192,7 @@ class ArgumentOutOfRangeException : public ArgumentException {
 // The engine's own exception (OrvexEngine.OrvexException), raised for engine-state errors. It belongs to
 // the engine's assembly: the engine image's registration list adds it.
 class OrvexException : public Exception {
-  ZEMRA_CLASS(OrvexException, Exception)
-  ZEMRA_EXCEPTION_METHODS(OrvexException)
+  ZEMRA_EXCEPTION_CLASS(OrvexException, Exception)
 
  public:
   static constexpr int32_t kHResult = -2147467261;  // E_POINTER, set by every constructor

@@ -2,16 +2,18 @@
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Scripting/Runtime/Internal/RuntimeState.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 
 namespace zemra {
 
 namespace {
 
-// Handles are (generation << 24) | (slot index + 1): 0 is never a handle, and a freed slot's next
-// generation rejects the handles handed out before.
-constexpr uint32_t kIndexBits = 24;
-constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+// Handles are (generation << 32) | (slot index + 1): 0 is never a handle, and a freed slot's next
+// generation rejects the handles handed out before. With 32-bit generations a slot is reused four billion
+// times before a stale handle could match again.
+constexpr uint32_t kIndexBits = 32;
+constexpr GCHandle kIndexMask = (GCHandle(1) << kIndexBits) - 1;
 
 class GCHandleTable {
  public:
@@ -29,7 +31,7 @@ class GCHandleTable {
     Slot& slot = m_Slots[index];
     slot.target = object;
     slot.used = true;
-    return (uint32_t(slot.generation) << kIndexBits) | (index + 1);
+    return (GCHandle(slot.generation) << kIndexBits) | (GCHandle(index) + 1);
   }
 
   Object* GetTarget(GCHandle handle) {
@@ -47,24 +49,33 @@ class GCHandleTable {
       released = std::move(slot->target);
       slot->used = false;
       ++slot->generation;
-      m_Free.push_back((handle & kIndexMask) - 1);
+      m_Free.push_back(static_cast<uint32_t>((handle & kIndexMask) - 1));
     }
-    // The object may die here; its destructor may use handles, so the lock is no longer held.
+    // Freeing a handle is how the engine lets go of a wrapper or script instance, often in the middle of an
+    // engine object's teardown: the object dies at the next safe point, never here.
+    ScriptRuntime::ReleaseAtSafePoint(std::move(released));
     return true;
+  }
+
+  // Every object a handle holds (the roots the collector and the reference walk start from).
+  void CollectTargets(std::vector<Ref<Object>>& targets) {
+    Mutex::AutoLock lock(m_Mutex);
+    for (const Slot& slot : m_Slots)
+      if (slot.used && slot.target) targets.push_back(slot.target);
   }
 
  private:
   struct Slot {
     Ref<Object> target;
-    uint8_t generation = 0;
+    uint32_t generation = 0;
     bool used = false;
   };
 
   Slot* Find(GCHandle handle) {
-    const uint32_t index = handle & kIndexMask;
+    const GCHandle index = handle & kIndexMask;
     if (index == 0 || index > m_Slots.size()) return nullptr;
     Slot& slot = m_Slots[index - 1];
-    if (!slot.used || slot.generation != uint8_t(handle >> kIndexBits)) return nullptr;
+    if (!slot.used || slot.generation != uint32_t(handle >> kIndexBits)) return nullptr;
     return &slot;
   }
 
@@ -80,6 +91,12 @@ GCHandleTable& GetTable() {
 }
 
 }  // namespace
+
+namespace detail {
+void CollectHandleTargets(std::vector<Ref<Object>>& targets) {
+  GetTable().CollectTargets(targets);
+}
+}  // namespace detail
 
 GCHandle ScriptRuntime::GCHandleNew(Object* object) {
   return GetTable().Add(object);

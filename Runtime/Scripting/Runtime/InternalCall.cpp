@@ -75,6 +75,45 @@ InternalCallEntry ScriptRuntime::ResolveInternalCall(std::string_view fullText) 
   return registry.Find(fullText.substr(0, parenthesis));
 }
 
+namespace {
+struct SiteRegistry {
+  Mutex mutex;
+  std::vector<const InternalCallSiteBase*> sites;
+};
+
+SiteRegistry& GetSiteRegistry() {
+  // Sites register from static initialisers of any library: made on first use, never destroyed.
+  static SiteRegistry* registry = ORVEX_NEW(SiteRegistry, kMemScriptRuntime);
+  return *registry;
+}
+}  // namespace
+
+InternalCallSiteBase::InternalCallSiteBase(const char* fullName, const std::type_info& signature)
+    : m_FullName(fullName), m_Signature(signature) {
+  SiteRegistry& registry = GetSiteRegistry();
+  Mutex::AutoLock lock(registry.mutex);
+  registry.sites.push_back(this);
+}
+
+InternalCallSiteBase::~InternalCallSiteBase() {
+  SiteRegistry& registry = GetSiteRegistry();
+  Mutex::AutoLock lock(registry.mutex);
+  std::erase(registry.sites, this);
+}
+
+InternalCallSiteBase::Resolution InternalCallSiteBase::Check() const {
+  const InternalCallEntry entry = ScriptRuntime::ResolveInternalCall(m_FullName);
+  if (entry.function == nullptr) return Resolution::kMissing;
+  if (IsUnimplementedInternalCall(entry)) return Resolution::kNotImplemented;
+  return *entry.signature == m_Signature ? Resolution::kResolved : Resolution::kSignatureMismatch;
+}
+
+std::vector<const InternalCallSiteBase*> InternalCallSiteBase::GetLinkedSites() {
+  SiteRegistry& registry = GetSiteRegistry();
+  Mutex::AutoLock lock(registry.mutex);
+  return registry.sites;
+}
+
 namespace detail {
 
 void ThrowUnresolvedInternalCall(const char* fullName, const std::type_info* registered,

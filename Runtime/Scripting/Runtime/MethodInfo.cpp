@@ -77,9 +77,23 @@ void ThrowBadArgument(const MethodInfo& method, int32_t index, const Object* arg
       ("An object of class '" + ClassNameOf(argument) + "' cannot be " + position + ".").c_str());
 }
 
-void ThrowMissingArguments(const MethodInfo& method) {
-  throw ArgumentNullException(nullptr,
-                              ("No arguments were passed to '" + MethodNameOf(method) + "'.").c_str());
+void ReportUnregisteredMessageMethod(const ClassInfo& klass, const char* method) {
+  for (const MethodInfo* registered : klass.GetMethods())
+    if (std::strcmp(registered->GetName(), method) == 0) return;
+  ErrorString("Script class '" + klass.GetFullName() + "' declares the engine message method '" + method +
+              "' but its reflect list does not register it, so the engine would never call it.");
+}
+
+void ThrowArgumentKindMismatch(const MethodInfo& method, int32_t index, const InvokeArgument& argument) {
+  const TypeInfo* parameter = method.GetParameterType(index);
+  const std::string expected = parameter != nullptr ? parameter->GetName() : std::string("?");
+  const std::string given = argument.IsValue() ? "a value of " + argument.valueClass->GetFullName()
+                                               : std::string("an object reference");
+  const std::string name = "arg" + std::to_string(index);
+  throw ArgumentException(("Parameter " + name + " of '" + method.GetDisplayName() + "' takes " + expected +
+                           " but was given " + given + ".")
+                              .c_str(),
+                          name.c_str());
 }
 
 }  // namespace detail

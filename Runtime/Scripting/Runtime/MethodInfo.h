@@ -1,21 +1,27 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
+#include "Runtime/Scripting/Runtime/InvokeArgument.h"
 
 namespace zemra {
 
 // A method of a managed class: name, parameter and return types, static or not, and an invoke thunk that
-// takes the argument pointers of the runtime's calling convention (RuntimeInvoke):
-//   value parameters (numbers, bools, enums, structs) and "T&" parameters: the address of the value;
-//   reference parameters: the object itself (or null).
-// The result is the returned object, a returned value boxed, or null for void.
+// takes one typed argument per parameter (InvokeArgument):
+//   value parameters (numbers, bools, enums, structs) and "T&" parameters: a value of exactly that class;
+//   reference parameters: an object (or null) of the parameter's class.
+// An argument of the wrong kind raises System.ArgumentException naming its parameter; an object of the wrong
+// class System.InvalidCastException. The result is the returned object, a returned value boxed, or null for
+// void.
 class MethodInfo {
  public:
-  using Thunk = Ref<Object> (*)(const MethodInfo& method, Object* target, void* const* arguments);
+  using Thunk = Ref<Object> (*)(const MethodInfo& method, Object* target, const InvokeArgument* arguments);
 
   struct Signature {
     std::vector<TypeResolver> parameters;
@@ -50,8 +56,9 @@ class MethodInfo {
   // types nearest to objectClass, or this method.
   const MethodInfo* FindOverride(const ClassInfo* objectClass) const;
 
-  // Calls the method. Managed exceptions propagate; RuntimeInvoke is the boundary that catches them.
-  Ref<Object> Invoke(Object* target, void* const* arguments) const {
+  // Calls the method with exactly GetParameterCount arguments. Managed exceptions propagate; RuntimeInvoke
+  // is the boundary that catches them (and checks the count).
+  Ref<Object> Invoke(Object* target, const InvokeArgument* arguments) const {
     return m_Thunk(*this, target, arguments);
   }
 
@@ -68,5 +75,36 @@ class MethodInfo {
   AttributeList m_Attributes;
   alignas(16) unsigned char m_Callable[16] = {};
 };
+
+namespace detail {
+// Where a registered method's code starts (reflect lists call it), so that stack traces find the method on
+// the native stack however it was called. Null code (a virtual member) is not recorded.
+void RegisterMethodCode(const void* code, const MethodInfo* method);
+
+// The code address of a function or non-virtual member function pointer; null for a virtual member, whose
+// pointer holds a table offset instead.
+template <class F>
+const void* CodeAddressOf(F callable) {
+  if constexpr (std::is_member_function_pointer_v<F>) {
+    // The Itanium C++ ABI's member pointer: {function or table offset, this adjustment}. On ARM the
+    // virtual flag is bit 0 of the adjustment, elsewhere bit 0 of the first word.
+    struct Representation {
+      uintptr_t pointer;
+      ptrdiff_t adjustment;
+    };
+    static_assert(sizeof(F) == sizeof(Representation));
+    Representation bits;
+    std::memcpy(&bits, &callable, sizeof(bits));
+#if defined(__arm__) || defined(__aarch64__)
+    const bool isVirtual = (bits.adjustment & 1) != 0;
+#else
+    const bool isVirtual = (bits.pointer & 1) != 0;
+#endif
+    return isVirtual ? nullptr : reinterpret_cast<const void*>(bits.pointer);
+  } else {
+    return reinterpret_cast<const void*>(callable);
+  }
+}
+}  // namespace detail
 
 }  // namespace zemra

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Scripting/Runtime/Internal/HeapRegistry.h"
 #include "Runtime/Scripting/Runtime/Ref.h"
 
 namespace zemra {
@@ -14,6 +15,36 @@ namespace {
 // Stored while the destructor runs: references taken and dropped inside it can never bring the count back
 // to zero, so an object is destroyed exactly once.
 constexpr int32_t kDestroyingRefCount = std::numeric_limits<int32_t>::min() / 2;
+
+// Blocks operator new handed out whose object is not constructed yet, innermost last. The constructor
+// finds its own block here and so learns that it lives on the managed heap. Constructor arguments are
+// evaluated after the allocation and may allocate objects of their own, hence a small stack.
+struct PendingBlock {
+  const std::byte* begin;
+  size_t size;
+};
+constexpr int kMaxPendingBlocks = 16;
+thread_local PendingBlock t_PendingBlocks[kMaxPendingBlocks];
+thread_local int t_PendingBlockCount = 0;
+
+void PushPendingBlock(const void* memory, size_t size) {
+  ORVEX_ASSERT(t_PendingBlockCount < kMaxPendingBlocks && "managed allocations nest too deeply");
+  t_PendingBlocks[t_PendingBlockCount++] = {static_cast<const std::byte*>(memory), size};
+}
+
+// Removes the pending block holding address; false when none does.
+bool TakePendingBlock(const void* address) {
+  const auto* byte = static_cast<const std::byte*>(address);
+  for (int i = t_PendingBlockCount - 1; i >= 0; --i) {
+    const PendingBlock& block = t_PendingBlocks[i];
+    if (byte < block.begin || byte >= block.begin + block.size) continue;
+    for (int j = i + 1; j < t_PendingBlockCount; ++j)
+      t_PendingBlocks[j - 1] = t_PendingBlocks[j];
+    --t_PendingBlockCount;
+    return true;
+  }
+  return false;
+}
 }  // namespace
 
 namespace detail {
@@ -64,9 +95,35 @@ bool TryRetainWeakTarget(WeakBlock* block) noexcept {
   return block->TryRetainTarget();
 }
 
+void FailReferenceToUnmanagedObject(const void* object) {
+  AssertionFailed(
+      FormatString("A Ref was taken on the managed object at %p, which is not on the managed heap "
+                   "(a stack object, a member, or a caught exception: keep e.Clone() instead).",
+                   object)
+          .c_str(),
+      __FILE__, __LINE__);
+}
+
 }  // namespace detail
 
-Object::~Object() = default;
+Object::Object() noexcept {
+  if (!TakePendingBlock(this)) return;
+  m_OnManagedHeap = true;
+  detail::HeapRegistry::Get().Add(this);
+}
+
+Object::~Object() {
+  if (m_OnManagedHeap) detail::HeapRegistry::Get().Remove(this);
+}
+
+void Object::VisitReferences(ReferenceVisitor&) const {}
+
+void* Object::AllocateManaged(std::size_t size) {
+  void* memory = ORVEX_MALLOC_NULL(kMemScriptRuntime, size);
+  if (memory == nullptr) throw std::bad_alloc();
+  PushPendingBlock(memory, size);
+  return memory;
+}
 
 std::atomic<const ClassInfo*>& Object::ZemraClassSlot() {
   static std::atomic<const ClassInfo*> slot{nullptr};
@@ -74,12 +131,11 @@ std::atomic<const ClassInfo*>& Object::ZemraClassSlot() {
 }
 
 void* Object::operator new(std::size_t size) {
-  void* memory = ORVEX_MALLOC_NULL(kMemScriptRuntime, size);
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
+  return AllocateManaged(size);
 }
 
 void Object::operator delete(void* memory) noexcept {
+  TakePendingBlock(memory);  // a constructor threw before the object was made
   ORVEX_FREE(kMemScriptRuntime, memory);
 }
 

@@ -12,6 +12,7 @@
 namespace zemra {
 
 class ClassInfo;
+class Object;
 template <class T>
 class ClassBuilder;
 
@@ -23,15 +24,37 @@ struct ClassNames {
 
 namespace detail {
 class WeakBlock;
-}
+class HeapRegistry;
+[[noreturn]] void FailReferenceToUnmanagedObject(const void* object);
+
+// A member that makes the class holding it non-copyable without suppressing its default constructor.
+struct NonCopyable {
+  NonCopyable() = default;
+  NonCopyable(const NonCopyable&) = delete;
+  NonCopyable& operator=(const NonCopyable&) = delete;
+};
+}  // namespace detail
+
+// Told about each managed reference an object holds (Object::VisitReferences). Each call stands for one
+// counted reference: the collector relies on that.
+class ReferenceVisitor {
+ public:
+  virtual void Visit(Object* referenced) = 0;
+
+ protected:
+  ~ReferenceVisitor() = default;
+};
 
 class Object {
  public:
   using ThisClass = Object;
 
-  Object() noexcept = default;
-  // A copy is a new object: it starts unowned and without weak references, whatever the source had.
-  Object(const Object&) noexcept {}
+  // An object made by new joins the managed heap (only those may be owned by a Ref); one made anywhere else
+  // (the stack, a thrown exception) never does.
+  Object() noexcept;
+  // A copy is a new object: it starts unowned and without weak references, whatever the source had. Only
+  // exceptions, which C++ throws by value, are copyable; ZEMRA_CLASS makes every other class non-copyable.
+  Object(const Object&) noexcept : Object() {}
   Object& operator=(const Object&) noexcept { return *this; }
   virtual ~Object();
 
@@ -40,9 +63,21 @@ class Object {
   // The object behind an interface pointer (interfaces reach their object through this).
   virtual Object* AsObject() { return this; }
 
-  void Retain() const noexcept { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+  // Retaining an object that is not on the managed heap is a programmer error: its last release would free
+  // memory the heap never gave out.
+  void Retain() const noexcept {
+    if (!m_OnManagedHeap) detail::FailReferenceToUnmanagedObject(this);
+    m_RefCount.fetch_add(1, std::memory_order_relaxed);
+  }
   void Release() const noexcept;
   int32_t GetRefCount() const noexcept { return m_RefCount.load(std::memory_order_relaxed); }
+  bool IsOnManagedHeap() const noexcept { return m_OnManagedHeap; }
+
+  // Reports the managed references this object holds besides its registered Ref fields (array elements,
+  // delegate targets, coroutine frames). The collector and the reference walk follow both.
+  virtual void VisitReferences(ReferenceVisitor& visitor) const;
+  // Lets go of every reference VisitReferences reports: how the collector breaks a cycle of garbage.
+  virtual void DropReferences() {}
 
   static std::atomic<const ClassInfo*>& ZemraClassSlot();
   static const ClassInfo* StaticClass() { return ZemraClassSlot().load(std::memory_order_acquire); }
@@ -54,9 +89,13 @@ class Object {
   static void* operator new(std::size_t, void* place) noexcept { return place; }
   static void operator delete(void* memory) noexcept;
   static void operator delete(void*, void*) noexcept {}
+  // Memory for one managed object of size bytes (more than the class's size when data follows the object):
+  // construct the object in it with placement new, on this thread, before allocating the next object.
+  static void* AllocateManaged(std::size_t size);
 
  private:
   friend class detail::WeakBlock;
+  friend class detail::HeapRegistry;
   bool TryRetain() const noexcept;
   detail::WeakBlock* AcquireWeakBlock() const;
   void Destroy() const noexcept;
@@ -64,6 +103,12 @@ class Object {
   mutable std::atomic<int32_t> m_RefCount{0};
   // Created on the first weak reference; detached (target cleared) when the object dies.
   mutable std::atomic<detail::WeakBlock*> m_WeakBlock{nullptr};
+  // Links in the registry of live heap objects, which the collector and the reference walk enumerate.
+  Object* m_HeapPrevious = nullptr;
+  Object* m_HeapNext = nullptr;
+  // The collector's working count during a collection; outside one, "no candidate".
+  mutable int32_t m_CollectorCount = INT32_MIN;
+  bool m_OnManagedHeap = false;
 };
 
 // Base of every managed interface. A class implementing interfaces derives from its Object base first
@@ -95,9 +140,8 @@ class Interface {
   static ::zemra::ClassNames ZemraNames();                          \
   static void ZemraReflect(::zemra::ClassBuilder<Class>& r);
 
-// In the body of every managed class: ZEMRA_CLASS(PlayerController, OrvexEngine::ScriptBehaviour).
-// Pair it with one ZEMRA_REFLECT in the class's .cpp (Reflect.h). Leaves the access at private.
-#define ZEMRA_CLASS(Class, Parent)                      \
+// Shared part of ZEMRA_CLASS and the exception macros.
+#define ZEMRA_DETAIL_CLASS_BODY(Class, Parent)          \
   ZEMRA_DETAIL_CLASS_STATICS(Class)                     \
   using Super = Parent;                                 \
   const ::zemra::ClassInfo* GetClass() const override { \
@@ -107,6 +151,15 @@ class Interface {
     return this;                                        \
   }                                                     \
                                                         \
+ private:
+
+// In the body of every managed class: ZEMRA_CLASS(PlayerController, OrvexEngine::ScriptBehaviour).
+// Pair it with one ZEMRA_REFLECT in the class's .cpp (Reflect.h). Leaves the access at private. The class
+// is not copyable: managed objects live on the heap and are shared by reference.
+#define ZEMRA_CLASS(Class, Parent)                                       \
+  ZEMRA_DETAIL_CLASS_BODY(Class, Parent)                                 \
+  [[no_unique_address]] ::zemra::detail::NonCopyable m_ZemraNonCopyable; \
+                                                                         \
  private:
 
 // In the body of every managed interface, which derives virtually from zemra::Interface:

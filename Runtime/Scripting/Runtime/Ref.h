@@ -97,10 +97,12 @@ Ref<T> MakeRef(Args&&... args) {
   return Ref<T>(new T(std::forward<Args>(args)...));
 }
 
-// A reference that keeps object alive across a call that may drop its other owners. An object nobody owns
-// (count 0: on the stack, or a by-value copy) is not adopted, so it is never freed from here.
+// A reference that keeps object alive across a call that may drop its other owners. An object off the managed
+// heap (on the stack, a thrown exception) or one nobody owns yet (count 0) is not referenced, so it is never
+// freed from here.
 inline Ref<Object> KeepAlive(Object* object) noexcept {
-  return object != nullptr && object->GetRefCount() > 0 ? Ref<Object>(object) : Ref<Object>();
+  return object != nullptr && object->IsOnManagedHeap() && object->GetRefCount() > 0 ? Ref<Object>(object)
+                                                                                     : Ref<Object>();
 }
 
 namespace detail {

@@ -37,6 +37,7 @@
 #include "Runtime/Scripting/Runtime/Boxing.h"
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
 #include "Runtime/Scripting/Runtime/ClassOf.h"
+#include "Runtime/Scripting/Runtime/Delegate.h"
 #include "Runtime/Scripting/Runtime/Enumerator.h"
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/FieldInfo.h"
@@ -51,10 +52,13 @@ namespace detail {
 template <class T>
 inline constexpr bool kIsInterface = std::is_base_of_v<Interface, T> && !std::is_base_of_v<Object, T>;
 
+// Fields that hold one counted reference: Ref<T> and events (their delegate).
 template <class M>
 inline constexpr bool kIsRef = false;
 template <class U>
 inline constexpr bool kIsRef<Ref<U>> = true;
+template <class S>
+inline constexpr bool kIsRef<Event<S>> = true;
 
 // The shapes of callables a reflect list registers: member functions and static (free) functions.
 template <class F>
@@ -89,28 +93,32 @@ struct CallableTraits<R (*)(A...) noexcept> : StaticCallableTraits<R, A...> {};
 // Raised by invoke thunks: a target or argument that does not fit the method.
 [[noreturn]] void ThrowBadTarget(const MethodInfo& method, const Object* target);
 [[noreturn]] void ThrowBadArgument(const MethodInfo& method, int32_t index, const Object* argument);
-[[noreturn]] void ThrowMissingArguments(const MethodInfo& method);
+[[noreturn]] void ThrowArgumentKindMismatch(const MethodInfo& method, int32_t index,
+                                            const InvokeArgument& argument);
 
-// One argument of the runtime's convention, as parameter type P wants it.
+// One argument as parameter type P wants it, after checking that its kind fits.
 template <class P>
-decltype(auto) ReadArgument(const MethodInfo& method, void* argument, int32_t index) {
+decltype(auto) ReadArgument(const MethodInfo& method, const InvokeArgument& argument, int32_t index) {
   using Traits = ManagedTypeTraits<P>;
   using Class = typename Traits::Class;
   if constexpr (kIsReferenceType<Class>) {
-    Object* object = static_cast<Object*>(argument);
+    if (argument.IsValue()) ThrowArgumentKindMismatch(method, index, argument);
+    Object* object = static_cast<Object*>(argument.pointer);
     Class* value = As<Class>(object);
     if (object != nullptr && value == nullptr) ThrowBadArgument(method, index, object);
     return value;
   } else {
     static_assert(kIsValueType<Class>, "parameters are managed values, Ref<T> or borrowed T*");
-    if (argument == nullptr) ThrowBadArgument(method, index, nullptr);
+    if (!argument.IsValue() || argument.valueClass != ClassOf<Class>())
+      ThrowArgumentKindMismatch(method, index, argument);
+    if (argument.pointer == nullptr) ThrowBadArgument(method, index, nullptr);
     if constexpr (Traits::kByRef) {
-      return *static_cast<Class*>(argument);
+      return *static_cast<Class*>(argument.pointer);
     } else if constexpr (std::is_same_v<Class, bool>) {
       // A managed boolean arrives as a byte or a word; only zero is false.
-      return *static_cast<const uint8_t*>(argument) != 0;
+      return *static_cast<const uint8_t*>(argument.pointer) != 0;
     } else {
-      return *static_cast<const Class*>(argument);
+      return *static_cast<const Class*>(argument.pointer);
     }
   }
 }
@@ -144,15 +152,12 @@ Ref<Object> CallForResult(Call&& call) {
 }
 
 template <class F, size_t... I>
-Ref<Object> InvokeWithIndices(const MethodInfo& method, Object* target, void* const* arguments,
+Ref<Object> InvokeWithIndices(const MethodInfo& method, Object* target, const InvokeArgument* arguments,
                               std::index_sequence<I...>) {
   using Traits = CallableTraits<F>;
   using Arguments = typename Traits::Arguments;
   F callable;
   std::memcpy(&callable, method.GetCallableBytes(), sizeof(F));
-  if constexpr (sizeof...(I) > 0) {
-    if (arguments == nullptr) ThrowMissingArguments(method);
-  }
   if constexpr (Traits::kStatic) {
     return CallForResult<typename Traits::Return>([&]() -> decltype(auto) {
       return callable(ReadArgument<std::tuple_element_t<I, Arguments>>(method, arguments[I], int32_t(I))...);
@@ -169,7 +174,7 @@ Ref<Object> InvokeWithIndices(const MethodInfo& method, Object* target, void* co
 }
 
 template <class F>
-Ref<Object> InvokeCallable(const MethodInfo& method, Object* target, void* const* arguments) {
+Ref<Object> InvokeCallable(const MethodInfo& method, Object* target, const InvokeArgument* arguments) {
   constexpr size_t kCount = std::tuple_size_v<typename CallableTraits<F>::Arguments>;
   return InvokeWithIndices<F>(method, target, arguments, std::make_index_sequence<kCount>{});
 }
@@ -228,7 +233,7 @@ bool SetReferenceSlot(void* slot, Object* value) {
 template <class M>
 FieldInfo::Accessor StoredValueAccessor() {
   using Stored = std::remove_cv_t<M>;
-  static_assert(kIsValueType<Stored> || kIsRef<Stored>, "fields hold managed values or Ref<T>");
+  static_assert(kIsValueType<Stored> || kIsRef<Stored>, "fields hold managed values, Ref<T> or events");
   FieldInfo::Accessor accessor;
   accessor.storedType = &typeid(Stored);
   if constexpr (kIsRef<Stored>) {
@@ -268,6 +273,8 @@ using MethodBuilder = MemberBuilder<MethodInfo>;
 template <class T>
 class ClassBuilder {
  public:
+  using Reflected = T;
+
   explicit ClassBuilder(ClassInfo& klass) : m_Class(klass) {}
 
   // An instance field: public unless attributes say otherwise (kFieldPrivate, kFieldNotSerialized ...).
@@ -302,6 +309,7 @@ class ClassBuilder {
     auto* method = ORVEX_NEW(MethodInfo, kMemScriptRuntime, name, &m_Class, detail::SignatureOf<F>(),
                              &detail::InvokeCallable<F>, &callable, sizeof(F));
     detail::ClassRegistrar::AddMethod(m_Class, method);
+    detail::RegisterMethodCode(detail::CodeAddressOf(callable), method);
     return MethodBuilder(*method);
   }
 
@@ -422,6 +430,57 @@ ClassDescription Describe(Image* image) {
   }
 }
 
+// The methods the engine calls on a script by name: its life-cycle methods and the engine's messages. A class
+// that declares one of them must register it, or the engine would never call it.
+#define ZEMRA_ENGINE_MESSAGE_METHODS(X)                                                                      \
+  X(Awake)                                                                                                   \
+  X(Start) X(Main) X(Update) X(LateUpdate) X(FixedUpdate) X(OnEnable) X(OnDisable) X(OnDestroy) X(OnGUI)     \
+      X(OnRenderObject) X(OnRenderImage) X(OnAudioFilterRead) X(OnDidApplyAnimationProperties)               \
+          X(OnAnimatorIK) X(OnAnimatorMove) X(OnApplicationFocus) X(OnApplicationPause) X(OnApplicationQuit) \
+              X(OnBecameInvisible) X(OnBecameVisible) X(OnBeforeTransformParentChanged)                      \
+                  X(OnCanvasGroupChanged) X(OnCollisionEnter) X(OnCollisionEnter2D) X(OnCollisionExit)       \
+                      X(OnCollisionExit2D) X(OnCollisionStay) X(OnCollisionStay2D)                           \
+                          X(OnControllerColliderHit) X(OnJointBreak) X(OnLevelWasLoaded)                     \
+                              X(OnParticleCollision) X(OnPostRender) X(OnPreCull) X(OnPreRender)             \
+                                  X(OnRectTransformDimensionsChange) X(OnTransformChildrenChanged)           \
+                                      X(OnTransformParentChanged) X(OnTriggerEnter) X(OnTriggerEnter2D)      \
+                                          X(OnTriggerExit) X(OnTriggerExit2D) X(OnTriggerStay)               \
+                                              X(OnTriggerStay2D) X(OnWillRenderObject)
+
+// Whether T itself (not a base) declares a member function of that name: &T::name then names a member of T.
+#define ZEMRA_DETAIL_DECLARES(name)                                             \
+  template <class T>                                                            \
+  constexpr bool Declares##name() {                                             \
+    if constexpr (requires { &T::name; }) {                                     \
+      return std::is_same_v<typename MemberOwner<decltype(&T::name)>::Type, T>; \
+    } else {                                                                    \
+      return false;                                                             \
+    }                                                                           \
+  }
+template <class M>
+struct MemberOwner {
+  using Type = void;
+};
+template <class M, class C>
+struct MemberOwner<M C::*> {
+  using Type = C;
+};
+ZEMRA_ENGINE_MESSAGE_METHODS(ZEMRA_DETAIL_DECLARES)
+#undef ZEMRA_DETAIL_DECLARES
+
+void ReportUnregisteredMessageMethod(const ClassInfo& klass, const char* method);
+
+// Reports every engine message method T declares that its reflect list left out.
+template <class T>
+void CheckMessageMethodsRegistered(const ClassInfo& klass) {
+  if constexpr (!kIsValueType<T>) {
+#define ZEMRA_DETAIL_CHECK(name) \
+  if constexpr (Declares##name<T>()) ReportUnregisteredMessageMethod(klass, #name);
+    ZEMRA_ENGINE_MESSAGE_METHODS(ZEMRA_DETAIL_CHECK)
+#undef ZEMRA_DETAIL_CHECK
+  }
+}
+
 template <class T>
 void RunReflectList(ClassInfo& klass) {
   ClassBuilder<T> builder(klass);
@@ -440,6 +499,7 @@ const ClassInfo& Image::Add() {
   ORVEX_ASSERT(slot.load(std::memory_order_acquire) == nullptr && "a class is registered once");
   ClassInfo* klass = detail::ClassRegistrar::Create(detail::Describe<T>(this));
   detail::RunReflectList<T>(*klass);
+  detail::CheckMessageMethodsRegistered<T>(*klass);
   detail::ClassRegistrar::Publish(*klass, slot);
   return *klass;
 }
@@ -452,6 +512,12 @@ const ClassInfo& Image::Add() {
     return {Namespace, Name};                 \
   }                                           \
   void Class::ZemraReflect([[maybe_unused]] ::zemra::ClassBuilder<Class>& r)
+
+// Inside a reflect list: a member registered under its own name, written once. Extra field arguments (the
+// attribute bits) follow the member: ZEMRA_FIELD(playerName, zemra::kFieldPrivate).
+#define ZEMRA_FIELD(member, ...) \
+  r.Field(#member, &::std::remove_reference_t<decltype(r)>::Reflected::member __VA_OPT__(, ) __VA_ARGS__)
+#define ZEMRA_METHOD(member) r.Method(#member, &::std::remove_reference_t<decltype(r)>::Reflected::member)
 
 // For a value type declared with ZEMRA_VALUE_TYPE: ZEMRA_REFLECT_VALUE(Vector3, "OrvexEngine", "Vector3")
 // {...}

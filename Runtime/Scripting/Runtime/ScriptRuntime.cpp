@@ -1,7 +1,10 @@
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 
+#include <unwind.h>
+
 #include <exception>
 #include <new>
+#include <unordered_map>
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -25,7 +28,11 @@ RuntimeState& GetRuntimeState() {
 }
 
 namespace {
-thread_local std::vector<const MethodInfo*> t_Frames;
+struct InvokeFrame {
+  const MethodInfo* method;
+  const void* marker;
+};
+thread_local std::vector<InvokeFrame> t_Frames;
 // Retained while attached; released by ThreadDetach.
 thread_local ManagedThread* t_Thread = nullptr;
 // Handed out when memory runs out while an exception is being turned into an object.
@@ -33,7 +40,7 @@ Exception* g_OutOfMemory = nullptr;
 
 class FrameScope {
  public:
-  explicit FrameScope(const MethodInfo* method) { PushFrame(method); }
+  FrameScope(const MethodInfo* method, const void* marker) { PushFrame(method, marker); }
   ~FrameScope() { PopFrame(); }
   FrameScope(const FrameScope&) = delete;
   FrameScope& operator=(const FrameScope&) = delete;
@@ -65,20 +72,82 @@ Ref<Exception> CurrentExceptionAsObject() noexcept {
     }
   }
 }
+
+struct MethodCodeTable {
+  Mutex mutex;
+  std::unordered_map<const void*, const MethodInfo*> methods;
+};
+
+MethodCodeTable& GetMethodCodeTable() {
+  static MethodCodeTable* table = ORVEX_NEW(MethodCodeTable, kMemScriptRuntime);
+  return *table;
+}
+
+// Walks the native stack innermost first and lists the managed frames. A call entered through
+// RuntimeInvoke whose method has no native frame of its own here (a virtual override, inlined code) is
+// listed from the invoke record when the walk passes RuntimeInvoke's frame.
+class StackWalk {
+ public:
+  explicit StackWalk(MethodCodeTable& table) : m_Table(table), m_Pending(t_Frames.rbegin()) {}
+
+  std::vector<const MethodInfo*> Run() {
+    Mutex::AutoLock lock(m_Table.mutex);
+    _Unwind_Backtrace(&StackWalk::Visit, this);
+    while (m_Pending != t_Frames.rend())
+      FlushInvoke();
+    return std::move(m_Frames);
+  }
+
+ private:
+  static _Unwind_Reason_Code Visit(_Unwind_Context* context, void* data) {
+    auto& walk = *static_cast<StackWalk*>(data);
+    const auto frameAddress = reinterpret_cast<const void*>(_Unwind_GetCFA(context));
+    while (walk.m_Pending != t_Frames.rend() && frameAddress > walk.m_Pending->marker)
+      walk.FlushInvoke();
+    const uintptr_t pc = _Unwind_GetIP(context);
+    if (pc == 0) return _URC_NO_REASON;
+    // pc - 1 lies inside the call instruction, so a call that ends its function still maps to it.
+    const void* function = _Unwind_FindEnclosingFunction(reinterpret_cast<void*>(pc - 1));
+    const auto found = walk.m_Table.methods.find(function);
+    if (found != walk.m_Table.methods.end()) {
+      walk.m_Frames.push_back(found->second);
+      walk.m_NativeSinceInvoke = true;
+    }
+    return _URC_NO_REASON;
+  }
+
+  void FlushInvoke() {
+    if (!m_NativeSinceInvoke) m_Frames.push_back(m_Pending->method);
+    m_NativeSinceInvoke = false;
+    ++m_Pending;
+  }
+
+  MethodCodeTable& m_Table;
+  std::vector<InvokeFrame>::const_reverse_iterator m_Pending;
+  std::vector<const MethodInfo*> m_Frames;
+  bool m_NativeSinceInvoke = false;
+};
 }  // namespace
 
-void PushFrame(const MethodInfo* method) {
-  t_Frames.push_back(method);
+void PushFrame(const MethodInfo* method, const void* marker) {
+  t_Frames.push_back({method, marker});
 }
 
 void PopFrame() noexcept {
   t_Frames.pop_back();
 }
 
+void RegisterMethodCode(const void* code, const MethodInfo* method) {
+  if (code == nullptr) return;
+  MethodCodeTable& table = GetMethodCodeTable();
+  Mutex::AutoLock lock(table.mutex);
+  table.methods.emplace(code, method);
+}
+
 std::string FormatCurrentStackTrace() {
   std::string text;
-  for (auto frame = t_Frames.rbegin(); frame != t_Frames.rend(); ++frame)
-    text += "  at " + (*frame)->GetDisplayName() + "\n";
+  for (const MethodInfo* frame : StackWalk(GetMethodCodeTable()).Run())
+    text += "  at " + frame->GetDisplayName() + "\n";
   return text;
 }
 
@@ -237,7 +306,8 @@ Ref<Object> ScriptRuntime::ObjectNewOrNull(const ClassInfo* klass) noexcept {
   }
 }
 
-Ref<Object> ScriptRuntime::RuntimeInvoke(const MethodInfo* method, Object* target, void* const* arguments,
+Ref<Object> ScriptRuntime::RuntimeInvoke(const MethodInfo* method, Object* target,
+                                         std::span<const InvokeArgument> arguments,
                                          Ref<Exception>* exception) {
   if (exception != nullptr) exception->Reset();
   Ref<Exception> caught;
@@ -246,9 +316,17 @@ Ref<Object> ScriptRuntime::RuntimeInvoke(const MethodInfo* method, Object* targe
     if (!IsThreadAttached())
       throw InvalidOperationException("Managed code runs only on threads attached to the script runtime.");
     if (method == nullptr) throw ArgumentNullException("method");
+    if (arguments.size() != size_t(method->GetParameterCount()))
+      throw ArgumentException(
+          ("'" + method->GetDisplayName() + "' takes " + std::to_string(method->GetParameterCount()) +
+           " arguments, " + std::to_string(arguments.size()) + " were given.")
+              .c_str(),
+          "parameters");
     const Ref<Object> keepTarget = KeepAlive(target);
-    const detail::FrameScope frame(method);
-    result = method->Invoke(target, arguments);
+    // This function's own frame address: the invoked method's native frames lie below it (the address of
+    // a local would not do where locals move to a separate stack, as under AddressSanitizer).
+    const detail::FrameScope frame(method, __builtin_frame_address(0));
+    result = method->Invoke(target, arguments.data());
   } catch (...) {
     caught = detail::CurrentExceptionAsObject();
   }
@@ -343,7 +421,7 @@ ManagedThread* ScriptRuntime::ThreadCurrent() {
 }
 
 std::vector<const MethodInfo*> ScriptRuntime::GetCurrentFrames() {
-  return std::vector<const MethodInfo*>(detail::t_Frames.rbegin(), detail::t_Frames.rend());
+  return detail::StackWalk(detail::GetMethodCodeTable()).Run();
 }
 
 }  // namespace zemra

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -18,6 +19,7 @@ class Image;
 class ManagedThread;
 class MethodInfo;
 class String;
+struct InvokeArgument;
 
 // The runtime's one application domain.
 class Domain {
@@ -32,8 +34,9 @@ class Domain {
 // Fills an image with its classes: a list of Image::Add calls, parents first.
 using AssemblyRegistration = void (*)(Image& image);
 
-// A strong handle that keeps an object alive until freed; 0 is no handle. A freed handle is rejected.
-using GCHandle = uint32_t;
+// A strong handle that keeps an object alive until freed; 0 is no handle. A freed handle is rejected: the
+// slot index sits in the low 32 bits, the slot's generation in the high 32 bits.
+using GCHandle = uint64_t;
 
 // Any native function, as the internal-call registry stores it; its real type travels beside it.
 using ErasedFunction = void (*)();
@@ -86,12 +89,14 @@ class ScriptRuntime {
   // The same, but null wherever ObjectNew would raise.
   static Ref<Object> ObjectNewOrNull(const ClassInfo* klass) noexcept;
 
-  // Calls method on target (ignored for static methods) with the argument pointers of MethodInfo's
-  // convention. A managed exception thrown inside never leaves: it is stored in *exception (which is
-  // cleared first) and the result is null. The target is kept alive for the call. Refused (exception
-  // System.InvalidOperationException, method not run) on a thread that is not attached.
-  static Ref<Object> RuntimeInvoke(const MethodInfo* method, Object* target, void* const* arguments,
-                                   Ref<Exception>* exception);
+  // Calls method on target (ignored for static methods) with one typed argument per parameter
+  // (InvokeArgument.h). A managed exception thrown inside never leaves: it is stored in *exception (which is
+  // cleared first) and the result is null. The target is kept alive for the call. Refused, the method not
+  // run: on a thread that is not attached (System.InvalidOperationException), with another number of
+  // arguments than parameters or an argument whose kind does not fit its parameter (System.ArgumentException
+  // naming the parameter), with an object of the wrong class (System.InvalidCastException).
+  static Ref<Object> RuntimeInvoke(const MethodInfo* method, Object* target,
+                                   std::span<const InvokeArgument> arguments, Ref<Exception>* exception);
 
   // A new exception object of the named class in image with its message set (when message is not null);
   // null when the class is missing or is not an exception class.
@@ -116,8 +121,35 @@ class ScriptRuntime {
   static Object* GCHandleGetTarget(GCHandle handle);
   // False for handle 0 or a handle already freed.
   static bool GCHandleFree(GCHandle handle);
-  // Reference counting frees objects as they die; there is nothing left to collect.
-  static void CollectGarbage() {}
+  // Safe points. The engine never drops what may be the last reference to a managed object while a call
+  // chain may still use it: it hands the reference here (freed GC handles do so themselves), and the engine
+  // drains the queue at its safe points — after each batch of script callbacks, at level unload and at
+  // shut-down — where no script is running. Returns the number of references released.
+  static void ReleaseAtSafePoint(Ref<Object> object);
+  static size_t RunSafePoint();
+
+  // A full collection at a safe point: reference counting frees what dies outright; this also frees the
+  // cycles nothing reaches (two objects holding each other, a delegate to its own target, a suspended
+  // coroutine whose owner keeps its enumerator). The references that count are registered Ref fields and
+  // what objects report through VisitReferences; anything else (a local, a handle, a static, an
+  // unregistered member) keeps its object alive. The garbage's references are cleared before their
+  // destructors run. Main thread, with no other thread using managed objects. Returns how many died.
+  static size_t CollectGarbage();
+  // Managed objects made by new and not yet destroyed.
+  static size_t GetLiveObjectCount();
+
+  // The reference walk: finds the objects of a class (the engine's wrappers) that managed code references.
+  // Begin reports every live object of the filter class (null: any class) and starts a walk; FromObject
+  // reports those reachable from an object through its references; FromStatics those reachable from static
+  // fields. Each object is reported once per walk, at most maxCount in all. Main thread; the callback must
+  // not make or destroy managed objects.
+  using ReferenceCallback = void (*)(Object* object, void* userData);
+  struct ReferenceWalk;
+  static ReferenceWalk* ReferenceWalkBegin(const ClassInfo* filter, int32_t maxCount,
+                                           ReferenceCallback callback, void* userData);
+  static void ReferenceWalkFromObject(ReferenceWalk* walk, Object* root);
+  static void ReferenceWalkFromStatics(ReferenceWalk* walk);
+  static void ReferenceWalkEnd(ReferenceWalk* walk);
 
   // The calling native thread's managed thread, attached on the first call (domain null: the root
   // domain). There is no limit on attached threads; the bridge's attach table limits its own use.
@@ -132,7 +164,8 @@ class ScriptRuntime {
   // The entry of the exact text, else of the text before the first "(", else an empty entry.
   static InternalCallEntry ResolveInternalCall(std::string_view fullText);
 
-  // The methods RuntimeInvoke is running on the calling thread, innermost first.
+  // The managed methods running on the calling thread, innermost first: those entered through RuntimeInvoke
+  // and those that managed code called directly.
   static std::vector<const MethodInfo*> GetCurrentFrames();
 };
 

@@ -13,8 +13,12 @@ namespace zemra {
 Ref<String> String::Allocate(size_t length) {
   if (length > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw OutOfMemoryException();
   const size_t bytes = sizeof(String) + (length + 1) * sizeof(char16_t);
-  void* memory = ORVEX_MALLOC_NULL(kMemScriptRuntime, bytes);
-  if (memory == nullptr) throw OutOfMemoryException();
+  void* memory;
+  try {
+    memory = AllocateManaged(bytes);
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemoryException();
+  }
   // Freed by Object::operator delete, the same label.
   String* string = new (memory) String(static_cast<int32_t>(length));
   string->MutableChars()[length] = u'\0';

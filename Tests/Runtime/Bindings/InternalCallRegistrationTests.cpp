@@ -2,22 +2,18 @@
 
 #include <clocale>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Runtime/Bindings/InternalCallList.h"
 #include "Runtime/Bindings/RegisterAllInternalCalls.h"
 #include "Runtime/Bindings/StartScriptRuntime.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/InternalCall.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
-#include "Runtime/Objects/ScriptingBridgeInterface.h"
 
 namespace {
 
@@ -194,58 +190,34 @@ TEST(InternalCallList, AnUnwrittenCallRaisesNotImplementedNamingTheCall) {
       zemra::ScriptRuntime::ResolveInternalCall("OrvexEngine.Animation::get_clip()")));
 }
 
-// The full texts of the internal-call sites in one source text.
-void ExtractCallTexts(const std::string& source, std::vector<std::string>& texts) {
-  static const std::regex site(R"(InternalCallSite<[^;]*?\(\s*\"([^\"]+)\")");
-  for (std::sregex_iterator it(source.begin(), source.end(), site), end; it != end; ++it)
-    texts.push_back((*it)[1]);
-}
+// Call sites as the managed API declares them. The managed API, kit and game libraries link into this binary
+// as they are written, and with them every site they declare.
+zemra::InternalCallSite<void(zemra::Object*)> g_TransformPositionSite(
+    "OrvexEngine.Transform::INTERNAL_get_position(OrvexEngine.Vector3&)");
+zemra::InternalCallSite<float()> g_TimeSite("OrvexEngine.Time::get_deltaTime()");
 
-// The names the managed side calls: the full text of every internal-call site in the managed API, the kits
-// and the game sources.
-std::vector<std::string> CollectManagedCallTexts() {
-  std::vector<std::string> texts;
-  for (const char* folder : {"ScriptingApi", "Kits", "Game"}) {
-    const std::filesystem::path root = std::filesystem::path(ORVEX_SOURCE_DIR) / folder;
-    if (!std::filesystem::exists(root)) continue;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-      const std::string extension = entry.path().extension().string();
-      if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
-      std::ifstream file(entry.path());
-      std::stringstream content;
-      content << file.rdbuf();
-      ExtractCallTexts(content.str(), texts);
-    }
-  }
-  return texts;
-}
-
-TEST(InternalCallCensus, EveryNameTheManagedSideCallsIsRegistered) {
-  std::vector<std::string> sample;
-  ExtractCallTexts(
-      "static zemra::InternalCallSite<void(Transform*, Vector3&)> site(\n"
-      "    \"OrvexEngine.Transform::INTERNAL_get_position(OrvexEngine.Vector3&)\");",
-      sample);
-  ASSERT_EQ(std::vector<std::string>{"OrvexEngine.Transform::INTERNAL_get_position(OrvexEngine.Vector3&)"},
-            sample);
-
-  const std::vector<std::string_view> registered = GetEngineInternalCallNames();
-  const std::set<std::string_view> names(registered.begin(), registered.end());
-  const std::vector<std::string> used = CollectManagedCallTexts();
+// Every site of the linked managed code must name a registered call, with the registered signature once the
+// call's native side is written.
+TEST(InternalCallCensus, EverySiteTheManagedSideLinksResolvesByNameAndSignature) {
+  RegisterAllInternalCalls();
   std::set<std::string> usedNames;
-  for (const std::string& text : used) {
+  for (const zemra::InternalCallSiteBase* site : zemra::InternalCallSiteBase::GetLinkedSites()) {
+    const std::string text = site->GetFullName();
     SCOPED_TRACE(text);
     const size_t parenthesis = text.find('(');
     ASSERT_NE(std::string::npos, parenthesis)
         << "the managed side calls by full text with its parameter list";
     EXPECT_EQ(')', text.back());
-    const std::string name = text.substr(0, parenthesis);
-    EXPECT_EQ(1u, names.count(name)) << "not in the engine's list";
-    usedNames.insert(name);
+    const zemra::InternalCallSiteBase::Resolution resolution = site->Check();
+    EXPECT_NE(zemra::InternalCallSiteBase::Resolution::kMissing, resolution) << "not in the engine's list";
+    EXPECT_NE(zemra::InternalCallSiteBase::Resolution::kSignatureMismatch, resolution)
+        << "registered with another signature than " << site->GetSignature().name();
+    usedNames.insert(text.substr(0, parenthesis));
   }
+  EXPECT_TRUE(usedNames.count("OrvexEngine.Transform::INTERNAL_get_position"));
   // Grows with the managed side; every registered name is called once it is complete.
   RecordProperty("ManagedNamesUsed", static_cast<int>(usedNames.size()));
-  RecordProperty("RegisteredNames", static_cast<int>(registered.size()));
+  RecordProperty("RegisteredNames", static_cast<int>(GetEngineInternalCallNames().size()));
 }
 
 }  // namespace

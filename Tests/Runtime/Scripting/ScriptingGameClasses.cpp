@@ -71,6 +71,22 @@ void Listener::Fail() {
   throw zemra::InvalidOperationException("listener failed");
 }
 
+void Listener::BoomThenFail() {
+  Boom();
+  throw zemra::InvalidOperationException("failed after destroying itself");
+}
+
+void Listener::BoomThenTouch() {
+  Boom();
+  label += " touched";
+  HeardMessages().push_back(label);
+}
+
+zemra::Ref<zemra::IEnumerator> Listener::BoomThenBlink() {
+  Boom();
+  return Blink();
+}
+
 zemra::Iterator Listener::Blink() {
   HeardMessages().push_back(label + " Blink started");
   co_yield nullptr;
@@ -85,12 +101,20 @@ ZEMRA_REFLECT(Listener, "", "Listener") {
   r.Method("Boom", &Listener::Boom);
   r.Method("Fail", &Listener::Fail);
   r.Method("Blink", &Listener::Blink);
+  ZEMRA_METHOD(BoomThenFail);
+  ZEMRA_METHOD(BoomThenTouch);
+  ZEMRA_METHOD(BoomThenBlink);
+}
+
+ZEMRA_REFLECT(TrackedState, "", "TrackedState") {
+  ZEMRA_FIELD(native);
 }
 
 void RegisterGameAssembly(zemra::Image& image) {
   image.Add<Camera>();
   image.Add<Settings>();
   image.Add<Helper>();
+  image.Add<TrackedState>();
   image.Add<Pinger>();
   image.Add<LoudPinger>();
   image.Add<Worker>();

@@ -25,6 +25,14 @@ class Helper : public zemra::Object {
   ZEMRA_CLASS(Helper, zemra::Object)
 };
 
+// The managed side of an engine record that is no engine object: its first field points back at the record.
+class TrackedState : public zemra::Object {
+  ZEMRA_CLASS(TrackedState, zemra::Object)
+
+ public:
+  zemra::IntPtr native;
+};
+
 // Overloads for the method search: the first registered wins.
 class Pinger : public ScriptBehaviour {
   ZEMRA_CLASS(Pinger, ScriptBehaviour)
@@ -71,6 +79,10 @@ class Listener : public ScriptBehaviour {
   void Relay(zemra::String* text);
   void Boom();
   void Fail();
+  // Destroy the game object first, then throw, touch a field or return a coroutine.
+  void BoomThenFail();
+  void BoomThenTouch();
+  zemra::Ref<zemra::IEnumerator> BoomThenBlink();
   zemra::Iterator Blink();
 
   std::string label;

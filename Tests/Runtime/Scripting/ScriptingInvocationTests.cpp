@@ -98,7 +98,8 @@ TEST_F(ScriptInvocation, ArgumentsArriveInTheirKinds) {
   negate.object = worker.Get();
   negate.Arguments().AddBoolean(2);
   EXPECT_EQ(ScriptingArguments::kBoolean, negate.Arguments().GetKind(0));
-  EXPECT_EQ(1, *static_cast<const int32_t*>(negate.Arguments().GetArguments()[0])) << "2 is stored as 1";
+  EXPECT_EQ(1, *static_cast<const int32_t*>(negate.Arguments().GetArguments()[0].pointer))
+      << "2 is stored as 1";
   EXPECT_FALSE(negate.InvokeBool());
 }
 

@@ -240,5 +240,19 @@ TEST(ScriptThreadAttachTable, ScopedAttachOnlyOffTheMainThread) {
   EXPECT_FALSE(seen.after);
 }
 
+TEST(ScriptThreadAttachTable, AScopeLeavesAThreadThatAttachedItselfAttached) {
+  bool attachedAfterScope = false;
+  RunOnThreads(
+      1,
+      [](void* data) {
+        zemra::ManagedThread* own = zemra::ScriptRuntime::ThreadAttach(nullptr);
+        { ScopedThreadAttach scope(nullptr); }
+        *static_cast<bool*>(data) = zemra::ScriptRuntime::ThreadCurrent() == own;
+        zemra::ScriptRuntime::ThreadDetach(own);
+      },
+      &attachedAfterScope);
+  EXPECT_TRUE(attachedAfterScope);
+}
+
 }  // namespace
 }  // namespace bridgetest

@@ -71,6 +71,29 @@ TEST_F(ManagedWrappers, ADestroyedObjectIsFakeNullAndItsMembersThrow) {
   EXPECT_EQ("", call.exception->GetMessageUtf8());
 }
 
+TEST_F(ManagedWrappers, ATrackedReferenceLivesWhileItsHandleHoldsIt) {
+  const zemra::ClassInfo* klass = FindGameClass("TrackedState");
+  uint64_t holder = 0;
+  auto* first = static_cast<TrackedState*>(Scripting::TrackedReferenceWrapperFor(&holder, klass));
+  ASSERT_NE(nullptr, first);
+  EXPECT_NE(0u, holder);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(&holder), first->native.value);
+  EXPECT_EQ(first, Scripting::TrackedReferenceWrapperFor(&holder, klass));
+
+  // A holder whose handle no longer has a target gets a new object and a new handle.
+  const uint64_t stale = holder;
+  Scripting::GCHandleFree(stale);
+  auto* second = static_cast<TrackedState*>(Scripting::TrackedReferenceWrapperFor(&holder, klass));
+  ASSERT_NE(nullptr, second);
+  EXPECT_NE(first, second);
+  EXPECT_NE(stale, holder);
+  EXPECT_EQ(second, Scripting::GCHandleGetTarget(holder));
+
+  EXPECT_EQ(nullptr, Scripting::TrackedReferenceWrapperFor(nullptr, klass));
+  Scripting::GCHandleFree(holder);
+  Scripting::RunSafePoint();
+}
+
 TEST_F(ManagedWrappers, TheClassIsCheckedOnEveryPath) {
   ObjectHandle transform = ProduceForTest(ClassID::Transform);
   ScriptingObjectPtr bound = Scripting::ScriptingWrapperFor(transform.get());

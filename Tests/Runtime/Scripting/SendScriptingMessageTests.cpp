@@ -64,6 +64,33 @@ TEST_F(SendMessage, StopsWhenAScriptDestroysItsGameObject) {
   EXPECT_EQ(nullptr, ::Object::IDToPointer(gameObjectID));
 }
 
+// The behaviour is gone when the exception is reported: the report names it by the ID taken before the call.
+TEST_F(SendMessage, AScriptThatDestroysItsGameObjectThenThrowsIsStillReported) {
+  AddListener("first");
+  LogCapture log;
+  EXPECT_TRUE(Scripting::SendScriptingMessage(*gameObject, "BoomThenFail", nullptr));
+  EXPECT_EQ(nullptr, ::Object::IDToPointer(gameObjectID));
+  EXPECT_TRUE(log.Contains("failed after destroying itself")) << log.Text();
+}
+
+TEST_F(SendMessage, AScriptThatDestroysItsGameObjectStartsNoCoroutine) {
+  AddListener("first");
+  EXPECT_TRUE(Scripting::SendScriptingMessage(*gameObject, "BoomThenBlink", nullptr));
+  EXPECT_EQ(std::vector<std::string>{"first Boom"}, HeardMessages());
+}
+
+// A script calling another directly holds only a borrowed pointer (what GetComponent hands out). When the
+// callee destroys its game object, its instance must live on until the engine's next safe point.
+TEST_F(SendMessage, AScriptInstanceOutlivesItsGameObjectUntilTheNextSafePoint) {
+  auto* borrowed = static_cast<Listener*>(AddListener("callee").GetCachedScriptingObject());
+  const zemra::WeakRef<Listener> watch(borrowed);
+  borrowed->BoomThenTouch();
+  EXPECT_EQ((std::vector<std::string>{"callee Boom", "callee touched"}), HeardMessages());
+  EXPECT_TRUE(watch.Lock()) << "the engine object's teardown never runs the script's destructor";
+  Scripting::RunSafePoint();
+  EXPECT_FALSE(watch.Lock());
+}
+
 TEST_F(SendMessage, AnInactiveGameObjectHearsNothing) {
   AddListener("first");
   gameObject->SetActive(false);

@@ -157,7 +157,7 @@ TEST_F(Coroutines, TheEngineStepsACoroutineThroughRuntimeInvoke) {
 
   Ref<Exception> exception;
   int32_t steps = 3;
-  void* arguments[] = {&steps};
+  const auto arguments = Args(steps);
   const Ref<Object> enumerator = ScriptRuntime::RuntimeInvoke(open, m_Door.Get(), arguments, &exception);
   ASSERT_NE(nullptr, enumerator);
   EXPECT_STREQ("<Iterator>", enumerator->GetClass()->GetName());
@@ -168,9 +168,9 @@ TEST_F(Coroutines, TheEngineStepsACoroutineThroughRuntimeInvoke) {
   const MethodInfo* current = ClassOf<IEnumerator>()->FindMethod("get_Current");
   EXPECT_EQ(enumerator->GetClass(), moveNext->FindOverride(enumerator->GetClass())->GetDeclaringClass());
   std::vector<int32_t> seen;
-  while (Unbox<bool>(ScriptRuntime::RuntimeInvoke(moveNext, enumerator.Get(), nullptr, &exception).Get()))
+  while (Unbox<bool>(ScriptRuntime::RuntimeInvoke(moveNext, enumerator.Get(), {}, &exception).Get()))
     seen.push_back(
-        Unbox<int32_t>(ScriptRuntime::RuntimeInvoke(current, enumerator.Get(), nullptr, &exception).Get()));
+        Unbox<int32_t>(ScriptRuntime::RuntimeInvoke(current, enumerator.Get(), {}, &exception).Get()));
   EXPECT_EQ(nullptr, exception);
   EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), seen);
   EXPECT_TRUE(m_Door->open);

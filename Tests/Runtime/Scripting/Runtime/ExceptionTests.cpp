@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <stdexcept>
 
 #include "Runtime/Scripting/Runtime/Exception.h"
@@ -29,10 +31,16 @@ class Thrower : public Object {
   void ThrowNative() { throw std::runtime_error("native failure"); }
   void ThrowUnknown() { throw 42; }
   void ThrowGame() { throw GameError("custom"); }
+  // Three methods that call each other directly, as scripts do.
+  void Outer(int32_t depth) { Middle(depth + 1); }
+  void Middle(int32_t depth) { Inner(depth + 1); }
+  void Inner(int32_t depth) {
+    throw InvalidOperationException(("at depth " + std::to_string(depth)).c_str());
+  }
   // Calls ThrowArgument as the engine would and raises what came back.
   void CallInner() {
     Ref<Exception> inner;
-    ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod("ThrowArgument"), this, nullptr, &inner);
+    ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod("ThrowArgument"), this, {}, &inner);
     ScriptRuntime::RaiseException(inner.Get());
   }
 };
@@ -45,6 +53,9 @@ ZEMRA_REFLECT(Thrower, "Game", "Thrower") {
   r.Method("ThrowUnknown", &Thrower::ThrowUnknown);
   r.Method("ThrowGame", &Thrower::ThrowGame);
   r.Method("CallInner", &Thrower::CallInner);
+  ZEMRA_METHOD(Outer);
+  ZEMRA_METHOD(Middle);
+  ZEMRA_METHOD(Inner);
 }
 
 void RegisterGame(Image& image) {
@@ -70,8 +81,8 @@ class Exceptions : public test::RuntimeTest {
 
   Ref<Exception> Invoke(const char* method) {
     Ref<Exception> exception;
-    const Ref<Object> result = ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod(method),
-                                                            m_Thrower.Get(), nullptr, &exception);
+    const Ref<Object> result =
+        ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod(method), m_Thrower.Get(), {}, &exception);
     EXPECT_EQ(nullptr, result);
     return exception;
   }
@@ -111,6 +122,20 @@ TEST_F(Exceptions, StackTracesNameTheManagedCallsInnermostFirst) {
   EXPECT_EQ("  at Game.Thrower.ThrowArgument ()\n  at Game.Thrower.CallInner ()\n",
             exception->GetStackTrace());
   EXPECT_TRUE(ScriptRuntime::GetCurrentFrames().empty());
+}
+
+TEST_F(Exceptions, AThrowThroughMethodsThatCallEachOtherDirectlyShowsEveryFrame) {
+  int32_t depth = 0;
+  Ref<Exception> exception;
+  ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod("Outer"), m_Thrower.Get(), Args(depth),
+                               &exception);
+  ASSERT_NE(nullptr, exception);
+  EXPECT_EQ("at depth 2", exception->GetMessageUtf8());
+  EXPECT_EQ(
+      "  at Game.Thrower.Inner (System.Int32)\n"
+      "  at Game.Thrower.Middle (System.Int32)\n"
+      "  at Game.Thrower.Outer (System.Int32)\n",
+      exception->GetStackTrace());
 }
 
 TEST_F(Exceptions, ExceptionsAreMadeFromTheirClassName) {
@@ -181,7 +206,7 @@ TEST_F(Exceptions, NativeCodeCatchesByClassAndCopiesKeepTheirClass) {
 TEST_F(Exceptions, WithoutAnOutParameterTheExceptionIsLogged) {
   LogCapture log;
   const Ref<Object> result = ScriptRuntime::RuntimeInvoke(ClassOf<Thrower>()->FindMethod("ThrowArgument"),
-                                                          m_Thrower.Get(), nullptr, nullptr);
+                                                          m_Thrower.Get(), {}, nullptr);
   EXPECT_EQ(nullptr, result);
   EXPECT_TRUE(log.Contains("System.ArgumentException: speed must be positive"));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <string>
 
@@ -88,6 +90,24 @@ TEST_F(InternalCalls, ACallSiteResolvesOnceAndKeepsItsFunction) {
   EXPECT_EQ(2, secondSite(nullptr));
 }
 
+// Sites at namespace scope are listed from the start, whether or not they were ever called.
+InternalCallSite<int32_t(Object*)> g_ListedSite("Game.Census::get_listed()");
+
+TEST_F(InternalCalls, EverySiteIsListedAndChecksItsNameAndSignature) {
+  const std::vector<const InternalCallSiteBase*> sites = InternalCallSiteBase::GetLinkedSites();
+  EXPECT_NE(sites.end(), std::find(sites.begin(), sites.end(), &g_ListedSite));
+
+  using Resolution = InternalCallSiteBase::Resolution;
+  EXPECT_EQ(Resolution::kMissing, g_ListedSite.Check());
+  RegisterInternalCall("Game.Census::get_listed", &ReturnOne);
+  EXPECT_EQ(Resolution::kResolved, g_ListedSite.Check());
+  InternalCallSite<float(Object*)> mismatched("Game.Census::get_listed()");
+  EXPECT_EQ(Resolution::kSignatureMismatch, mismatched.Check());
+  RegisterUnimplementedInternalCall("Game.Census::get_listed");
+  EXPECT_EQ(Resolution::kNotImplemented, g_ListedSite.Check());
+  EXPECT_FALSE(g_ListedSite.IsResolved()) << "checking neither calls nor caches";
+}
+
 TEST_F(InternalCalls, MissingOrMismatchedCallsRaiseANamedError) {
   RegisterInternalCall("Game.Player::get_speed", &ReturnOne);
   InternalCallSite<float(Object*)> mismatched("Game.Player::get_speed()");
@@ -106,8 +126,7 @@ TEST_F(InternalCalls, MissingOrMismatchedCallsRaiseANamedError) {
   ASSERT_NE(nullptr, test::OpenImage("InternalCalls-Game.dll", &RegisterGame));
   const Ref<Unbound> unbound = MakeRef<Unbound>();
   Ref<Exception> exception;
-  ScriptRuntime::RuntimeInvoke(ClassOf<Unbound>()->FindMethod("get_value"), unbound.Get(), nullptr,
-                               &exception);
+  ScriptRuntime::RuntimeInvoke(ClassOf<Unbound>()->FindMethod("get_value"), unbound.Get(), {}, &exception);
   ASSERT_NE(nullptr, As<MissingMethodException>(exception.Get()));
   EXPECT_EQ("The internal call 'Game.Unbound::get_value()' is not registered.", exception->GetMessageUtf8());
 }

@@ -163,7 +163,26 @@ TEST_F(GCHandles, AHandleKeepsItsObjectAliveUntilFreed) {
   EXPECT_TRUE(g_Destroyed.empty());
   ASSERT_NE(nullptr, ScriptRuntime::GCHandleGetTarget(handle));
   EXPECT_TRUE(ScriptRuntime::GCHandleFree(handle));
+  // Freeing may happen inside an engine object's teardown: the object dies at the next safe point.
+  EXPECT_TRUE(g_Destroyed.empty());
+  ScriptRuntime::RunSafePoint();
   EXPECT_EQ(std::vector<std::string>{"held"}, g_Destroyed);
+}
+
+TEST_F(GCHandles, AStaleHandleNeverResolvesAfterItsSlotIsReusedAMillionTimes) {
+  const Ref<Tracked> first = MakeRef<Tracked>("first");
+  const Ref<Tracked> other = MakeRef<Tracked>("other");
+  const GCHandle stale = ScriptRuntime::GCHandleNew(first.Get());
+  ASSERT_TRUE(ScriptRuntime::GCHandleFree(stale));
+  for (int reuse = 0; reuse < 1000000; ++reuse)
+    ASSERT_TRUE(ScriptRuntime::GCHandleFree(ScriptRuntime::GCHandleNew(other.Get())));
+  const GCHandle current = ScriptRuntime::GCHandleNew(other.Get());
+  EXPECT_EQ(stale & 0xffffffffu, current & 0xffffffffu) << "the slot is reused";
+  EXPECT_EQ(nullptr, ScriptRuntime::GCHandleGetTarget(stale));
+  EXPECT_FALSE(ScriptRuntime::GCHandleFree(stale));
+  EXPECT_EQ(other.Get(), ScriptRuntime::GCHandleGetTarget(current));
+  EXPECT_TRUE(ScriptRuntime::GCHandleFree(current));
+  ScriptRuntime::RunSafePoint();
 }
 
 TEST_F(GCHandles, FreedAndInvalidHandlesAreRejected) {

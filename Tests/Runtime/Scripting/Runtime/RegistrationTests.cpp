@@ -4,6 +4,7 @@
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/Runtime/SystemType.h"
 #include "Tests/Runtime/Scripting/Runtime/RuntimeTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 // Test-only managed classes, registered the way game classes register.
 namespace registration {
@@ -188,7 +189,8 @@ class Registration : public test::RuntimeTest {
   }
 
   // Invokes and returns the exception class's full name, or "" when none was thrown.
-  std::string InvokeForException(const MethodInfo* method, Object* target, void* const* arguments) {
+  std::string InvokeForException(const MethodInfo* method, Object* target,
+                                 std::span<const InvokeArgument> arguments) {
     Ref<Exception> exception;
     const Ref<Object> result = ScriptRuntime::RuntimeInvoke(method, target, arguments, &exception);
     EXPECT_EQ(nullptr, result.Get());
@@ -383,45 +385,39 @@ TEST_F(Registration, RuntimeInvokeConvertsArgumentsAndResults) {
   Ref<Exception> exception;
 
   int32_t amount = 30;
-  void* intArgument[] = {&amount};
   Ref<Object> result =
-      ScriptRuntime::RuntimeInvoke(entity->FindMethod("Damage"), player.Get(), intArgument, &exception);
+      ScriptRuntime::RuntimeInvoke(entity->FindMethod("Damage"), player.Get(), Args(amount), &exception);
   EXPECT_EQ(nullptr, exception);
   EXPECT_EQ(70, Unbox<int32_t>(result.Get()));
 
   float fraction = 0.5f;
-  void* floatArgument[] = {&fraction};
-  result = ScriptRuntime::RuntimeInvoke(entity->GetMethods()[1], player.Get(), floatArgument, &exception);
+  result = ScriptRuntime::RuntimeInvoke(entity->GetMethods()[1], player.Get(), Args(fraction), &exception);
   EXPECT_EQ(35, Unbox<int32_t>(result.Get()));
 
   // A managed boolean passed as a 32-bit word: any non-zero value is true.
   int32_t two = 2;
-  void* boolArgument[] = {&two};
+  const InvokeArgument boolArgument[] = {InvokeArgument::Value(ClassOf<bool>(), &two)};
   result =
       ScriptRuntime::RuntimeInvoke(entity->FindMethod("SetAlive"), player.Get(), boolArgument, &exception);
   EXPECT_TRUE(Unbox<bool>(result.Get()));
 
   const Ref<String> name = String::FromUtf8("renamed");
-  void* objectArgument[] = {name.Get()};
-  result =
-      ScriptRuntime::RuntimeInvoke(entity->FindMethod("Rename"), player.Get(), objectArgument, &exception);
+  result = ScriptRuntime::RuntimeInvoke(entity->FindMethod("Rename"), player.Get(), Args(name), &exception);
   EXPECT_EQ(nullptr, result);
   EXPECT_EQ(name, player->name);
 
   Stats stats{1, 0.0f};
-  void* byRefArgument[] = {&stats};
-  ScriptRuntime::RuntimeInvoke(entity->FindMethod("Boost"), player.Get(), byRefArgument, &exception);
+  ScriptRuntime::RuntimeInvoke(entity->FindMethod("Boost"), player.Get(), Args(stats), &exception);
   EXPECT_EQ(2, stats.attack);
 
-  result = ScriptRuntime::RuntimeInvoke(entity->FindMethod("Count"), nullptr, nullptr, &exception);
+  result = ScriptRuntime::RuntimeInvoke(entity->FindMethod("Count"), nullptr, {}, &exception);
   EXPECT_EQ(3, Unbox<int32_t>(result.Get()));
 
-  result = ScriptRuntime::RuntimeInvoke(entity->FindMethod("Describe"), player.Get(), nullptr, &exception);
+  result = ScriptRuntime::RuntimeInvoke(entity->FindMethod("Describe"), player.Get(), {}, &exception);
   EXPECT_EQ("player", String::ToUtf8(As<String>(result.Get())));
 
   int32_t hit = 5;
-  void* hitArgument[] = {&hit};
-  result = ScriptRuntime::RuntimeInvoke(ClassOf<IHittable>()->FindMethod("Hit"), player.Get(), hitArgument,
+  result = ScriptRuntime::RuntimeInvoke(ClassOf<IHittable>()->FindMethod("Hit"), player.Get(), Args(hit),
                                         &exception);
   EXPECT_EQ(30, Unbox<int32_t>(result.Get()));
   EXPECT_EQ(nullptr, exception);
@@ -431,37 +427,130 @@ TEST_F(Registration, RuntimeInvokeRefusesTargetsAndArgumentsThatDoNotFit) {
   const ClassInfo* entity = ClassOf<Entity>();
   const Ref<Player> player = MakeRef<Player>();
   int32_t amount = 10;
-  void* amountArgument[] = {&amount};
-  void* missingArgument[] = {nullptr};
+  double wide = 1.0;
+  Stats stats;
+  const auto amountArgument = Args(amount);
+  const InvokeArgument missingValue[] = {InvokeArgument::Value(ClassOf<int32_t>(), nullptr)};
   const Ref<Entity> otherEntity = MakeRef<Entity>();
-  void* entityArgument[] = {otherEntity.Get()};
   const Ref<String> notAnEntity = String::FromUtf8("text");
 
   struct Case {
     const char* what;
     const MethodInfo* method;
     Object* target;
-    void* const* arguments;
+    std::vector<InvokeArgument> arguments;
     const char* exception;
   };
   const Case cases[] = {
-      {"null target", entity->FindMethod("Damage"), nullptr, amountArgument, "System.NullReferenceException"},
-      {"target of another class", entity->FindMethod("Damage"), notAnEntity.Get(), amountArgument,
+      {"null target", entity->FindMethod("Damage"), nullptr, {Arg(amount)}, "System.NullReferenceException"},
+      {"target of another class",
+       entity->FindMethod("Damage"),
+       notAnEntity.Get(),
+       {Arg(amount)},
        "System.InvalidCastException"},
-      {"argument of another class", entity->FindMethod("Rename"), player.Get(), entityArgument,
+      {"argument of another class",
+       entity->FindMethod("Rename"),
+       player.Get(),
+       {Arg(otherEntity)},
        "System.InvalidCastException"},
-      {"no argument array", entity->FindMethod("Damage"), player.Get(), nullptr,
+      {"no arguments", entity->FindMethod("Damage"), player.Get(), {}, "System.ArgumentException"},
+      {"one argument too many",
+       entity->FindMethod("Count"),
+       nullptr,
+       {Arg(amount)},
+       "System.ArgumentException"},
+      {"missing value argument",
+       entity->FindMethod("Damage"),
+       player.Get(),
+       {missingValue[0]},
        "System.ArgumentNullException"},
-      {"missing value argument", entity->FindMethod("Damage"), player.Get(), missingArgument,
-       "System.ArgumentNullException"},
-      {"no method", nullptr, player.Get(), nullptr, "System.ArgumentNullException"},
+      {"no method", nullptr, player.Get(), {}, "System.ArgumentNullException"},
+      // Kinds that do not fit: each would read memory as something it is not.
+      {"an int for a string",
+       entity->FindMethod("Rename"),
+       player.Get(),
+       {Arg(amount)},
+       "System.ArgumentException"},
+      {"a string for an int",
+       entity->FindMethod("Damage"),
+       player.Get(),
+       {Arg(notAnEntity)},
+       "System.ArgumentException"},
+      {"a double for an int",
+       entity->FindMethod("Damage"),
+       player.Get(),
+       {Arg(wide)},
+       "System.ArgumentException"},
+      {"an int for a struct by reference",
+       entity->FindMethod("Boost"),
+       player.Get(),
+       {Arg(amount)},
+       "System.ArgumentException"},
+      {"null for a struct",
+       entity->FindMethod("Boost"),
+       player.Get(),
+       {Arg(nullptr)},
+       "System.ArgumentException"},
+      {"a struct for an object",
+       entity->FindMethod("Rename"),
+       player.Get(),
+       {Arg(stats)},
+       "System.ArgumentException"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.exception, InvokeForException(c.method, c.target, c.arguments));
   }
+  EXPECT_EQ(10, amount);
   EXPECT_EQ(100, player->health);
   EXPECT_EQ(nullptr, player->name);
+}
+
+TEST_F(Registration, AKindMismatchNamesTheParameter) {
+  const Ref<Player> player = MakeRef<Player>();
+  int32_t amount = 1;
+  Ref<Exception> exception;
+  ScriptRuntime::RuntimeInvoke(ClassOf<Entity>()->FindMethod("Rename"), player.Get(), Args(amount),
+                               &exception);
+  auto* argument = As<ArgumentException>(exception.Get());
+  ASSERT_NE(nullptr, argument);
+  EXPECT_EQ("arg0", String::ToUtf8(argument->GetParamName()));
+  EXPECT_NE(std::string::npos, argument->GetMessageUtf8().find("takes System.String but was given a value of "
+                                                               "System.Int32"));
+}
+
+// Random argument kinds against every method of a class: each call runs or raises, none reads past what it
+// was given (AddressSanitizer watches).
+TEST_F(Registration, RuntimeInvokeWithRandomArgumentKindsRaisesAndNeverCrashes) {
+  const Ref<Player> player = MakeRef<Player>();
+  const Ref<String> text = String::FromUtf8("text");
+  int32_t integer = 3;
+  float single = 0.5f;
+  double wide = 2.0;
+  bool flag = true;
+  Stats stats;
+  Team team = Team::kRed;
+  const InvokeArgument pool[] = {Arg(integer), Arg(single), Arg(wide),   Arg(flag),   Arg(stats),
+                                 Arg(team),    Arg(text),   Arg(player), Arg(nullptr)};
+  std::vector<const MethodInfo*> methods;
+  for (const ClassInfo* klass = ClassOf<Player>(); klass != nullptr; klass = klass->GetParent())
+    methods.insert(methods.end(), klass->GetMethods().begin(), klass->GetMethods().end());
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % bound;
+  };
+  int ran = 0;
+  for (int call = 0; call < 20000; ++call) {
+    const MethodInfo* method = methods[next(uint32_t(methods.size()))];
+    std::vector<InvokeArgument> arguments(next(3));
+    for (InvokeArgument& argument : arguments)
+      argument = pool[next(std::size(pool))];
+    Ref<Exception> exception;
+    ScriptRuntime::RuntimeInvoke(method, player.Get(), arguments, &exception);
+    if (!exception) ++ran;
+  }
+  EXPECT_GT(ran, 0);
 }
 
 TEST_F(Registration, RuntimeInvokeKeepsItsTargetAliveForTheCall) {
@@ -470,7 +559,7 @@ TEST_F(Registration, RuntimeInvokeKeepsItsTargetAliveForTheCall) {
   Object* target = SelfReleasing::s_Holder.Get();
   Ref<Exception> exception;
   const Ref<Object> destroyedDuringCall = ScriptRuntime::RuntimeInvoke(
-      ClassOf<SelfReleasing>()->FindMethod("DropHolder"), target, nullptr, &exception);
+      ClassOf<SelfReleasing>()->FindMethod("DropHolder"), target, {}, &exception);
   EXPECT_EQ(nullptr, exception);
   EXPECT_FALSE(Unbox<bool>(destroyedDuringCall.Get()));
   EXPECT_TRUE(SelfReleasing::s_Destroyed);
@@ -510,6 +599,76 @@ TEST_F(Registration, ClassAttributesAreTheClassesOwn) {
   EXPECT_EQ(7, As<Marker>(ClassOf<Entity>()->GetAttributes().Find(marker))->value);
   EXPECT_FALSE(ClassOf<Player>()->HasAttribute(marker));
   EXPECT_TRUE(ClassOf<Entity>()->HasAttribute(ClassOf<Attribute>()));
+}
+
+// Declares two engine messages and registers one: the other would silently never be called.
+class Forgetful : public Object {
+  ZEMRA_CLASS(Forgetful, Object)
+
+ public:
+  void Update() {}
+  void OnCollisionEnter() {}
+  void Helper() {}
+};
+// Inherits Update: only what a class declares itself belongs in its own reflect list.
+class ForgetfulChild : public Forgetful {
+  ZEMRA_CLASS(ForgetfulChild, Forgetful)
+};
+
+}  // namespace
+}  // namespace registration
+
+ZEMRA_REFLECT(registration::Forgetful, "Game", "Forgetful") {
+  ZEMRA_METHOD(OnCollisionEnter);
+  ZEMRA_METHOD(Helper);
+}
+ZEMRA_REFLECT(registration::ForgetfulChild, "Game", "ForgetfulChild") {}
+
+namespace registration {
+namespace {
+
+TEST_F(Registration, AnEngineMessageMethodLeftOutOfTheReflectListIsReported) {
+  LogCapture log;
+  test::OpenImage("Forgetful.dll", [](Image& image) {
+    image.Add<Forgetful>();
+    image.Add<ForgetfulChild>();
+  });
+  EXPECT_TRUE(
+      log.Contains("Script class 'Game.Forgetful' declares the engine message method 'Update' but its "
+                   "reflect list does not register it"));
+  EXPECT_FALSE(log.Contains("'OnCollisionEnter'"));
+  EXPECT_FALSE(log.Contains("ForgetfulChild"));
+  EXPECT_NE(nullptr, ClassOf<Forgetful>()->FindMethod("Helper"))
+      << "ZEMRA_METHOD registers the member's own name";
+}
+
+// Managed objects are shared by reference, never copied; only exceptions, which C++ throws by value, copy.
+static_assert(!std::is_copy_constructible_v<String> && !std::is_copy_assignable_v<String>);
+static_assert(!std::is_copy_constructible_v<Entity>);
+static_assert(std::is_copy_constructible_v<ArgumentException>);
+
+TEST_F(Registration, AReferenceToAnObjectOffTheManagedHeapIsAFatalAssert) {
+  const auto takeRefOnCaughtException = [] {
+    try {
+      throw InvalidOperationException("thrown by value");
+    } catch (Exception& caught) {
+      const Ref<Exception> kept(&caught);
+    }
+  };
+  EXPECT_DEATH(takeRefOnCaughtException(), "");  // the assert prints on the console, not stderr
+  const auto takeRefOnStackObject = [] {
+    Entity onStack;
+    const Ref<Entity> kept(&onStack);
+  };
+  EXPECT_DEATH(takeRefOnStackObject(), "");
+  // The supported way to keep a caught exception.
+  try {
+    throw InvalidOperationException("kept");
+  } catch (const Exception& caught) {
+    const Ref<Exception> kept = caught.Clone();
+    EXPECT_TRUE(kept->IsOnManagedHeap());
+    EXPECT_EQ("kept", kept->GetMessageUtf8());
+  }
 }
 
 }  // namespace

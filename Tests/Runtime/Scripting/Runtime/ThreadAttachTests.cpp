@@ -45,8 +45,7 @@ class ThreadAttach : public test::RuntimeTest {
   // The class name of the exception RuntimeInvoke reports, or "" when the call ran.
   std::string Step() {
     Ref<Exception> exception;
-    ScriptRuntime::RuntimeInvoke(ClassOf<Counter>()->FindMethod("Step"), m_Counter.Get(), nullptr,
-                                 &exception);
+    ScriptRuntime::RuntimeInvoke(ClassOf<Counter>()->FindMethod("Step"), m_Counter.Get(), {}, &exception);
     return exception ? exception->GetClass()->GetFullName() : std::string();
   }
 
