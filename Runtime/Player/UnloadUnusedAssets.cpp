@@ -1,5 +1,6 @@
 #include "Runtime/Player/UnloadUnusedAssets.h"
 
+#include <climits>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -11,9 +12,11 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Renderer.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Platform/PlatformServices.h"
+#include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 
 namespace {
 
@@ -76,17 +79,29 @@ class AssetCollector : public GenerateIDFunctor {
   int32_t FindEntry(int32_t instanceID) const;
   void Mark(int32_t entryIndex);
   void MarkInstanceID(int32_t instanceID);
+  void FollowSerializedReferences(Object& object);
   void MarkObject(const Object* object) {
     if (object != nullptr) MarkInstanceID(object->GetInstanceID());
   }
   void FollowReferences(int32_t entryIndex);
   bool IsRoot(const Object& object, int classID) const;
+  // What live script objects refer to. The engine holds every wrapper of its objects, so a wrapper being
+  // alive says nothing; the walk starts from every live managed object that is no wrapper (script data,
+  // statics, lists) and marks the engine objects whose wrappers it reaches.
+  void BeginScriptReferenceWalk();
+  void EndScriptReferenceWalk();
+  // The fields of the object's script instance (its wrapper), for the components that carry scripts.
+  void MarkScriptInstanceReferences(const Object& object);
+  static void OnScriptObject(zemra::Object* object, void* collector);
 
   std::vector<Entry> m_Entries;
   std::unordered_map<int32_t, int32_t> m_IDMap;
   std::vector<int32_t> m_IDTable;
   std::vector<int32_t> m_Stack;
   size_t m_BeforeCount = 0;
+  zemra::ScriptRuntime::ReferenceWalk* m_ScriptWalk = nullptr;
+  bool m_CollectingScriptRoots = false;
+  std::vector<zemra::Object*> m_ScriptRoots;  // alive throughout: no script runs while the collector does
 };
 
 bool AssetCollector::IsRoot(const Object& object, int classID) const {
@@ -108,7 +123,8 @@ void AssetCollector::FindLiveObjects() {
   for (Object* object : objects) {
     const int classID = object->GetClassID();
     // Scene game objects and transforms live as long as their scene, never as assets.
-    if (!object->IsPersistent() && (classID == ClassID::GameObject || classID == ClassID::Transform)) continue;
+    if (!object->IsPersistent() && (classID == ClassID::GameObject || classID == ClassID::Transform))
+      continue;
     m_Entries.push_back({object, object->GetInstanceID(), classID, false});
   }
   for (int32_t i = 0; i < static_cast<int32_t>(m_Entries.size()); ++i) {
@@ -193,6 +209,11 @@ void AssetCollector::FollowReferences(int32_t entryIndex) {
       MarkInstanceID(collider.GetMaterial().GetInstanceID());
       return;
     }
+    case ClassID::ScriptBehaviour:
+      MarkInstanceID(static_cast<Orvex::Component&>(*object).GetGameObjectInstanceID());
+      MarkScriptInstanceReferences(*object);
+      FollowSerializedReferences(*object);
+      return;
     case ClassID::MeshCollider: {
       auto& collider = static_cast<MeshCollider&>(*object);
       MarkInstanceID(collider.GetGameObjectInstanceID());
@@ -200,25 +221,64 @@ void AssetCollector::FollowReferences(int32_t entryIndex) {
       MarkInstanceID(collider.GetSharedMesh().GetInstanceID());
       return;
     }
-    default: {
-      PPtrRemapTransfer transfer(*this, false);
-      object->TransferRemap(transfer);
+    default:
+      FollowSerializedReferences(*object);
       return;
-    }
   }
+}
+
+void AssetCollector::FollowSerializedReferences(Object& object) {
+  PPtrRemapTransfer transfer(*this, false);
+  object.TransferRemap(transfer);
+}
+
+void AssetCollector::OnScriptObject(zemra::Object* object, void* collector) {
+  auto& self = *static_cast<AssetCollector*>(collector);
+  const int instanceID = Scripting::GetInstanceIDFromScriptingWrapper(object);
+  if (self.m_CollectingScriptRoots) {
+    if (instanceID == 0) self.m_ScriptRoots.push_back(object);
+  } else if (instanceID != 0) {
+    self.MarkInstanceID(instanceID);
+  }
+}
+
+void AssetCollector::BeginScriptReferenceWalk() {
+  if (!zemra::ScriptRuntime::IsInitialized()) return;
+  m_CollectingScriptRoots = true;
+  m_ScriptWalk = zemra::ScriptRuntime::ReferenceWalkBegin(nullptr, INT32_MAX, &OnScriptObject, this);
+  m_CollectingScriptRoots = false;
+  for (zemra::Object* root : m_ScriptRoots)
+    zemra::ScriptRuntime::ReferenceWalkFromObject(m_ScriptWalk, root);
+  zemra::ScriptRuntime::ReferenceWalkFromStatics(m_ScriptWalk);
+}
+
+void AssetCollector::EndScriptReferenceWalk() {
+  zemra::ScriptRuntime::ReferenceWalkEnd(m_ScriptWalk);
+  m_ScriptWalk = nullptr;
+  m_ScriptRoots.clear();
+}
+
+void AssetCollector::MarkScriptInstanceReferences(const Object& object) {
+  if (m_ScriptWalk == nullptr) return;
+  if (zemra::Object* instance = Scripting::GCHandleGetTarget(object.GetScriptingObjectHandle()))
+    zemra::ScriptRuntime::ReferenceWalkFromObject(m_ScriptWalk, instance);
 }
 
 void AssetCollector::MarkObjects() {
   for (GameManager* manager : GetManagerContext().m_Managers)
     MarkObject(manager);
+  BeginScriptReferenceWalk();
   while (!m_Stack.empty()) {
     const int32_t entryIndex = m_Stack.back();
     m_Stack.pop_back();
     FollowReferences(entryIndex);
   }
+  EndScriptReferenceWalk();
   std::vector<Object*> objects;
   if (size_t(Object::FindAllDerivedObjectPointers(ClassID::Object, &objects, false)) != m_BeforeCount)
-    ErrorString("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or crashes.");
+    ErrorString(
+        "UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
+        "crashes.");
 }
 
 void AssetCollector::DeleteObjects() {
@@ -248,8 +308,9 @@ void UnloadUnusedAssets(bool /*afterLevelLoad*/) {
   const int now = Object::FindAllDerivedObjectPointers(ClassID::Object, &remaining, false);
   PrintfConsole("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n",
                 static_cast<int>(collector.GetBeforeCount()) - now, now);
-  PrintfConsole("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  "
-                "DeleteObjects: %f ms)\n\n",
-                Milliseconds(deleted - start), Milliseconds(found - start), Milliseconds(mapped - found),
-                Milliseconds(marked - mapped), Milliseconds(deleted - marked));
+  PrintfConsole(
+      "Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  "
+      "DeleteObjects: %f ms)\n\n",
+      Milliseconds(deleted - start), Milliseconds(found - start), Milliseconds(mapped - found),
+      Milliseconds(marked - mapped), Milliseconds(deleted - marked));
 }

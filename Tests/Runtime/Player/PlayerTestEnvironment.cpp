@@ -10,15 +10,13 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
-#include "Tests/Runtime/Player/PlayerTestData.h"
-#include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/PlayerTestData.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace {
@@ -27,8 +25,8 @@ namespace {
 constexpr int kReceiverClass = ClassID::OcclusionPortal;
 
 void RecordMessage(Object*, int messageID, MessageData& data) {
-  const std::string message =
-      std::string(GetMessageHandler().MessageIDToName(messageID)) + " " + std::to_string(data.Get<intptr_t>());
+  const std::string message = std::string(GetMessageHandler().MessageIDToName(messageID)) + " " +
+                              std::to_string(data.Get<intptr_t>());
   ReceivedMessages().push_back(message);
   if (ReceivedMessageHook()) ReceivedMessageHook()(message);
 }
@@ -38,23 +36,17 @@ class PlayerEnvironment : public testing::Environment {
   void SetUp() override {
     m_Folder = std::make_unique<TempFolder>();
     const std::string data = *m_Folder / "Data";
-    // The data is written by a child with the engine's classes of its own: this process registers them
-    // only once, when the player starts.
-    ChildProcess writer([&] {
-      Object::StaticInitialize();
-      InitializeEngine(EngineClassLibraries());
-      std::string error;
-      return WritePlayerTestData(data, error) ? std::string() : error;
-    });
-    ASSERT_EQ(writer.Wait(60), "");
+    ASSERT_EQ(WritePlayerTestDataInChild(data), "");
 
     PlayerPrefs::UseFile(*m_Folder / "prefs.json");
     const std::string managed = AppendPathName(data, "Managed");
     const char* arguments[] = {""};
     StartScriptRuntime(managed.c_str(), managed.c_str(), 1, arguments);
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data, m_Folder->Path(), EngineClassLibraries()));
-    for (const MessageIdentifier* message : {&kApplicationPause, &kApplicationFocus, &kApplicationQuit, &kLevelWasLoaded})
-      Orvex::GameObject::RegisterMessageHandler(kReceiverClass, *message, &RecordMessage, message->parameterType);
+    for (const MessageIdentifier* message :
+         {&kApplicationPause, &kApplicationFocus, &kApplicationQuit, &kLevelWasLoaded})
+      Orvex::GameObject::RegisterMessageHandler(kReceiverClass, *message, &RecordMessage,
+                                                message->parameterType);
     ASSERT_TRUE(PlayerInitEngineGraphics());
     PlayerLoadFirstLevel();
   }

@@ -51,11 +51,14 @@ TEST(PrimitivesTest, EachShapeHasItsMeshColliderAndTheSharedMaterial) {
     Mesh* mesh = primitive->QueryComponent<MeshFilter>()->GetSharedMesh();
     ASSERT_NE(mesh, nullptr) << test.name;
     EXPECT_STREQ(mesh->GetName(), test.mesh);
-    if (auto* meshCollider = primitive->QueryComponent<MeshCollider>())
+    if (auto* meshCollider = primitive->QueryComponent<MeshCollider>()) {
       EXPECT_EQ(meshCollider->GetSharedMesh().Get(), mesh);  // reset to take the mesh itself
+    }
     const int used = primitive->QueryComponent<Renderer>()->GetMaterial(0).GetInstanceID();
     EXPECT_NE(used, 0);
-    if (material != 0) EXPECT_EQ(used, material);  // one default material for all
+    if (material != 0) {
+      EXPECT_EQ(used, material);  // one default material for all
+    }
     material = used;
     DestroyObjectImmediate(primitive);
   }

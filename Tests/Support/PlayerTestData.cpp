@@ -1,4 +1,8 @@
-#include "Tests/Runtime/Player/PlayerTestData.h"
+#include "Tests/Support/PlayerTestData.h"
+
+#include "Classes/EngineModules.h"
+#include "Runtime/Objects/InitializeEngineStandIn.h"
+#include "Tests/Support/ChildProcess.h"
 
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LightmapSettings.h"
@@ -66,8 +70,6 @@ void PlaceGlobalManagers(DataObjects& objects, DataFolderBuilder& folder) {
   }
 }
 
-}  // namespace
-
 bool WritePlayerTestData(const std::string& folderPath, std::string& error) {
   DataObjects objects;
   DataFolderBuilder folder(folderPath);
@@ -84,8 +86,9 @@ bool WritePlayerTestData(const std::string& folderPath, std::string& error) {
   child.GetTransform()->SetParent(root.GetTransform(), kWorldPositionStays);
   int64_t localID = folder.PlaceGameObject(root, main.file, kFirstSceneLocalID);
   localID = folder.PlaceGameObject(child, main.file, localID);
-  folder.PlaceGameObject(objects.MakeMeshObject("Lamp", "BoxCollider", *meshes.cube, material, 2, Vector3f::zero),
-                         main.file, localID);
+  folder.PlaceGameObject(
+      objects.MakeMeshObject("Lamp", "BoxCollider", *meshes.cube, material, 2, Vector3f::zero), main.file,
+      localID);
 
   const Level menu{"level0", "sharedassets1.assets"};
   PlaceLightmaps(objects, folder, menu, 0);
@@ -93,25 +96,39 @@ bool WritePlayerTestData(const std::string& folderPath, std::string& error) {
                          kFirstSceneLocalID);
 
   const Level otherMenu{"level1", nullptr};
-  folder.PlaceGameObject(objects.MakeGameObject("Other Menu Title", {"Transform"}, Vector3f::zero), otherMenu.file,
-                         kFirstSceneLocalID);
+  folder.PlaceGameObject(objects.MakeGameObject("Other Menu Title", {"Transform"}, Vector3f::zero),
+                         otherMenu.file, kFirstSceneLocalID);
 
   const Level lit{"level2", "sharedassets3.assets"};
-  PlaceLightmapSettings(objects, folder, lit, LightmapSettings::kDualLightmaps, PlaceLightmaps(objects, folder, lit, 2));
+  PlaceLightmapSettings(objects, folder, lit, LightmapSettings::kDualLightmaps,
+                        PlaceLightmaps(objects, folder, lit, 2));
   localID = folder.PlaceGameObject(
       objects.MakeMeshObject("Lit Floor", "BoxCollider", *meshes.cube, material, 0, Vector3f::zero), lit.file,
       kFirstSceneLocalID);
   localID = folder.PlaceGameObject(
       objects.MakeMeshObject("Lit Pillar", "CapsuleCollider", *meshes.cylinder, material, 1, Vector3f::zero),
       lit.file, localID);
-  folder.PlaceGameObject(
-      objects.MakeMeshObject("Unlit", "BoxCollider", *meshes.cube, material, Renderer::kNoLightmap, Vector3f::zero),
-      lit.file, localID);
+  folder.PlaceGameObject(objects.MakeMeshObject("Unlit", "BoxCollider", *meshes.cube, material,
+                                                Renderer::kNoLightmap, Vector3f::zero),
+                         lit.file, localID);
 
   const Level rnm{"level3", "sharedassets4.assets"};
-  PlaceLightmapSettings(objects, folder, rnm, LightmapSettings::kRNM, PlaceLightmaps(objects, folder, rnm, 1));
+  PlaceLightmapSettings(objects, folder, rnm, LightmapSettings::kRNM,
+                        PlaceLightmaps(objects, folder, rnm, 1));
   folder.PlaceGameObject(
       objects.MakeMeshObject("RNM Floor", "BoxCollider", *meshes.cube, material, 0, Vector3f::zero), rnm.file,
       kFirstSceneLocalID);
   return folder.Write(error);
+}
+
+}  // namespace
+
+std::string WritePlayerTestDataInChild(const std::string& folder) {
+  ChildProcess writer([&] {
+    Object::StaticInitialize();
+    InitializeEngine(EngineClassLibraries());
+    std::string error;
+    return WritePlayerTestData(folder, error) ? std::string() : error;
+  });
+  return writer.Wait(60);
 }
