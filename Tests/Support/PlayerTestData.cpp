@@ -16,6 +16,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/DataObjects.h"
+#include "Tools/DataBuilder/DemoData.h"
 
 namespace {
 
@@ -123,12 +124,24 @@ bool WritePlayerTestData(const std::string& folderPath, std::string& error) {
 
 }  // namespace
 
-std::string WritePlayerTestDataInChild(const std::string& folder) {
+namespace {
+
+std::string WriteInChild(bool (*write)(const std::string&, std::string&), const std::string& folder) {
   ChildProcess writer([&] {
     Object::StaticInitialize();
     InitializeEngine(EngineClassLibraries());
     std::string error;
-    return WritePlayerTestData(folder, error) ? std::string() : error;
+    return write(folder, error) ? std::string() : error;
   });
   return writer.Wait(60);
+}
+
+}  // namespace
+
+std::string WritePlayerTestDataInChild(const std::string& folder) {
+  return WriteInChild(&WritePlayerTestData, folder);
+}
+
+std::string WriteDemoDataInChild(const std::string& folder) {
+  return WriteInChild(&WriteDemoDataFolder, folder);
 }

@@ -15,3 +15,5 @@
 // the engine's classes, which a process registers only once, when its player starts: the folder is written
 // by a child process of its own. Empty on success, else what went wrong.
 std::string WritePlayerTestDataInChild(const std::string& folder);
+// The demo Data folder (Tools/DataBuilder/DemoData.h), written the same way.
+std::string WriteDemoDataInChild(const std::string& folder);
