@@ -2,112 +2,38 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/Graphics/TextureFormats.h"
 
 namespace {
 
-struct RGBA {
-  uint8_t r, g, b, a;
-};
+constexpr int kImageAlignment = 16;
 
-uint16_t ReadWord(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
+BlitSurface SurfaceOf(const ImageReference& image) {
+  return {image.GetWidth(), image.GetHeight(), image.GetRowBytes(),
+          TextureFormatToPixelFormatDesc(image.GetFormat()), image.GetImageData()};
 }
 
-void WriteWord(uint8_t* p, unsigned value) {
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
+bool IsFloatFormat(int format) {
+  return format == kTexFormatARGBFloat || format == kTexFormatRGBAHalf;
 }
 
-// Widens an n-bit channel to 8 bits by repeating its top bits.
-uint8_t Expand(unsigned value, int bits) {
-  const unsigned widened = value << (8 - bits);
-  return static_cast<uint8_t>(widened | (widened >> bits));
-}
-
-RGBA ReadPixel(int format, const uint8_t* p) {
-  switch (format) {
-    case 1:
-      return {255, 255, 255, p[0]};
-    case 2: {
-      const uint16_t w = ReadWord(p);
-      return {Expand((w >> 8) & 15, 4), Expand((w >> 4) & 15, 4), Expand(w & 15, 4), Expand(w >> 12, 4)};
+template <int Bytes>
+void ClearPixels(const ImageReference& image, uint32_t color, uint32_t mask) {
+  for (int row = 0; row < image.GetHeight(); ++row) {
+    uint8_t* p = image.GetRowPtr(row);
+    for (int x = 0; x < image.GetWidth(); ++x, p += Bytes) {
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, p, Bytes);  // little-endian, as the descriptors read pixels
+      pixel = (pixel & ~mask) | (color & mask);
+      std::memcpy(p, &pixel, Bytes);
     }
-    case 3:
-      return {p[0], p[1], p[2], 255};
-    case 4:
-      return {p[0], p[1], p[2], p[3]};
-    case 5:
-      return {p[1], p[2], p[3], p[0]};
-    case 7: {
-      const uint16_t w = ReadWord(p);
-      return {Expand(w >> 11, 5), Expand((w >> 5) & 63, 6), Expand(w & 31, 5), 255};
-    }
-    case 8:
-      return {p[2], p[1], p[0], 255};
-    case 13: {
-      const uint16_t w = ReadWord(p);
-      return {Expand(w >> 12, 4), Expand((w >> 8) & 15, 4), Expand((w >> 4) & 15, 4), Expand(w & 15, 4)};
-    }
-    case 14:
-      return {p[2], p[1], p[0], p[3]};
   }
-  return {0, 0, 0, 0};
-}
-
-void WritePixel(int format, uint8_t* p, RGBA c) {
-  switch (format) {
-    case 1:
-      p[0] = c.a;
-      break;
-    case 2:
-      WriteWord(p, (c.a >> 4) << 12 | (c.r >> 4) << 8 | (c.g >> 4) << 4 | c.b >> 4);
-      break;
-    case 3:
-      p[0] = c.r, p[1] = c.g, p[2] = c.b;
-      break;
-    case 4:
-      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-      break;
-    case 5:
-      p[0] = c.a, p[1] = c.r, p[2] = c.g, p[3] = c.b;
-      break;
-    case 7:
-      WriteWord(p, (c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3);
-      break;
-    case 8:
-      p[0] = c.b, p[1] = c.g, p[2] = c.r;
-      break;
-    case 13:
-      WriteWord(p, (c.r >> 4) << 12 | (c.g >> 4) << 8 | (c.b >> 4) << 4 | c.a >> 4);
-      break;
-    case 14:
-      p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = c.a;
-      break;
-  }
-}
-
-int BlockBytes(int format) {
-  switch (format) {
-    case 10:
-    case 34:
-    case 35:
-    case 41:
-    case 42:
-    case 45:
-    case 46:
-      return 8;
-    case 11:
-    case 12:
-    case 36:
-    case 43:
-    case 44:
-    case 47:
-      return 16;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -119,69 +45,125 @@ ImageReference::ImageReference(int width, int height, int rowBytes, int format, 
 }
 
 bool ImageReference::IsImageFormat(int format) {
-  return (format >= 1 && format <= 5) || format == 7 || format == 8 || format == 13 || format == 14;
+  return (format >= kTexFormatAlpha8 && format <= kTexFormatBGR24) || format == kTexFormatRGBA4444 ||
+         format == kTexFormatBGRA32 || format == kTexFormatRGBAHalf;
 }
 
-void ImageReference::BlitImage(const ImageReference& source) {
-  BlitImageAt(0, 0, source);
+ImageReference ImageReference::ClipImage(int x, int y, int width, int height) const {
+  if (m_Data == nullptr) return ImageReference(0, 0, 0, m_Format, nullptr);
+  x = std::clamp(x, 0, m_Width);
+  y = std::clamp(y, 0, m_Height);
+  const int clippedWidth = std::max(0, static_cast<int>(std::min<int64_t>(int64_t{x} + width, m_Width) - x));
+  const int clippedHeight =
+      std::max(0, static_cast<int>(std::min<int64_t>(int64_t{y} + height, m_Height) - y));
+  uint8_t* start = GetRowPtr(y) + static_cast<intptr_t>(x) * GetBytesFromTextureFormat(m_Format);
+  return ImageReference(clippedWidth, clippedHeight, m_RowBytes, m_Format, start);
+}
+
+void ImageReference::BlitImage(const ImageReference& source, ImageBlitMode mode) {
+  if (m_Data == nullptr || source.m_Data == nullptr) return;
+  BlitSurfaces(SurfaceOf(*this), SurfaceOf(source), mode);
 }
 
 void ImageReference::BlitImageAt(int x, int y, const ImageReference& source) {
   if (m_Data == nullptr || source.m_Data == nullptr) return;
-  const int sourceX = std::max(0, -x), sourceY = std::max(0, -y);
-  const int destX = std::max(0, x), destY = std::max(0, y);
-  const int width = std::min(source.m_Width - sourceX, m_Width - destX);
-  const int height = std::min(source.m_Height - sourceY, m_Height - destY);
-  if (width <= 0 || height <= 0) return;
-  const int sourceBytes = GetBytesFromTextureFormat(source.m_Format);
-  const int destBytes = GetBytesFromTextureFormat(m_Format);
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* in = source.GetRowPtr(sourceY + row) + static_cast<ptrdiff_t>(sourceX) * sourceBytes;
-    uint8_t* out = GetRowPtr(destY + row) + static_cast<ptrdiff_t>(destX) * destBytes;
-    if (source.m_Format == m_Format) {
-      std::memmove(out, in, static_cast<size_t>(width) * destBytes);
-      continue;
-    }
-    for (ptrdiff_t column = 0; column < width; ++column)
-      WritePixel(m_Format, out + column * destBytes, ReadPixel(source.m_Format, in + column * sourceBytes));
-  }
+  const int64_t left = std::max<int64_t>(0, x), top = std::max<int64_t>(0, y);
+  const int64_t right = std::min<int64_t>(m_Width, int64_t{x} + source.m_Width);
+  const int64_t bottom = std::min<int64_t>(m_Height, int64_t{y} + source.m_Height);
+  if (right <= left || bottom <= top) return;
+  const int width = static_cast<int>(right - left), height = static_cast<int>(bottom - top);
+  const ImageReference to = ClipImage(static_cast<int>(left), static_cast<int>(top), width, height);
+  const ImageReference from =
+      source.ClipImage(static_cast<int>(left - x), static_cast<int>(top - y), width, height);
+  BlitSurfaces(SurfaceOf(to), SurfaceOf(from), kImageBlitCopy);
 }
 
 void ImageReference::FlipImageY() {
   if (m_Data == nullptr) return;
+  // Whole pixels (or their float elements) move together, so a swap of the row bytes is the same thing.
   const size_t rowLength = static_cast<size_t>(m_Width) * GetBytesFromTextureFormat(m_Format);
   for (int top = 0, bottom = m_Height - 1; top < bottom; ++top, --bottom)
     std::swap_ranges(GetRowPtr(top), GetRowPtr(top) + rowLength, GetRowPtr(bottom));
 }
 
+void ImageReference::ClearImage(const ColorRGBA32& color, int clearFlags) {
+  if (m_Data == nullptr) return;
+  if (IsFloatFormat(m_Format)) {
+    ErrorString("Clearing float images not supported in player");
+    return;
+  }
+  // The colour as a BGRA32 word, converted to this layout by the integer channel rule.
+  const uint32_t bgra = uint32_t{color.a} << 24 | uint32_t{color.r} << 16 | uint32_t{color.g} << 8 | color.b;
+  const PixelFormatDesc desc = TextureFormatToPixelFormatDesc(m_Format);
+  const BlitRowConversion rule =
+      SelectBlitRowFunction(desc, TextureFormatToPixelFormatDesc(kTexFormatBGRA32), 2);
+  uint32_t converted = 0;
+  for (int channel = 0; channel < 4; ++channel)
+    converted |= ((bgra >> rule.rightShift[channel]) << rule.leftShift[channel]) & rule.mask[channel];
+  uint32_t mask = 0;
+  if ((clearFlags & kClearColor) != 0)
+    mask |= desc.masks[PixelFormatDesc::kRed] | desc.masks[PixelFormatDesc::kGreen] |
+            desc.masks[PixelFormatDesc::kBlue];
+  if ((clearFlags & kClearAlpha) != 0) mask |= desc.masks[PixelFormatDesc::kAlpha];
+  switch (desc.BytesPerPixel()) {
+    case 1:
+      return ClearPixels<1>(*this, converted, mask);
+    case 2:
+      return ClearPixels<2>(*this, converted, mask);
+    case 3:
+      return ClearPixels<3>(*this, converted, mask);
+    default:
+      return ClearPixels<4>(*this, converted, mask);
+  }
+}
+
 Image::Image(int width, int height, int format) {
-  const int bytes = GetBytesFromTextureFormat(format);
-  if (width <= 0 || height <= 0 || !IsImageFormat(format)) return;
   m_Format = format;
   m_Width = width;
   m_Height = height;
-  m_RowBytes = width * bytes;
-  m_Data = static_cast<uint8_t*>(
-      ORVEX_MALLOC(kMemTexture, static_cast<size_t>(m_RowBytes) * height + ImageAllocationPadding()));
+  m_RowBytes = GetRowBytesFromWidthAndFormat(width, format);
+  Allocate();
 }
 
 Image::~Image() {
   ORVEX_FREE(kMemTexture, m_Data);
 }
 
-int CalculateImageSize(int width, int height, int format) {
-  const int64_t w = width, h = height;
-  int64_t bytes = 0;
-  if (format == 30 || format == 31) {
-    bytes = std::max<int64_t>(w, 16) * std::max<int64_t>(h, 8) * 2 / 8;
-  } else if (format == 32 || format == 33) {
-    bytes = std::max<int64_t>(w, 8) * std::max<int64_t>(h, 8) * 4 / 8;
-  } else if (const int block = BlockBytes(format); block != 0) {
-    bytes = ((w + 3) / 4) * ((h + 3) / 4) * block;
-  } else if (format >= 38 && format <= 40) {
-    bytes = 0;
-  } else {
-    bytes = w * h * GetBytesFromTextureFormat(format);
-  }
-  return bytes > INT32_MAX || bytes < 0 ? 0 : static_cast<int>(bytes);
+void Image::Allocate() {
+  m_Data = nullptr;
+  if (m_Width <= 0 || m_Height <= 0 || !IsImageFormat(m_Format)) return;
+  const size_t bytes =
+      static_cast<size_t>(m_RowBytes) * static_cast<size_t>(m_Height) + ImageAllocationPadding();
+  m_Data = static_cast<uint8_t*>(ORVEX_MALLOC_ALIGNED(kMemTexture, bytes, kImageAlignment));
+}
+
+void Image::SetStorage(int width, int height, int format, bool exactSize) {
+  const int64_t oldSize = int64_t{GetBytesFromTextureFormat(m_Format)} + int64_t{m_RowBytes} * m_Height;
+  m_Format = format;
+  m_Width = width;
+  m_Height = height;
+  m_RowBytes = GetRowBytesFromWidthAndFormat(width, format);
+  const int64_t newSize = int64_t{GetBytesFromTextureFormat(format)} + int64_t{m_RowBytes} * height;
+  const bool valid = width > 0 && height > 0 && IsImageFormat(format);
+  const bool keep = m_Data != nullptr && valid && (exactSize ? oldSize == newSize : oldSize >= newSize);
+  if (keep) return;
+  ORVEX_FREE(kMemTexture, m_Data);
+  Allocate();
+}
+
+void Image::ReformatImage(const ImageReference& source, int width, int height, int format,
+                          ImageBlitMode mode) {
+  Image replacement(width, height, format);
+  replacement.BlitImage(source, mode);
+  // The old pixels go only now, so the source may have been this image.
+  std::swap(m_Format, replacement.m_Format);
+  std::swap(m_Width, replacement.m_Width);
+  std::swap(m_Height, replacement.m_Height);
+  std::swap(m_RowBytes, replacement.m_RowBytes);
+  std::swap(m_Data, replacement.m_Data);
+}
+
+void Image::ReformatImage(int width, int height, int format, ImageBlitMode mode) {
+  if (width == m_Width && height == m_Height && format == m_Format) return;
+  ReformatImage(*this, width, height, format, mode);
 }

@@ -152,8 +152,9 @@ void AwakeFromLoadQueue::CheckConsistency() {
 void AwakeFromLoadQueue::AwakeFromLoadBucket(int bucket, int awakeMode) {
   ORVEX_ASSERT(bucket >= 0 && bucket < kBucketCount);
   DynamicArray<Item>& items = m_Buckets[bucket];
-  std::sort(items.begin(), items.end(),
-            [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+  const auto byID = [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; };
+  // A whole file read in order arrives sorted: checking is one pass, sorting would be n log n.
+  if (!std::is_sorted(items.begin(), items.end(), byID)) std::sort(items.begin(), items.end(), byID);
   AwakeItems(bucket, awakeMode);
 }
 

@@ -85,26 +85,32 @@ Object* FinishInstantiation(Object* copy, const TempRemapTable& table) {
 
 }  // namespace
 
-TempRemapTable::TempRemapTable() : m_Pairs(kMemTempAlloc) {}
+TempRemapTable::TempRemapTable() : m_Pairs(kMemTempAlloc), m_Sources(kReservedPairs) {}
 
-const ClonePair* TempRemapTable::FindPair(int32_t source) const {
-  const ClonePair* found = std::lower_bound(m_Pairs.begin(), m_Pairs.end(), source, PairBefore);
-  return found != m_Pairs.end() && found->source == source ? found : nullptr;
+const DynamicArray<ClonePair>& TempRemapTable::Sorted() const {
+  if (!m_Sorted) {
+    std::sort(m_Pairs.begin(), m_Pairs.end(),
+              [](const ClonePair& a, const ClonePair& b) { return a.source < b.source; });
+    m_Sorted = true;
+  }
+  return m_Pairs;
+}
+
+bool TempRemapTable::Contains(int32_t source) const {
+  return m_Sources.Contains(source);
 }
 
 int32_t TempRemapTable::FindCopy(int32_t source) const {
-  const ClonePair* pair = FindPair(source);
-  return pair != nullptr ? pair->copy : 0;
+  if (!Contains(source)) return 0;
+  const DynamicArray<ClonePair>& pairs = Sorted();
+  const ClonePair* found = std::lower_bound(pairs.begin(), pairs.end(), source, PairBefore);
+  return found != pairs.end() && found->source == source ? found->copy : 0;
 }
 
 bool TempRemapTable::Insert(int32_t source, int32_t copy) {
-  ClonePair* slot = std::lower_bound(m_Pairs.begin(), m_Pairs.end(), source, PairBefore);
-  if (slot != m_Pairs.end() && slot->source == source) return false;
-  const size_t index = static_cast<size_t>(slot - m_Pairs.begin());
-  if (!m_Pairs.push_back(ClonePair{source, copy})) return false;
-  ClonePair* pairs = m_Pairs.begin();
-  std::rotate(pairs + index, m_Pairs.end() - 1, m_Pairs.end());
-  return true;
+  if (source == 0 || !m_Sources.Insert(source)) return false;
+  if (!m_Pairs.empty() && m_Pairs.back().source > source) m_Sorted = false;
+  return m_Pairs.push_back(ClonePair{source, copy});
 }
 
 int32_t RemapFunctorTempRemapTable::GenerateInstanceID(int32_t instanceID, uint32_t /*metaFlags*/) {

@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Memory/DynamicArray.h"
+#include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Core/Utilities/TempHashSet.h"
 
 class Object;
 class Transform;
@@ -26,27 +27,31 @@ struct ClonePair {
   int32_t copy;
 };
 
-// The sources of one instantiation and their copies, sorted by source ID, each source once. Lives for
-// one call, in temporary memory.
+// The sources of one instantiation and their copies, read in ascending source order, each source once.
+// Lives for one call, in temporary memory. Pairs are appended as the hierarchy is walked (copies are made
+// in walk order, so their sources seldom arrive sorted) and sorted once, when first read; a set of the
+// sources answers membership meanwhile, so building the table costs O(n log n), not a shift per pair.
 class TempRemapTable {
  public:
   TempRemapTable();
 
   void Reserve(size_t count) { m_Pairs.reserve(count); }
-  // Keeps the order; false (nothing changes) when the source is already in the table.
+  // False (nothing changes) when the source is already in the table.
   bool Insert(int32_t source, int32_t copy);
-  bool Contains(int32_t source) const { return FindPair(source) != nullptr; }
+  bool Contains(int32_t source) const;
   // The copy of the source, or 0 when it is not a source of the table.
   int32_t FindCopy(int32_t source) const;
 
   size_t size() const { return m_Pairs.size(); }
-  const ClonePair* begin() const { return m_Pairs.begin(); }
-  const ClonePair* end() const { return m_Pairs.end(); }
+  const ClonePair* begin() const { return Sorted().begin(); }
+  const ClonePair* end() const { return Sorted().end(); }
 
  private:
-  const ClonePair* FindPair(int32_t source) const;
+  const DynamicArray<ClonePair>& Sorted() const;
 
-  DynamicArray<ClonePair> m_Pairs;
+  mutable DynamicArray<ClonePair> m_Pairs;
+  mutable bool m_Sorted = true;
+  TempHashSet<int32_t> m_Sources;
 };
 
 // Redirects references to sources of the table to their copies; every other reference is kept.

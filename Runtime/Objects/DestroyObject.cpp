@@ -1,10 +1,10 @@
 #include "Runtime/Objects/DestroyObject.h"
 
 #include <string>
-#include <unordered_set>
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/DynamicArray.h"
+#include "Runtime/Core/Utilities/TempHashSet.h"
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
@@ -43,10 +43,10 @@ void MakeUnpersistentBeforeDeletion(Object& object) {
 // Unregisters and frees every entry while the registry lock is held. An object listed twice (a corrupt
 // component or child list, a repeated ID) is deleted once.
 void DeleteObjects(DeletionArray& objects) {
-  std::unordered_set<Object*> deleted;
+  TempHashSet<Object*> deleted(objects.size());
   RegistryLock lock;
   for (Object* object : objects) {
-    if (object == nullptr || !deleted.insert(object).second) continue;
+    if (object == nullptr || !deleted.Insert(object)) continue;
     object->UnregisterObject();
     object->DestructAndFree();
   }
@@ -79,8 +79,8 @@ void AnnounceDestruction(Orvex::GameObject& gameObject, size_t& count) {
 // the tree being deleted: its pass still walks its children. The array grows when handlers of the
 // announce step added objects, so nothing is left out or written past its end.
 void CollectForDeletion(Orvex::GameObject& gameObject, DeletionArray& objects,
-                        std::unordered_set<Orvex::GameObject*>& visited) {
-  if (!visited.insert(&gameObject).second) return;
+                        TempHashSet<Orvex::GameObject*>& visited) {
+  if (!visited.Insert(&gameObject)) return;
   Transform* transform = gameObject.GetTransform();
   if (gameObject.IsActivating()) {
     if (transform != nullptr) {
@@ -298,7 +298,7 @@ void DestroyGameObjectHierarchy(Orvex::GameObject& gameObject) {
 
   DeletionArray objects(kMemGarbageCollector);
   objects.reserve(count);
-  std::unordered_set<Orvex::GameObject*> visited;
+  TempHashSet<Orvex::GameObject*> visited(count);
   CollectForDeletion(gameObject, objects, visited);
   DeleteObjects(objects);
 }

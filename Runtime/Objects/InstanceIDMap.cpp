@@ -97,19 +97,23 @@ void InstanceIDMap::ConsiderShrink() {
   Rebuild(size);
 }
 
-// Live entries move to a fresh table in old bucket order; deleted buckets are left behind.
+// Live entries move to a fresh table in old bucket order; deleted buckets are left behind. The walk ends
+// with the last live entry: after a mass destruction the shrink that follows finds none and reads nothing
+// of the old table.
 void InstanceIDMap::Rebuild(size_t requestedSize) {
   const size_t live = Size();
   const size_t newCount = BucketCountFor(requestedSize, live);
   Bucket* newBuckets = AllocateBuckets(newCount);
   const size_t mask = newCount - 1;
-  for (size_t i = 0; i < m_BucketCount; ++i) {
+  size_t moved = 0;
+  for (size_t i = 0; moved < live && i < m_BucketCount; ++i) {
     const Bucket& entry = m_Buckets[i];
     if (entry.key == kEmptyKey || entry.key == kDeletedKey) continue;
     size_t bucket = Hash(entry.key) & mask;
     for (size_t probe = 1; newBuckets[bucket].key != kEmptyKey; ++probe)
       bucket = (bucket + probe) & mask;
     newBuckets[bucket] = entry;
+    ++moved;
   }
   ORVEX_FREE(kMemSTL, m_Buckets);
   m_Buckets = newBuckets;

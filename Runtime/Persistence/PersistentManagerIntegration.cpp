@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Objects/AwakeFromLoadQueue.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Persistence/Internal/ActiveFile.h"
 #include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Persistence/Remapper.h"
 #include "Runtime/Persistence/SerializedFile.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Objects/AwakeFromLoadQueue.h"
-#include "Runtime/Objects/Object.h"
 #include "Runtime/Platform/PlatformServices.h"
 
 namespace {
@@ -29,7 +29,11 @@ PersistentManager::IntegrationQueue::iterator PersistentManager::QueueIntegratio
   Mutex::AutoLock lock(m_IntegrationMutex);
   auto record =
       m_IntegrationQueue.insert(m_IntegrationQueue.end(), IntegrationRecord{instanceID, nullptr, false});
-  m_IntegrationIndex.insert_or_assign(instanceID, record);
+  // Batch loads queue rising IDs: the entry then goes at the end without a search.
+  if (m_IntegrationIndex.empty() || m_IntegrationIndex.rbegin()->first < instanceID)
+    m_IntegrationIndex.emplace_hint(m_IntegrationIndex.end(), instanceID, record);
+  else
+    m_IntegrationIndex.insert_or_assign(instanceID, record);
   return record;
 }
 

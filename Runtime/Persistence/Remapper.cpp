@@ -36,15 +36,24 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedIdentifier& identifier) 
   if (HasPreallocatedRange() && IsInPreallocatedRange(identifier))
     return m_PreallocatedStart + 2 * identifier.pathID;
 
-  auto [entry, inserted] = m_IdentifierToInstanceID.emplace(identifier, 0);
-  if (!inserted) return entry->second;
+  // A file's objects are numbered in path ID order, so a whole-file load meets each identifier after every
+  // one already known: the insert is then hinted at the end and costs no search.
+  IdentifierToID::iterator entry;
+  if (m_IdentifierToInstanceID.empty() || m_IdentifierToInstanceID.rbegin()->first < identifier) {
+    entry = m_IdentifierToInstanceID.emplace_hint(m_IdentifierToInstanceID.end(), identifier, 0);
+  } else {
+    auto [found, inserted] = m_IdentifierToInstanceID.emplace(identifier, 0);
+    if (!inserted) return found->second;
+    entry = found;
+  }
   if (m_HighestInstanceID > kLargestPersistentID - 2) {
     m_IdentifierToInstanceID.erase(entry);
     return 0;
   }
   m_HighestInstanceID += 2;
   entry->second = m_HighestInstanceID;
-  m_InstanceIDToIdentifier.emplace(m_HighestInstanceID, identifier);
+  // IDs are handed out rising, so each new one is the largest in the table.
+  m_InstanceIDToIdentifier.emplace_hint(m_InstanceIDToIdentifier.end(), m_HighestInstanceID, identifier);
   return m_HighestInstanceID;
 }
 

@@ -1,5 +1,7 @@
-// Transform queries on a deep hierarchy, instantiation of a large hierarchy, and creating and destroying
-// many game objects, as a game's frame does them.
+// Transform queries on a deep hierarchy, instantiation of hierarchies, and creating and destroying many
+// game objects, as a game's frame does them. The churn, the 11-object chain and the flat scene are shaped as
+// the peer engine's object-model script shapes them, so their times compare with its figures directly: run
+// both back to back (see docs/PERFORMANCE.md).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -40,16 +42,19 @@ class Chain {
   std::vector<Transform*> m_Levels;
 };
 
+// The peer's chain: a root and 10 levels below it.
+constexpr int kChainLength = 11;
+
 // The root moves every iteration, so the leaf's world values are out of date each time.
 void MoveRootOnly(benchmark::State& state) {
-  Chain chain(10);
+  Chain chain(kChainLength);
   float x = 0;
   for (auto _ : state)
     chain.Root().SetLocalPosition(Vector3f(x += 0.001f, 0, 0));
 }
 
 void LeafPositionAfterRootMove(benchmark::State& state) {
-  Chain chain(10);
+  Chain chain(kChainLength);
   float x = 0;
   for (auto _ : state) {
     chain.Root().SetLocalPosition(Vector3f(x += 0.001f, 0, 0));
@@ -58,7 +63,7 @@ void LeafPositionAfterRootMove(benchmark::State& state) {
 }
 
 void LeafMatrixAfterRootMove(benchmark::State& state) {
-  Chain chain(10);
+  Chain chain(kChainLength);
   float x = 0;
   Matrix4x4f world;
   for (auto _ : state) {
@@ -69,13 +74,13 @@ void LeafMatrixAfterRootMove(benchmark::State& state) {
 
 // Nothing moved: the position walks the chain again, the matrix comes from the cache.
 void LeafPositionUnchanged(benchmark::State& state) {
-  Chain chain(10);
+  Chain chain(kChainLength);
   for (auto _ : state)
     benchmark::DoNotOptimize(chain.Leaf().GetPosition());
 }
 
 void LeafMatrixUnchanged(benchmark::State& state) {
-  Chain chain(10);
+  Chain chain(kChainLength);
   Matrix4x4f world;
   for (auto _ : state) {
     benchmark::DoNotOptimize(chain.Leaf().GetLocalToWorldMatrix(world));
@@ -113,25 +118,54 @@ void InstantiateHierarchy(benchmark::State& state) {
   DestroyObjectImmediate(&root);
 }
 
+// A flat scene: a root and count - 1 children. Instantiated and destroyed again, both timed, as the peer
+// instances and frees its packed scene.
+void InstantiateAndDestroyFlatScene(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  GameObject& root = CreateGameObject("scene", {"Transform"});
+  for (int i = 1; i < count; ++i)
+    CreateGameObject("node", {"Transform"})
+        .GetTransform()
+        ->SetParent(root.GetTransform(), kLocalPositionStays);
+  for (auto _ : state)
+    DestroyObjectImmediate(Instantiate(root));
+  state.SetItemsProcessed(state.iterations() * count);
+  DestroyObjectImmediate(&root);
+}
+
+// One round of the peer's churn: 100,000 game objects with a transform made, then all destroyed. Rounds 1,
+// 2 and 3 run in this order in one process, each once, so round 1 pays for growing the heaps and the
+// instance-ID map and later rounds find them grown (compare round with round).
 void CreateAndDestroyGameObjects(benchmark::State& state) {
-  const auto count = static_cast<size_t>(state.range(0));
-  std::vector<GameObject*> created(count);
+  constexpr size_t kCount = 100000;
+  std::vector<GameObject*> created(kCount);
   for (auto _ : state) {
     for (GameObject*& gameObject : created)
       gameObject = &CreateGameObject("Bullet", {"Transform"});
     for (GameObject* gameObject : created)
       DestroyObjectImmediate(gameObject);
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kCount));
 }
 
+// The churn first, as in the peer's script: its first round meets the heaps as the process starts.
+BENCHMARK(CreateAndDestroyGameObjects)
+    ->ArgName("round")
+    ->DenseRange(1, 3)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(MoveRootOnly);
 BENCHMARK(LeafPositionAfterRootMove);
 BENCHMARK(LeafMatrixAfterRootMove);
 BENCHMARK(LeafPositionUnchanged);
 BENCHMARK(LeafMatrixUnchanged);
 BENCHMARK(InstantiateHierarchy)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CreateAndDestroyGameObjects)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(InstantiateAndDestroyFlatScene)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -193,10 +193,9 @@ void LoadObjectOnDemand(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-BENCHMARK(LoadFileCompletely)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();  // the read runs on another thread
-BENCHMARK(CreateFromCode)->Unit(benchmark::kMillisecond);
+// The read runs on another thread: wall clock, and the CPU column counts every thread of the process.
+BENCHMARK(LoadFileCompletely)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CreateFromCode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadObjectOnDemand)->Unit(benchmark::kMicrosecond);
 

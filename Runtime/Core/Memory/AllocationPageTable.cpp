@@ -57,16 +57,44 @@ AllocationPageTable::Leaf* AllocationPageTable::FindOrMakeLeaf(uintptr_t address
   Level3*& level3 = level2->children[Index(address, kGranuleShift + kLeafBits + kLevel3Bits, kLevel2Bits)];
   if (level3 == nullptr && (level3 = MakeTable<Level3>()) == nullptr) return nullptr;
   Leaf*& leaf = level3->leaves[Index(address, kGranuleShift + kLeafBits, kLevel3Bits)];
-  if (leaf == nullptr && (leaf = MakeTable<Leaf>()) == nullptr) return nullptr;
+  if (leaf == nullptr && (leaf = TakeSpareLeaf()) == nullptr && (leaf = MakeTable<Leaf>()) == nullptr)
+    return nullptr;
   Remember(address, leaf);
   return leaf;
 }
 
-void AllocationPageTable::ReleaseLeaf(uintptr_t address, Leaf* leaf) {
+void AllocationPageTable::UnlinkLeaf(uintptr_t address) {
   CacheEntry& entry = CacheEntryFor(LeafKey(address));
-  if (entry.leaf == leaf) entry = CacheEntry{};
+  if (entry.key == LeafKey(address)) entry = CacheEntry{};
   Level3* level3 = m_Root->children[address >> (kAddressBits - kRootBits)]
                        ->children[Index(address, kGranuleShift + kLeafBits + kLevel3Bits, kLevel2Bits)];
   level3->leaves[Index(address, kGranuleShift + kLeafBits, kLevel3Bits)] = nullptr;
-  ReleaseTable(leaf);
+}
+
+void AllocationPageTable::ReleaseLeaf(uintptr_t address, Leaf* leaf) {
+  if (m_SpareCount == kSpareLeaves) {
+    UnlinkLeaf(address);
+    ReleaseTable(leaf);
+    return;
+  }
+  m_Spares[m_SpareCount++] = {leaf, address};
+  leaf->spareSlot = static_cast<uint32_t>(m_SpareCount);
+  m_Bytes.store(GetBytes() - sizeof(Leaf), std::memory_order_relaxed);
+}
+
+void AllocationPageTable::ReviveSpareLeaf(Leaf* leaf) {
+  const size_t index = leaf->spareSlot - 1;
+  leaf->spareSlot = 0;
+  m_Spares[index] = m_Spares[--m_SpareCount];
+  if (index < m_SpareCount) m_Spares[index].leaf->spareSlot = static_cast<uint32_t>(index + 1);
+  m_Bytes.store(GetBytes() + sizeof(Leaf), std::memory_order_relaxed);
+}
+
+// Every bit of a spare is clear and its count is 0: it is as new.
+AllocationPageTable::Leaf* AllocationPageTable::TakeSpareLeaf() {
+  if (m_SpareCount == 0) return nullptr;
+  const Spare spare = m_Spares[m_SpareCount - 1];
+  UnlinkLeaf(spare.address);
+  ReviveSpareLeaf(spare.leaf);
+  return spare.leaf;
 }

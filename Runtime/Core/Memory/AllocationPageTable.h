@@ -10,7 +10,12 @@
 // leaves of 4096 bits (4..15, 64 KiB of address space each). Tables are made on first use; a leaf is
 // released when its last bit clears, the upper levels stay for the table's life. The leaves used last are
 // remembered in a small cache indexed by the low bits of their key: a heap's live blocks usually lie in a
-// few neighbouring leaves, which then never collide, so most calls skip the upper levels.
+// few neighbouring leaves, which then never collide, so most calls skip the upper levels. A few leaves
+// that empty stay where they are as spares, no longer counted in the table bytes (the figure is that of a
+// table that frees its empty leaves): a block made again in a spare's range revives it in place, and a
+// leaf needed elsewhere takes a spare over. The system allocator keeps each block size in pages of its
+// own, so a function that makes and frees a few buffers of different sizes touches as many leaves; without
+// spares each such pair would free a leaf and make it again.
 // Not thread-safe: the owning allocator serialises every call.
 class AllocationPageTable {
  public:
@@ -29,7 +34,7 @@ class AllocationPageTable {
     if (leaf == nullptr) return false;
     uint64_t& word = leaf->words[WordIndex(address)];
     const uint64_t bit = BitOf(address);
-    leaf->liveCount += (word & bit) == 0 ? 1 : 0;
+    if ((word & bit) == 0 && leaf->liveCount++ == 0 && leaf->spareSlot != 0) ReviveSpareLeaf(leaf);
     word |= bit;
     return true;
   }
@@ -68,7 +73,8 @@ class AllocationPageTable {
 
   struct Leaf {
     uint64_t words[(size_t{1} << kLeafBits) / 64];
-    size_t liveCount;
+    uint32_t liveCount;
+    uint32_t spareSlot;  // 1 + its index among the spares; 0 while in use
   };
   struct Level3 {
     Leaf* leaves[size_t{1} << kLevel3Bits];
@@ -80,7 +86,8 @@ class AllocationPageTable {
     Level2* children[size_t{1} << kRootBits];
   };
 
-  static constexpr size_t kCachedLeaves = 8;
+  static constexpr size_t kCachedLeaves = 32;
+  static constexpr size_t kSpareLeaves = 16;
   struct CacheEntry {
     uintptr_t key = UINTPTR_MAX;  // never matches an address in range
     Leaf* leaf = nullptr;
@@ -111,8 +118,18 @@ class AllocationPageTable {
   Leaf* FindLeaf(uintptr_t address) const;
   Leaf* FindOrMakeLeaf(uintptr_t address);
   void ReleaseLeaf(uintptr_t address, Leaf* leaf);
+  // The most recent spare, unlinked from its place; null when there is none.
+  Leaf* TakeSpareLeaf();
+  void ReviveSpareLeaf(Leaf* leaf);
+  void UnlinkLeaf(uintptr_t address);
 
   Root* m_Root = nullptr;
+  struct Spare {
+    Leaf* leaf;
+    uintptr_t address;  // where it is still linked
+  };
+  Spare m_Spares[kSpareLeaves] = {};
+  size_t m_SpareCount = 0;
   std::atomic<size_t> m_Bytes{0};
   mutable CacheEntry m_Cache[kCachedLeaves];
 };

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
@@ -90,6 +91,13 @@ class DynamicArray {
     ORVEX_FREE(m_Label, m_Data);
     m_Data = nullptr;
     m_Size = m_Capacity = 0;
+  }
+  // Exchanges storage and labels.
+  void swap(DynamicArray& other) {
+    std::swap(m_Data, other.m_Data);
+    std::swap(m_Label, other.m_Label);
+    std::swap(m_Size, other.m_Size);
+    std::swap(m_Capacity, other.m_Capacity);
   }
 
  private:

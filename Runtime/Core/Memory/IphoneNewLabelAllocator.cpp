@@ -1,25 +1,21 @@
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+
+#include "Runtime/Core/Memory/SystemHeap.h"
 
 namespace {
 // Up to this alignment the system's plain malloc is enough.
 constexpr int kMallocAlignment = 4;
-
-void* AlignedSystemBlock(size_t size, int alignment) {
-  void* pointer = nullptr;
-  return posix_memalign(&pointer, static_cast<size_t>(alignment), size) == 0 ? pointer : nullptr;
-}
 }  // namespace
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, int alignment) {
-  void* pointer = alignment > kMallocAlignment ? AlignedSystemBlock(size, alignment) : std::malloc(size);
+  const SystemHeap& heap = GetSystemHeap();
+  void* pointer = alignment > kMallocAlignment ? heap.allocateAligned(size, static_cast<size_t>(alignment))
+                                               : heap.allocate(size);
   if (pointer == nullptr || Record(pointer)) return pointer;
-  std::free(pointer);
+  heap.free(pointer);
   return nullptr;
 }
 
@@ -36,25 +32,25 @@ void* IphoneNewLabelAllocator::Reallocate(void* pointer, size_t size, int alignm
   Forget(pointer);
   // A zero size would let the system free the block and answer null, which reads as a failed resize
   // while the caller still holds the block: keep a minimal block instead.
-  void* moved = std::realloc(pointer, size == 0 ? 1 : size);
+  void* moved = GetSystemHeap().reallocate(pointer, size == 0 ? 1 : size);
   if (moved == nullptr) {
     Record(pointer);
     return nullptr;
   }
   if (Record(moved)) return moved;
-  std::free(moved);  // only when the page table itself cannot grow
+  GetSystemHeap().free(moved);  // only when the page table itself cannot grow
   return nullptr;
 }
 
 void IphoneNewLabelAllocator::Deallocate(void* pointer) {
   if (pointer == nullptr) return;
   Forget(pointer);
-  std::free(pointer);
+  GetSystemHeap().free(pointer);
 }
 
 bool IphoneNewLabelAllocator::TryDeallocate(void* pointer) {
   if (!Forget(pointer)) return false;
-  std::free(pointer);
+  GetSystemHeap().free(pointer);
   return true;
 }
 
@@ -69,7 +65,7 @@ size_t IphoneNewLabelAllocator::GetPtrSize(const void* pointer) {
 
 size_t IphoneNewLabelAllocator::GetUsableSize(const void* pointer) {
   if (pointer == nullptr || !Contains(pointer)) return 0;
-  return malloc_usable_size(const_cast<void*>(pointer));
+  return GetSystemHeap().usableSize(pointer);
 }
 
 bool IphoneNewLabelAllocator::Record(const void* pointer) {

@@ -2,12 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
-// The system-allocator layer under the label heaps. Every block is a system block 16 bytes longer than
-// asked: its first word records the requested size and the caller gets the address 16 bytes in, so the
-// system's 16-byte alignment holds. Requests whose size overflows give null.
+#include "Runtime/Core/Memory/SystemHeap.h"
+
+// The system-allocator layer under the label heaps (over GetSystemHeap). Every block is a system block 16
+// bytes longer than asked: its first word records the requested size and the caller gets the address 16 bytes
+// in, so the system's 16-byte alignment holds. Requests whose size overflows give null.
 //
 // Inline: the heaps call it on every allocation, and it adds only a word and an offset to the system call.
 struct LowLevelAllocator {
@@ -15,7 +16,7 @@ struct LowLevelAllocator {
 
   static void* Malloc(size_t size) {
     if (size > kMaxRequest) return nullptr;
-    void* base = std::malloc(size + kHeaderBytes);
+    void* base = GetSystemHeap().allocate(size + kHeaderBytes);
     return base == nullptr ? nullptr : UserFromBase(base, size);
   }
   static void* Calloc(size_t count, size_t size) {
@@ -28,11 +29,11 @@ struct LowLevelAllocator {
   static void* Realloc(void* pointer, size_t size) {
     if (pointer == nullptr) return Malloc(size);
     if (size > kMaxRequest) return nullptr;
-    void* base = std::realloc(BaseFromUser(pointer), size + kHeaderBytes);
+    void* base = GetSystemHeap().reallocate(BaseFromUser(pointer), size + kHeaderBytes);
     return base == nullptr ? nullptr : UserFromBase(base, size);
   }
   static void Free(void* pointer) {
-    if (pointer != nullptr) std::free(BaseFromUser(pointer));
+    if (pointer != nullptr) GetSystemHeap().free(BaseFromUser(pointer));
   }
   static size_t GetSize(const void* pointer) {
     size_t size;

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Memory/OrvexDefaultAllocator.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/SystemHeap.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Memory/TempString.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -80,6 +81,8 @@ MemoryManager& GetMemoryManager() {
 }
 
 MemoryManager::MemoryManager(Routing routing) : m_Routing(routing) {
+  // Before the first heap exists: every block of the heaps then comes from one system allocator.
+  if (routing == Routing::kLabelAllocators) UseBestSystemHeap();
   if (routing == Routing::kSystemAllocator)
     m_Fallback = Place<IphoneNewLabelAllocator>("ALLOC_FALLBACK");
   else

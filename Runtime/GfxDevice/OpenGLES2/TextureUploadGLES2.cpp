@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/OpenGLES2/RenderSurfaceGLES2.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 
 namespace {
@@ -97,8 +98,9 @@ class LevelConverter {
  public:
   LevelConverter(int format, const UploadFormatChoice& choice) : m_Format(format), m_Choice(choice) {}
 
-  const uint8_t* Convert(const uint8_t* source, int width, int height) {
-    if (m_Choice.decompress) return Decompress(source, width, height);
+  // sourceBytes: what the data holds from source on; block decoders may read past a small level's size.
+  const uint8_t* Convert(const uint8_t* source, int sourceBytes, int width, int height) {
+    if (m_Choice.decompress) return Decompress(source, sourceBytes, width, height);
     if (m_Choice.compressedUpload || m_Choice.uploadFormat == m_Format) return source;
     const int bytes = std::max(1, CalculateImageSize(width, height, m_Choice.uploadFormat));
     m_Buffer.assign(static_cast<size_t>(bytes), 0);
@@ -111,13 +113,13 @@ class LevelConverter {
   }
 
  private:
-  const uint8_t* Decompress(const uint8_t* source, int width, int height) {
+  const uint8_t* Decompress(const uint8_t* source, int sourceBytes, int width, int height) {
     // Blocks decode into a buffer of whole blocks; the level's own pixels are then packed row to row.
     const int decodedWidth = (std::max(width, 4) + 3) / 4 * 4,
               decodedHeight = (std::max(height, 4) + 3) / 4 * 4;
     m_Decoded.assign(static_cast<size_t>(decodedWidth) * decodedHeight * 4, 0);
-    DecompressNativeTextureFormat(m_Format, width, height, source, decodedWidth, decodedHeight,
-                                  m_Decoded.data());
+    DecompressNativeTextureFormat(m_Format, width, height, source, static_cast<size_t>(sourceBytes),
+                                  decodedWidth, decodedHeight, m_Decoded.data());
     m_Buffer.resize(static_cast<size_t>(width) * height * 4);
     for (int row = 0; row < height; ++row)
       std::memcpy(m_Buffer.data() + static_cast<size_t>(row) * width * 4,
@@ -228,7 +230,7 @@ void UploadTexture2DLevels(GfxTextureId texture, const uint8_t* data, int dataSi
     if (level < skipped || !fits) {
       tooLarge += level >= skipped ? 1 : 0;
     } else if (!UploadLevel(GL_TEXTURE_2D, level - skipped - tooLarge, choice, colorSpace,
-                            converter.Convert(source, width, height), width, height)) {
+                            converter.Convert(source, levelSize + bytesLeft, width, height), width, height)) {
       break;
     }
     width = std::max(width / 2, 1);
@@ -249,7 +251,7 @@ void UploadTextureSubData2DLevel(const uint8_t* data, int dataSize, int mipLevel
   LevelConverter converter(format, choice);
   const FormatRow row = RowOf(choice.uploadFormat);
   gGL.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, IsSRGB(colorSpace) ? row.srgb : row.linear,
-                    row.type, converter.Convert(data, width, height));
+                    row.type, converter.Convert(data, dataSize, width, height));
 }
 
 void UploadTextureCubeLevels(GfxTextureId texture, const uint8_t* data, int dataSize, int faceDataSize,
@@ -270,7 +272,8 @@ void UploadTextureCubeLevels(GfxTextureId texture, const uint8_t* data, int data
       if (source == nullptr) break;
       totalBytes += bytes;
       if (!UploadLevel(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face), level, choice, colorSpace,
-                       converter.Convert(source, levelSize, levelSize), levelSize, levelSize))
+                       converter.Convert(source, bytes + bytesLeft, levelSize, levelSize), levelSize,
+                       levelSize))
         break;
       levelSize = std::max(levelSize / 2, 1);
     }

@@ -176,10 +176,34 @@ detail::WeakBlock* Object::AcquireWeakBlock() const {
   return block;
 }
 
+// The objects waiting to be destroyed on this thread, oldest first. While one is being destroyed, an object
+// whose last reference its destructor drops joins the queue instead of being destroyed inside it.
+namespace {
+thread_local const Object* t_DestroyHead = nullptr;
+thread_local const Object* t_DestroyTail = nullptr;
+thread_local bool t_Destroying = false;
+}  // namespace
+
 void Object::Destroy() const noexcept {
+  // Dead from here on for weak references and the collector, even while it waits in the queue.
   m_RefCount.store(kDestroyingRefCount, std::memory_order_relaxed);
   if (detail::WeakBlock* block = m_WeakBlock.load(std::memory_order_acquire)) block->Detach();
-  delete this;
+  if (t_DestroyTail != nullptr)
+    t_DestroyTail->m_NextToDestroy = this;
+  else
+    t_DestroyHead = this;
+  t_DestroyTail = this;
+  if (!t_Destroying) DestroyQueued();
+}
+
+void Object::DestroyQueued() noexcept {
+  t_Destroying = true;
+  while (const Object* object = t_DestroyHead) {
+    t_DestroyHead = object->m_NextToDestroy;
+    if (t_DestroyHead == nullptr) t_DestroyTail = nullptr;
+    delete object;
+  }
+  t_Destroying = false;
 }
 
 }  // namespace zemra

@@ -7,8 +7,10 @@
 // The root of every managed object (System.Object) and the registration macros every managed class uses.
 //
 // Managed objects live on the heap and are shared through intrusive, atomic reference counts: Ref<T> owns,
-// a plain T* parameter borrows, WeakRef<T> breaks a cycle (Ref.h). The last release destroys the object at
-// once, so destruction order is deterministic and testable.
+// a plain T* parameter borrows, WeakRef<T> breaks a cycle (Ref.h). The last release destroys the object
+// before it returns, so destruction order is deterministic and testable. An object whose last reference
+// goes inside another object's destructor dies right after that destructor, not within it: a chain of any
+// length unwinds in a loop, never in nested destructors.
 namespace zemra {
 
 class ClassInfo;
@@ -99,6 +101,7 @@ class Object {
   bool TryRetain() const noexcept;
   detail::WeakBlock* AcquireWeakBlock() const;
   void Destroy() const noexcept;
+  static void DestroyQueued() noexcept;
 
   mutable std::atomic<int32_t> m_RefCount{0};
   // Created on the first weak reference; detached (target cleared) when the object dies.
@@ -106,6 +109,8 @@ class Object {
   // Links in the registry of live heap objects, which the collector and the reference walk enumerate.
   Object* m_HeapPrevious = nullptr;
   Object* m_HeapNext = nullptr;
+  // The next object waiting in the calling thread's destruction queue (Object::Destroy).
+  mutable const Object* m_NextToDestroy = nullptr;
   // The collector's working count during a collection; outside one, "no candidate".
   mutable int32_t m_CollectorCount = INT32_MIN;
   bool m_OnManagedHeap = false;

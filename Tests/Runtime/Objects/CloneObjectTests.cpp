@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "Runtime/Core/Serialize/MemoryCacherReadBlocks.h"
@@ -207,6 +209,28 @@ TEST(TempRemapTable, StaysSortedWithEachSourceOnce) {
   RemapFunctorTempRemapTable remap(table);
   EXPECT_EQ(-101, remap.GenerateInstanceID(-100, 0));
   EXPECT_EQ(12, remap.GenerateInstanceID(12, 0));
+}
+
+// Copies are made in walk order, so sources arrive descending, interleaved or repeated: reads still see
+// every source once, in ascending order.
+TEST(TempRemapTable, SortsThousandsOfSourcesInAnyArrivalOrder) {
+  TempRemapTable table;
+  constexpr int32_t kCount = 4000;
+  for (int32_t i = 0; i < kCount; ++i) {
+    const int32_t source = i % 3 == 0 ? -12 - 2 * i : 10000 + 2 * (kCount - i);
+    ASSERT_TRUE(table.Insert(source, source - 1));
+    EXPECT_TRUE(table.Contains(source));
+  }
+  EXPECT_FALSE(table.Insert(-12, 0));
+  ASSERT_EQ(static_cast<size_t>(kCount), table.size());
+  EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
+                             [](const ClonePair& a, const ClonePair& b) { return a.source < b.source; }));
+  EXPECT_TRUE(std::adjacent_find(table.begin(), table.end(), [](const ClonePair& a, const ClonePair& b) {
+                return a.source == b.source;
+              }) == table.end());
+  EXPECT_EQ(-13, table.FindCopy(-12));
+  EXPECT_EQ(10000 + 2 * kCount - 3, table.FindCopy(10000 + 2 * kCount - 2));
+  EXPECT_EQ(0, table.FindCopy(-14));  // i = 1 took the other form
 }
 
 TEST(BlockMemoryCacheWriter, BlocksFollowTheWrittenSize) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
@@ -198,6 +200,39 @@ TEST_F(StackTraces, FailuresAndOtherThreadsLeaveTheLogAlone) {
   thread.WaitForExit(false);
   EXPECT_TRUE(log.Contains("from a worker\n \n(Filename: B.cs Line: 2)")) << log.Text();
   EXPECT_FALSE(log.Contains("at X"));
+}
+
+// Script methods that call each other directly have no invocation of their own: their frames come from the
+// native stack, and both log paths must still show every one of them.
+TEST_F(StackTraces, EveryManagedFrameOfADirectCallChainReachesTheLog) {
+  SetLogPreprocessHook(&Scripting::ExtractLogStacktrace);
+  GetStackTraceScript().currentFrames = true;
+  const std::string chain =
+      "at Chain.Inner (System.Boolean)\n"
+      "at Chain.Middle (System.Boolean)\n"
+      "at Chain.Outer (System.Boolean)\n";
+  const zemra::Ref<zemra::Object> script = zemra::ScriptRuntime::ObjectNew(FindGameClass("Chain"));
+  for (const bool raise : {true, false}) {
+    SCOPED_TRACE(raise ? "an exception through ExtractExceptionStrings" : "an error through the log hook");
+    LogCapture log;
+    g_Callbacks.clear();
+    ScriptingInvocation invocation(script->GetClass(), "Outer");
+    invocation.object = script;
+    invocation.Arguments().AddBoolean(raise);
+    invocation.Invoke();
+    ASSERT_EQ(1u, g_Callbacks.size());
+    const std::string& trace = g_Callbacks[0].stackTrace;
+    if (raise) {
+      // The exception's own trace, recorded where it was made, in the runtime's frame format.
+      EXPECT_EQ(
+          "stripped(  at Chain.Inner (System.Boolean)\n  at Chain.Middle (System.Boolean)\n"
+          "  at Chain.Outer (System.Boolean)\n)",
+          trace);
+    } else {
+      // The frames of the moment, the hook's own "[file line N]" after them.
+      EXPECT_THAT(trace, testing::StartsWith("stripped(" + chain + "\n[ line "));
+    }
+  }
 }
 
 TEST_F(StackTraces, AReportMadeInsideTheHookIsDropped) {

@@ -106,6 +106,25 @@ ZEMRA_REFLECT(Listener, "", "Listener") {
   ZEMRA_METHOD(BoomThenBlink);
 }
 
+void Chain::Outer(bool raise) {
+  Middle(raise);
+}
+
+void Chain::Middle(bool raise) {
+  Inner(raise);
+}
+
+void Chain::Inner(bool raise) {
+  if (raise) throw zemra::InvalidOperationException("thrown three calls deep");
+  ErrorString("logged three calls deep");
+}
+
+ZEMRA_REFLECT(Chain, "", "Chain") {
+  ZEMRA_METHOD(Outer);
+  ZEMRA_METHOD(Middle);
+  ZEMRA_METHOD(Inner);
+}
+
 ZEMRA_REFLECT(TrackedState, "", "TrackedState") {
   ZEMRA_FIELD(native);
 }
@@ -119,6 +138,7 @@ void RegisterGameAssembly(zemra::Image& image) {
   image.Add<LoudPinger>();
   image.Add<Worker>();
   image.Add<Listener>();
+  image.Add<Chain>();
 }
 
 }  // namespace bridgetest

@@ -88,6 +88,16 @@ class Listener : public ScriptBehaviour {
   std::string label;
 };
 
+// Three methods that call each other directly, as scripts do; the innermost throws or logs an error.
+class Chain : public ScriptBehaviour {
+  ZEMRA_CLASS(Chain, ScriptBehaviour)
+
+ public:
+  void Outer(bool raise);
+  void Middle(bool raise);
+  void Inner(bool raise);
+};
+
 // What the listeners heard, in order ("first OnHit 3").
 std::vector<std::string>& HeardMessages();
 void (*&RelayHook())(const std::string& text);

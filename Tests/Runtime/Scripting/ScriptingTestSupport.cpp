@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Scripting/AssemblyManager.h"
 #include "Runtime/Scripting/EngineScriptingBridge.h"
+#include "Runtime/Scripting/Runtime/MethodInfo.h"
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/Runtime/SystemType.h"
@@ -55,6 +56,7 @@ class StackTraceUtility : public zemra::Object {
     StackTraceScript& script = GetStackTraceScript();
     if (!script.logInsideExtract.empty()) ErrorString(script.logInsideExtract);
     if (script.throwOnExtract) throw zemra::InvalidOperationException("no stack");
+    if (script.currentFrames) return zemra::String::FromUtf8(FormatCallerFrames());
     return zemra::String::FromUtf8(script.stackTrace);
   }
   static void ExtractStringFromExceptionInternal(zemra::Object* exception,
@@ -70,6 +72,14 @@ class StackTraceUtility : public zemra::Object {
     GetStackTraceScript().events.push_back("Postprocess:" + utf8);
     if (GetStackTraceScript().throwOnPostprocess) throw zemra::InvalidOperationException("bad trace");
     return zemra::String::FromUtf8("stripped(" + utf8 + ")");
+  }
+  // Every managed frame below this method's own, one "at" line each.
+  static std::string FormatCallerFrames() {
+    const std::vector<const zemra::MethodInfo*> frames = zemra::ScriptRuntime::GetCurrentFrames();
+    std::string text;
+    for (size_t i = 1; i < frames.size(); ++i)
+      text += "at " + frames[i]->GetDisplayName() + "\n";
+    return text;
   }
   static void SetProjectFolder(zemra::String* folder) {
     GetStackTraceScript().events.push_back("SetProjectFolder:" + zemra::String::ToUtf8(folder));

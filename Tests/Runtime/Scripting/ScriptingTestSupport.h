@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/ScriptingWrapper.h"
 #include "Runtime/Scripting/Runtime/Array.h"
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/String.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Objects/ScriptingWrapper.h"
 
 // The managed side the bridge tests run against: a small engine assembly ("OrvexEngine.dll") with the API
 // classes the bridge looks up by name, a game assembly ("Assembly-CSharp.dll") with script classes, and a
@@ -51,6 +51,7 @@ class AudioSource : public Behaviour {
 // What the managed StackTraceUtility of the test assembly answers, and what it was asked.
 struct StackTraceScript {
   std::string stackTrace;        // ExtractStackTrace's result
+  bool currentFrames = false;    // ExtractStackTrace answers the managed frames of the moment instead
   bool throwOnExtract = false;   // ExtractStackTrace throws
   std::string logInsideExtract;  // ExtractStackTrace logs this text first (when not empty)
   bool throwOnPostprocess = false;

@@ -47,6 +47,21 @@ void RunBatches(benchmark::State& state, Allocate allocate, Free free) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kBatch));
 }
 
+// Each block freed right after it is made: the pattern of a function's short-lived buffer.
+template <class Allocate, class Free>
+void RunImmediate(benchmark::State& state, Allocate allocate, Free free) {
+  const auto& sizes = BlockSizes();
+  for (auto _ : state) {
+    for (size_t size : sizes) {
+      void* block = allocate(size);
+      *static_cast<char*>(block) = 1;
+      benchmark::ClobberMemory();
+      free(block);
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kBatch));
+}
+
 // Nested temporary blocks as a function's scratch memory uses them: made, then released last-first.
 template <class Allocate, class Free>
 void RunNestedBlocks(benchmark::State& state, Allocate allocate, Free free) {
@@ -64,26 +79,36 @@ void RunNestedBlocks(benchmark::State& state, Allocate allocate, Free free) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kTempBatch));
 }
 
-void SystemMalloc(benchmark::State& state) {
-  RunBatches(state, std::malloc, std::free);
+// The C library's allocator: the process's malloc, which the engine leaves alone.
+template <class Pattern>
+void SystemMalloc(benchmark::State& state, Pattern run) {
+  run(state, std::malloc, std::free);
 }
-BENCHMARK(SystemMalloc);
 
-void LabelHeap(benchmark::State& state) {
+template <class Pattern>
+void LabelHeap(benchmark::State& state, Pattern run) {
   OrvexDefaultAllocator<LowLevelAllocator> heap("ALLOC_DEFAULT");
-  RunBatches(
+  run(
       state, [&heap](size_t size) { return heap.Allocate(size, kDefaultMemoryAlignment); },
       [&heap](void* block) { heap.Deallocate(block); });
 }
-BENCHMARK(LabelHeap);
 
 // The same heap reached the way engine code reaches it: label look-up and ownership test included.
-void LabelHeapThroughManager(benchmark::State& state) {
-  RunBatches(
+template <class Pattern>
+void LabelHeapThroughManager(benchmark::State& state, Pattern run) {
+  run(
       state, [](size_t size) { return ORVEX_MALLOC(kMemDefault, size); },
       [](void* block) { ORVEX_FREE(kMemDefault, block); });
 }
-BENCHMARK(LabelHeapThroughManager);
+
+// Both patterns for one allocator.
+#define ORVEX_HEAP_BENCHMARKS(Function)                                      \
+  BENCHMARK_CAPTURE(Function, batch, [](auto&&... a) { RunBatches(a...); }); \
+  BENCHMARK_CAPTURE(Function, immediate, [](auto&&... a) { RunImmediate(a...); })
+
+ORVEX_HEAP_BENCHMARKS(SystemMalloc);
+ORVEX_HEAP_BENCHMARKS(LabelHeap);
+ORVEX_HEAP_BENCHMARKS(LabelHeapThroughManager);
 
 #ifdef ORVEX_MIMALLOC_PATH
 struct Mimalloc {
@@ -100,15 +125,16 @@ struct Mimalloc {
   }
 };
 
-void MimallocMalloc(benchmark::State& state) {
+template <class Pattern>
+void MimallocMalloc(benchmark::State& state, Pattern run) {
   static const Mimalloc mimalloc;
   if (mimalloc.malloc == nullptr || mimalloc.free == nullptr) {
     state.SkipWithError("mimalloc could not be loaded");
     return;
   }
-  RunBatches(state, mimalloc.malloc, mimalloc.free);
+  run(state, mimalloc.malloc, mimalloc.free);
 }
-BENCHMARK(MimallocMalloc);
+ORVEX_HEAP_BENCHMARKS(MimallocMalloc);
 #endif
 
 void SystemMallocNested(benchmark::State& state) {

@@ -98,4 +98,41 @@ TEST(AllocationPageTable, ForgetsAReleasedLeaf) {
   EXPECT_TRUE(table.Contains(Address(later)));
 }
 
+// Leaves that empty are kept as spares until a block returns to their range or a leaf is needed elsewhere;
+// the byte figure is always that of a table holding only the leaves with live blocks, and no spare answers
+// for a range it no longer covers.
+TEST(AllocationPageTable, SpareLeavesKeepTheFigureOfReleasedOnes) {
+  AllocationPageTable table;
+  constexpr uintptr_t kLeafSpan = 0x10000;
+  // Every range below lies under one set of upper tables (they cover 128 MiB each from 0x50000000).
+  constexpr uintptr_t kBase = 0x50100000;
+  constexpr uintptr_t kOtherRanges = kBase + 0x1000000;
+  constexpr int kLeaves = 40;  // more than are ever kept spare
+  // Keeps the upper levels in use throughout.
+  ASSERT_TRUE(table.Insert(Address(kBase - kLeafSpan)));
+  const size_t upperAndOneLeaf = table.GetBytes();
+  ASSERT_TRUE(table.Insert(Address(kBase)));
+  const size_t leafBytes = table.GetBytes() - upperAndOneLeaf;
+  for (int leaf = 1; leaf < kLeaves; ++leaf)
+    ASSERT_TRUE(table.Insert(Address(kBase + leaf * kLeafSpan)));
+  EXPECT_EQ(upperAndOneLeaf + kLeaves * leafBytes, table.GetBytes());
+
+  for (int leaf = 0; leaf < kLeaves; ++leaf)
+    ASSERT_TRUE(table.Erase(Address(kBase + leaf * kLeafSpan)));
+  EXPECT_EQ(upperAndOneLeaf, table.GetBytes());
+
+  // Half come back in their old ranges, half in ranges never used: each leaf counts once more.
+  for (int leaf = 0; leaf < kLeaves; ++leaf) {
+    const uintptr_t range = leaf % 2 == 0 ? kBase : kOtherRanges;
+    ASSERT_TRUE(table.Insert(Address(range + leaf * kLeafSpan + 0x40)));
+    EXPECT_EQ(upperAndOneLeaf + (leaf + 1) * leafBytes, table.GetBytes()) << leaf;
+  }
+  for (int leaf = 0; leaf < kLeaves; ++leaf) {
+    SCOPED_TRACE(leaf);
+    const uintptr_t range = leaf % 2 == 0 ? kBase : kOtherRanges;
+    EXPECT_TRUE(table.Contains(Address(range + leaf * kLeafSpan + 0x40)));
+    EXPECT_FALSE(table.Contains(Address(kBase + leaf * kLeafSpan)));
+  }
+}
+
 }  // namespace

@@ -1,10 +1,31 @@
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "Tests/Runtime/Core/Memory/MemoryTestSupport.h"
 
 namespace {
+
+// The label heaps sit on mimalloc wherever it can be loaded, except where sanitizers must see every block.
+TEST(LowLevelAllocator, SitsOnMimallocWhereItIsInstalled) {
+#if ORVEX_SYSTEM_ALLOCATOR || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  EXPECT_EQ(std::string("libc"), GetSystemHeap().name);
+#else
+  void* library = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (library == nullptr) library = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL);
+  EXPECT_EQ(std::string(library != nullptr ? "mimalloc" : "libc"), GetSystemHeap().name);
+  if (library != nullptr) dlclose(library);
+#endif
+  // Either way a block of the layer is one of that heap's blocks.
+  void* block = LowLevelAllocator::Malloc(40);
+  ASSERT_NE(nullptr, block);
+  EXPECT_GE(GetSystemHeap().usableSize(static_cast<char*>(block) - LowLevelAllocator::kHeaderBytes),
+            40u + LowLevelAllocator::kHeaderBytes);
+  LowLevelAllocator::Free(block);
+}
 
 TEST(LowLevelAllocator, RecordsTheRequestedSizeInFrontOfEachBlock) {
   void* block = LowLevelAllocator::Malloc(100);

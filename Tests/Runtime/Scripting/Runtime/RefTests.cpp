@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,34 @@ TEST_F(RefLifetime, TheLastReleaseDestroysAtOnceAndMembersFollowInReverseOrder) 
   EXPECT_EQ((std::vector<std::string>{"root", "first"}), g_Destroyed);
   extra.Reset();
   EXPECT_EQ((std::vector<std::string>{"root", "first", "second"}), g_Destroyed);
+}
+
+// One link of a long chain: each holds the next and counts its own destruction.
+class Link : public Object {
+ public:
+  explicit Link(int64_t* destroyed) : m_Destroyed(destroyed) {}
+  ~Link() override { ++*m_Destroyed; }
+  Ref<Link> next;
+
+ private:
+  int64_t* m_Destroyed;
+};
+
+// Destructors that drop the last reference to the next link would nest a million deep; the release unwinds
+// the chain in a loop instead, and every link is gone when it returns.
+TEST_F(RefLifetime, ReleasingTheHeadOfAMillionLinkChainDestroysItWithoutRecursion) {
+  constexpr int64_t kLinks = 1000000;
+  int64_t destroyed = 0;
+  Ref<Link> head = MakeRef<Link>(&destroyed);
+  Link* tail = head.Get();
+  for (int64_t i = 1; i < kLinks; ++i) {
+    tail->next = MakeRef<Link>(&destroyed);
+    tail = tail->next.Get();
+  }
+  const size_t liveBefore = ScriptRuntime::GetLiveObjectCount();
+  head.Reset();
+  EXPECT_EQ(kLinks, destroyed);
+  EXPECT_EQ(liveBefore - size_t(kLinks), ScriptRuntime::GetLiveObjectCount());
 }
 
 TEST_F(RefLifetime, AWeakBackLinkBreaksTheCycle) {
