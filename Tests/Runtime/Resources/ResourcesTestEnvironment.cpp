@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Resources/ResourcesClasses.h"
 
 namespace {
@@ -16,6 +19,14 @@ class ResourcesEnvironment : public testing::Environment {
     Object::StaticInitialize();
     static constexpr ClassLibraryRegistration kLibraries[] = {&RegisterResourcesClasses};
     InitializeEngine(kLibraries);
+  }
+  // The objects the tests loaded go before the persistent manager that read them.
+  void TearDown() override {
+    std::vector<Object*> objects;
+    Object::FindAllDerivedObjectPointers(ClassID::Object, &objects, false);
+    for (Object* object : objects)
+      Object::DestroySingleObject(object);
+    CleanupPersistentManager();
   }
 };
 
