@@ -5,11 +5,12 @@
 #include "Runtime/Resources/ResourcesClasses.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Settings/SettingsClasses.h"
+#include "Runtime/Shaders/Assets/ShaderAssetClasses.h"
 
 std::span<const ClassLibraryRegistration> EngineClassLibraries() {
   static constexpr ClassLibraryRegistration kLibraries[] = {
-      &RegisterScriptingClasses, &RegisterInputClasses,  &RegisterSettingsClasses,
-      &RegisterResourcesClasses, &RegisterPlayerClasses,
+      &RegisterScriptingClasses, &RegisterShaderAssetClasses, &RegisterInputClasses,
+      &RegisterSettingsClasses,  &RegisterResourcesClasses,   &RegisterPlayerClasses,
   };
   return kLibraries;
 }

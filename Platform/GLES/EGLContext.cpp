@@ -35,37 +35,52 @@ EGLDisplay GetDisplay(int firstApiVersion) {
   return display;
 }
 
-EGLConfig ChooseConfig(EGLDisplay display, int apiVersion) {
+// EGL sorts deeper colour first, so a 5/6/5 request would get an 8-bit configuration: the one whose
+// channel sizes match exactly is picked.
+EGLConfig ChooseConfig(EGLDisplay display, int apiVersion, GLESColorFormat color) {
+  const bool rgb565 = color == GLESColorFormat::kRGB565;
+  const EGLint sizes[4] = {rgb565 ? 5 : 8, rgb565 ? 6 : 8, rgb565 ? 5 : 8, rgb565 ? 0 : 8};
   const EGLint attributes[] = {EGL_SURFACE_TYPE,
                                EGL_PBUFFER_BIT,
                                EGL_RENDERABLE_TYPE,
                                apiVersion >= 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT,
                                EGL_RED_SIZE,
-                               8,
+                               sizes[0],
                                EGL_GREEN_SIZE,
-                               8,
+                               sizes[1],
                                EGL_BLUE_SIZE,
-                               8,
+                               sizes[2],
                                EGL_ALPHA_SIZE,
-                               8,
+                               sizes[3],
                                EGL_DEPTH_SIZE,
                                24,
                                EGL_STENCIL_SIZE,
                                8,
                                EGL_NONE};
-  EGLConfig config = nullptr;
+  constexpr EGLint kMaxConfigs = 64;
+  EGLConfig configs[kMaxConfigs] = {};
   EGLint count = 0;
-  if (eglChooseConfig(display, attributes, &config, 1, &count) != EGL_TRUE || count < 1) return nullptr;
-  return config;
+  if (eglChooseConfig(display, attributes, configs, kMaxConfigs, &count) != EGL_TRUE) return nullptr;
+  const EGLint names[4] = {EGL_RED_SIZE, EGL_GREEN_SIZE, EGL_BLUE_SIZE, EGL_ALPHA_SIZE};
+  for (EGLint i = 0; i < count; ++i) {
+    bool exact = true;
+    for (int channel = 0; channel < 4 && exact; ++channel) {
+      EGLint value = -1;
+      eglGetConfigAttrib(display, configs[i], names[channel], &value);
+      exact = value == sizes[channel];
+    }
+    if (exact) return configs[i];
+  }
+  return nullptr;
 }
 
 thread_local GLESContext* t_CurrentContext = nullptr;
 
 }  // namespace
 
-GLESContext* CreateGLESContext(int apiVersion, int width, int height) {
+GLESContext* CreateGLESContext(int apiVersion, int width, int height, GLESColorFormat color) {
   EGLDisplay display = GetDisplay(apiVersion);
-  EGLConfig config = display != EGL_NO_DISPLAY ? ChooseConfig(display, apiVersion) : nullptr;
+  EGLConfig config = display != EGL_NO_DISPLAY ? ChooseConfig(display, apiVersion, color) : nullptr;
   if (config == nullptr) {
     ErrorString(
         FormatString("EGL: no OpenGL ES %d display configuration (error 0x%x)", apiVersion, eglGetError()));
@@ -83,6 +98,14 @@ GLESContext* CreateGLESContext(int apiVersion, int width, int height) {
     return nullptr;
   }
   return new GLESContext{context, surface, apiVersion};
+}
+
+void DestroyGLESContext(GLESContext* context) {
+  if (context == nullptr) return;
+  EGLDisplay display = GetDisplay(context->apiVersion);
+  eglDestroySurface(display, context->surface);
+  eglDestroyContext(display, context->context);
+  delete context;
 }
 
 bool MakeCurrentGLESContext(GLESContext* context) {

@@ -10,8 +10,14 @@
 
 struct GLESContext;
 
+// The colour layout of a context's pbuffer.
+enum class GLESColorFormat { kRGBA8888, kRGB565 };
+
 // A new context of the API version (2 or 3) with a pbuffer of the size; null (reported) when EGL refuses.
-GLESContext* CreateGLESContext(int apiVersion, int width, int height);
+GLESContext* CreateGLESContext(int apiVersion, int width, int height,
+                               GLESColorFormat color = GLESColorFormat::kRGBA8888);
+// Destroys a context that is current on no thread.
+void DestroyGLESContext(GLESContext* context);
 // Makes the context current on the calling thread (null: none). False when EGL refuses.
 bool MakeCurrentGLESContext(GLESContext* context);
 GLESContext* GetCurrentGLESContext();

@@ -97,6 +97,15 @@ struct DeviceCaps {
   bool hasAlphaTestQCOM = false;
   bool hasDebugOutput = false;
   bool forceBufferObjects = false;
+
+  // The OpenGL ES 3 device's choices (set by its capability setup).
+  bool isMaliEmulator = false;    // flush before each skinning job, cycle a name after texture deletes
+  bool mapPooledBuffers = false;  // pooled buffers are written through mapping
+  bool streamChunksInClientMemory = false;  // streamed chunks never go into buffer objects
+  bool allowUniformBufferSkinning = false;  // bone matrices may live in a uniform buffer
+  bool hasTransformFeedbackSkinning = false;
+  int maxUniformBlockSize = 0;
+  int maxVertexUniformComponents = 0;
 };
 
 // The process-wide record. Written only while the device starts (and by tests), so reads need no lock.

@@ -16,6 +16,7 @@
 #include "Runtime/Objects/RectTransform.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Objects/Texture2D.h"
 #include "Runtime/Objects/TimeManager.h"
 #include "Runtime/Objects/Transform.h"
@@ -37,13 +38,13 @@ void RegisterObjectModelClasses() {
   RegisterWrittenClass<TagManager>();
   RegisterWrittenClass<DelayedCallManager>();
   RegisterWrittenClass<NamedObject>();
+  RegisterWrittenClass<TextAsset>();
   RegisterWrittenClass<UI::RectTransform>();
   RegisterWrittenClass<AssetBundle>();
   // Least forms of classes whose subsystems are not written yet.
   RegisterWrittenClass<Texture>();
   RegisterWrittenClass<Texture2D>();
   RegisterWrittenClass<Mesh>();
-  RegisterWrittenClass<Orvex::Material>();
   RegisterWrittenClass<Renderer>();
   RegisterWrittenClass<MeshRenderer>();
   RegisterWrittenClass<MeshFilter>();

@@ -2,9 +2,9 @@
 
 #include "Runtime/Objects/NamedObject.h"
 
-// STAND-IN for meshes and materials until their subsystems are written: named assets with their class IDs,
-// so that mesh filters, renderers, the built-in resources and the asset collector can refer to them. Meshes
-// are leaves for the asset collector.
+// STAND-IN for meshes until their subsystem is written: a named asset with its class ID, so that mesh
+// filters, colliders, the built-in resources and the asset collector can refer to it. Meshes are leaves for
+// the asset collector.
 class Mesh : public NamedObject {
   ORVEX_CLASS(Mesh, NamedObject)
 
@@ -12,14 +12,3 @@ class Mesh : public NamedObject {
   Mesh(MemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
   bool IsExemptClass() const override { return true; }
 };
-
-namespace Orvex {
-
-class Material : public NamedObject {
-  ORVEX_CLASS(Material, NamedObject)
-
- public:
-  Material(MemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-};
-
-}  // namespace Orvex

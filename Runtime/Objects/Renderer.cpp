@@ -5,7 +5,7 @@
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 
-void Renderer::SetMaterialAt(size_t index, PPtr<Orvex::Material> material) {
+void Renderer::SetMaterialAt(size_t index, PPtr<Object> material) {
   if (index >= m_Materials.size()) m_Materials.resize(index + 1);
   m_Materials[index] = material;
 }

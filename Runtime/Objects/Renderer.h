@@ -29,14 +29,14 @@ class Renderer : public Orvex::Component {
   bool HasLightmap() const { return m_LightmapIndex < kFirstNonLightmapIndex; }
 
   size_t GetMaterialCount() const { return m_Materials.size(); }
-  PPtr<Orvex::Material> GetMaterial(size_t index) const { return m_Materials[index]; }
+  PPtr<Object> GetMaterial(size_t index) const { return m_Materials[index]; }
   // Grows the list when the slot lies beyond its end.
-  void SetMaterialAt(size_t index, PPtr<Orvex::Material> material);
+  void SetMaterialAt(size_t index, PPtr<Object> material);
 
  private:
   bool m_Enabled = true;
   uint8_t m_LightmapIndex = kNoLightmap;
-  std::vector<PPtr<Orvex::Material>> m_Materials;
+  std::vector<PPtr<Object>> m_Materials;
 };
 
 class MeshRenderer : public Renderer {

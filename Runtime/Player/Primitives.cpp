@@ -25,11 +25,10 @@ constexpr float kCapsuleHeight = 2.0f;
 
 // One material for every primitive, kept by instance ID for the life of the process and made again when it
 // is gone. Its shader comes with the shader subsystem ("Diffuse", else the error shader).
-Orvex::Material* GetDefaultMaterial() {
+Object* GetDefaultMaterial() {
   static int s_MaterialID = 0;
-  if (auto* material = static_cast<Orvex::Material*>(Object::IDToPointer(s_MaterialID))) return material;
-  auto* material = static_cast<Orvex::Material*>(
-      Object::Produce(ClassID::Material, 0, kMemBaseObject, kCreateObjectDefault));
+  if (Object* material = Object::IDToPointer(s_MaterialID)) return material;
+  Object* material = Object::Produce(ClassID::Material, 0, kMemBaseObject, kCreateObjectDefault);
   if (material == nullptr) return nullptr;
   material->Reset();
   material->SetName("Default-Diffuse");

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 
 AssemblyManager::AssemblyManager(MemLabel label, ObjectCreationMode /*mode*/) : ScriptingManager(label) {}

@@ -2,7 +2,9 @@
 
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Scripting/AssemblyManager.h"
+#include "Runtime/Scripting/ScriptAsset.h"
 
 void RegisterScriptingClasses() {
   RegisterWrittenClass<AssemblyManager>();
+  RegisterWrittenClass<ScriptAsset>();
 }

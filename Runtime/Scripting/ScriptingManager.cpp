@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
 #include "Runtime/Scripting/Runtime/Image.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -153,3 +154,35 @@ const CommonScriptingClasses& GetCommonScriptingClasses() {
 }
 
 }  // namespace Scripting
+
+template <class Matches>
+ScriptAsset* ScriptingManager::FindRegisteredScript(Matches matches) {
+  for (auto it = m_Scripts.begin(); it != m_Scripts.end();) {
+    ScriptAsset* script = it->Get();
+    if (script == nullptr) {
+      it = m_Scripts.erase(it);
+      continue;
+    }
+    if (matches(*script)) return script;
+    ++it;
+  }
+  return nullptr;
+}
+
+ScriptAsset* ScriptingManager::FindScriptByClassName(std::string_view className) {
+  return FindRegisteredScript(
+      [&](const ScriptAsset& script) { return script.GetScriptClassName() == className; });
+}
+
+ScriptAsset* ScriptingManager::FindScript(std::string_view className, std::string_view nameSpace,
+                                          std::string_view assemblyName) {
+  return FindRegisteredScript([&](const ScriptAsset& script) {
+    return script.GetScriptClassName() == className && script.GetNameSpace() == nameSpace &&
+           script.GetAssemblyName() == assemblyName;
+  });
+}
+
+ScriptAsset* ScriptingManager::FindScriptByClass(const zemra::ClassInfo* klass) {
+  if (klass == nullptr) return nullptr;
+  return FindRegisteredScript([&](const ScriptAsset& script) { return script.GetClass() == klass; });
+}

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
 
 namespace zemra {
 class ClassInfo;
@@ -17,27 +19,7 @@ class Object;
 template <class T>
 class Ref;
 }  // namespace zemra
-
-// A registered script as the scripts set stores it: a script asset's instance ID, serialized as
-// "PPtr<ScriptAsset>" (the script asset class comes with the script class cache).
-class ScriptAssetReference {
- public:
-  ScriptAssetReference() = default;
-  explicit ScriptAssetReference(int32_t instanceID) : m_InstanceID(instanceID) {}
-  int32_t GetInstanceID() const { return m_InstanceID; }
-  void SetInstanceID(int32_t instanceID) { m_InstanceID = instanceID; }
-  bool operator<(const ScriptAssetReference& other) const { return m_InstanceID < other.m_InstanceID; }
-  bool operator==(const ScriptAssetReference& other) const { return m_InstanceID == other.m_InstanceID; }
-
-  // The class name references of this kind carry in type trees.
-  static const char* GetClassStringStatic() { return "ScriptAsset"; }
-
- private:
-  int32_t m_InstanceID = 0;
-};
-template <>
-struct SerializeTraits<ScriptAssetReference>
-    : ObjectReferenceSerializeTraits<ScriptAssetReference, ScriptAssetReference> {};
+class ScriptAsset;
 
 // The engine side of the scripting manager (manager-context slot 5): the engine's managed assemblies and
 // their images, the registered scripts, the table of common managed classes and methods, and the two-way
@@ -79,19 +61,35 @@ class ScriptingManager : public GlobalGameManager {
   // A new object of the class without a constructor run; null for a null class.
   zemra::Ref<zemra::Object> CreateInstanceOfClass(const zemra::ClassInfo* klass) const;
 
-  // The registered scripts: script assets, unique, in instance-ID order.
-  const std::set<ScriptAssetReference>& GetScripts() const { return m_Scripts; }
-  void AddScript(int32_t scriptInstanceID) { m_Scripts.insert(ScriptAssetReference(scriptInstanceID)); }
+  // The script class caches in use, shared by class.
+  ScriptCacheMap& GetScriptCaches() { return m_ScriptCaches; }
+
+  // The registered scripts: script assets, unique, in instance-ID order. A lookup walks them in that order,
+  // resolving each (which may load it) and forgetting those that no longer resolve; the first match wins.
+  // Main thread.
+  const std::set<PPtr<ScriptAsset>>& GetScripts() const { return m_Scripts; }
+  void RegisterScript(PPtr<ScriptAsset> script) { m_Scripts.insert(script); }
+  // The script whose class name is exactly the name.
+  ScriptAsset* FindScriptByClassName(std::string_view className);
+  // The script whose class name, namespace and assembly name are exactly these.
+  ScriptAsset* FindScript(std::string_view className, std::string_view nameSpace,
+                          std::string_view assemblyName);
+  // The script whose cache's class is the class; null for a null class.
+  ScriptAsset* FindScriptByClass(const zemra::ClassInfo* klass);
 
  protected:
-  std::set<ScriptAssetReference> m_Scripts;
+  std::set<PPtr<ScriptAsset>> m_Scripts;
   // The file names of the engine's managed assemblies in load order, the engine's own first; the images
   // run parallel to them.
   std::vector<std::string> m_AssemblyNames;
   std::vector<zemra::Image*> m_AssemblyImages;
 
  private:
+  template <class Matches>
+  ScriptAsset* FindRegisteredScript(Matches matches);
+
   CommonScriptingClasses m_CommonClasses;
+  ScriptCacheMap m_ScriptCaches;
   std::vector<const zemra::ClassInfo*> m_ClassIDToClass;
   // Engine classes with a managed class of their own name, sorted by class identity.
   std::vector<std::pair<const zemra::ClassInfo*, int>> m_ClassPairs;

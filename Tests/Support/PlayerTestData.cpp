@@ -75,7 +75,7 @@ bool WritePlayerTestData(const std::string& folderPath, std::string& error) {
   DataObjects objects;
   DataFolderBuilder folder(folderPath);
   const BuiltinMeshes meshes = PlaceBuiltinResources(objects, folder);
-  auto& material = objects.Make<Orvex::Material>(ClassID::Material, "Stone");
+  Object& material = objects.MakeObject(ClassID::Material, "Stone");
   PlaceGlobalManagers(objects, folder);
 
   const Level main{DataFolderBuilder::kMainDataFile, "sharedassets0.assets"};

@@ -34,7 +34,7 @@ Orvex::GameObject& DataObjects::MakeGameObject(const char* name,
 }
 
 Orvex::GameObject& DataObjects::MakeMeshObject(const char* name, const char* collider, Mesh& mesh,
-                                               Orvex::Material& material, int lightmapIndex,
+                                               Object& material, int lightmapIndex,
                                                const Vector3f& position) {
   Orvex::GameObject& gameObject =
       MakeGameObject(name, {"Transform", "MeshFilter", collider, "MeshRenderer"}, position);

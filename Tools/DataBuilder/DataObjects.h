@@ -8,7 +8,6 @@
 
 namespace Orvex {
 class GameObject;
-class Material;
 }  // namespace Orvex
 class DataFolderBuilder;
 class Mesh;
@@ -33,7 +32,7 @@ class DataObjects {
   // A game object with a mesh filter showing the mesh and a renderer with the material, sampling the
   // lightmap at the index (Renderer::kNoLightmap for none).
   Orvex::GameObject& MakeMeshObject(const char* name, const char* collider, Mesh& mesh,
-                                    Orvex::Material& material, int lightmapIndex, const Vector3f& position);
+                                    Object& material, int lightmapIndex, const Vector3f& position);
 
  private:
   std::vector<int> m_GameObjects;

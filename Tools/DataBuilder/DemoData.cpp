@@ -54,7 +54,7 @@ void PlaceGlobalManagers(DataObjects& objects, DataFolderBuilder& folder, Object
 
 void PlaceMainLevel(DataObjects& objects, DataFolderBuilder& folder, const BuiltinMeshes& meshes) {
   auto& texture = objects.Make<Texture2D>(ClassID::Texture2D, "Crate Texture");
-  auto& material = objects.Make<Orvex::Material>(ClassID::Material, "Crate");
+  Object& material = objects.MakeObject(ClassID::Material, "Crate");
   auto& preload = objects.Make<PreloadData>(ClassID::PreloadData, "");
   preload.assets = {&material, &texture};
   folder.Place(preload, kMainSharedAssets, kPreloadDataLocalID);
@@ -82,7 +82,7 @@ void PlaceMainLevel(DataObjects& objects, DataFolderBuilder& folder, const Built
 void PlaceArenaLevel(DataObjects& objects, DataFolderBuilder& folder, const BuiltinMeshes& meshes) {
   auto& far = objects.Make<Texture2D>(ClassID::Texture2D, "Arena Lightmap 0");
   auto& near = objects.Make<Texture2D>(ClassID::Texture2D, "Arena Lightmap 1");
-  auto& material = objects.Make<Orvex::Material>(ClassID::Material, "Arena Stone");
+  Object& material = objects.MakeObject(ClassID::Material, "Arena Stone");
   auto& preload = objects.Make<PreloadData>(ClassID::PreloadData, "");
   preload.assets = {&material, &far, &near};
   folder.Place(preload, kArenaSharedAssets, kPreloadDataLocalID);

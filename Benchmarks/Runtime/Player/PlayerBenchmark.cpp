@@ -98,7 +98,7 @@ void MakeArenaFromCode(benchmark::State& state) {
   Orvex::GameObject* pillar = pillarTransform->GetGameObject();
   Mesh& cube = *floor->QueryComponent<MeshFilter>()->GetSharedMesh();
   Mesh& cylinder = *pillar->QueryComponent<MeshFilter>()->GetSharedMesh();
-  Orvex::Material& material = *floor->QueryComponent<Renderer>()->GetMaterial(0);
+  Object& material = *floor->QueryComponent<Renderer>()->GetMaterial(0);
   std::optional<DataObjects> objects;
   for (auto _ : state) {
     objects.emplace();

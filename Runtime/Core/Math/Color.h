@@ -37,3 +37,29 @@ inline constexpr bool operator==(const ColorRGBA32& x, const ColorRGBA32& y) {
 inline constexpr bool operator!=(const ColorRGBA32& x, const ColorRGBA32& y) {
   return !(x == y);
 }
+
+// A colour with float channels, as materials keep their colour properties (plain vectors too).
+struct ColorRGBAf {
+  float r, g, b, a;
+
+  ColorRGBAf() = default;
+  constexpr ColorRGBAf(float inR, float inG, float inB, float inA) : r(inR), g(inG), b(inB), a(inA) {}
+
+  // By name rather than by pointer arithmetic across members, which the language leaves undefined.
+  float& operator[](int i) { return i == 0 ? r : i == 1 ? g : i == 2 ? b : a; }
+  const float& operator[](int i) const { return i == 0 ? r : i == 1 ? g : i == 2 ? b : a; }
+
+  static const char* GetTypeString() { return "ColorRGBA"; }
+  static constexpr size_t kMinimumBinarySize = 16;
+  template <class TransferFunction>
+  void Transfer(TransferFunction& transfer) {
+    transfer.Transfer(r, "r");
+    transfer.Transfer(g, "g");
+    transfer.Transfer(b, "b");
+    transfer.Transfer(a, "a");
+  }
+};
+
+inline constexpr bool operator==(const ColorRGBAf& x, const ColorRGBAf& y) {
+  return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}

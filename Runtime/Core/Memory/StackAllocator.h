@@ -11,8 +11,8 @@ class MemoryManager;
 // that do not fit go to the "TempOverflow" label's allocator. Used by one thread at a time, without
 // locking.
 //
-// Layout of an allocation of s bytes at alignment a: it starts at the first multiple of a at or above the
-// top, followed by a header of alignUp(8, a) bytes; the 32-bit word before the user pointer holds
+// Layout of an allocation of s bytes at alignment a (at least 4): it starts at the first multiple of a at or
+// above the top, followed by a header of alignUp(8, a) bytes; the 32-bit word before the user pointer holds
 // (s << 1) | released, the one before that the offset of the allocation below it (0 for none).
 //
 // The common paths are inline: temporary memory is meant to cost a few instructions.
@@ -28,7 +28,8 @@ class StackAllocator final : public BaseAllocator {
   }
   // Allocate without the overflow: null, and nothing changes, when the request does not fit the block.
   void* AllocateInBlock(size_t size, int alignment) {
-    const uintptr_t align = static_cast<uintptr_t>(alignment);
+    // The header words below the block need their own alignment, whatever the caller asks for.
+    const auto align = static_cast<uintptr_t>(alignment < kHeaderAlignment ? kHeaderAlignment : alignment);
     const uintptr_t header = align > kWordPair ? align : kWordPair;
     const uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(m_Top), align);
     const auto room = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(m_End) - start);
@@ -75,6 +76,7 @@ class StackAllocator final : public BaseAllocator {
  private:
   static constexpr size_t kBookkeepingPerBlock = 8;
   static constexpr uintptr_t kWordPair = 8;
+  static constexpr int kHeaderAlignment = alignof(uint32_t);
   static constexpr uint32_t kReleasedBit = 1;
   // The size word keeps the size shifted by one bit.
   static constexpr size_t kMaxStackRequest = size_t{1} << 31;

@@ -61,10 +61,14 @@ GfxDeviceGLES20* CreateGLES20GfxDevice() {
   return new GfxDeviceGLES20();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20() : m_States(new StateCaches()) {
+GfxDeviceGLES20::GfxDeviceGLES20(int glslVersion, GLenum compareZero)
+    : m_States(new StateCaches()), m_GLSLVersion(glslVersion), m_CompareZero(compareZero) {
   m_World.SetIdentity();
   m_Projection.SetIdentity();
   m_WorldView.SetIdentity();
+}
+
+GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES20(200, GL_ALWAYS) {
   PrintfConsole("Creating OpenGLES2.0 graphics device\n");
   RegisterGpuProgramCreator(kGpuProgramGLES2, &CreateGlslGpuProgramGLES);
   OnCreate();
@@ -184,16 +188,20 @@ const BlendStateObject* GfxDeviceGLES20::CreateBlendState(const BlendStateDesc& 
   });
 }
 
+GLenum GfxDeviceGLES20::CompareFunctionToGL(int function) const {
+  return function == kCompareDisabled ? m_CompareZero : GLCompareFunction(function);
+}
+
 const DepthStateObject* GfxDeviceGLES20::CreateDepthState(const DepthStateDesc& desc) {
   return &m_States->depth.FindOrCreate(
-      desc, [](GLES2DepthState& state) { state.func = GLCompareFunction(state.desc.depthFunc); });
+      desc, [this](GLES2DepthState& state) { state.func = CompareFunctionToGL(state.desc.depthFunc); });
 }
 
 const StencilStateObject* GfxDeviceGLES20::CreateStencilState(const StencilStateDesc& desc) {
-  return &m_States->stencil.FindOrCreate(desc, [](GLES2StencilState& state) {
+  return &m_States->stencil.FindOrCreate(desc, [this](GLES2StencilState& state) {
     const StencilStateDesc& d = state.desc;
-    state.funcFront = GLCompareFunction(d.stencilFuncFront);
-    state.funcBack = GLCompareFunction(d.stencilFuncBack);
+    state.funcFront = CompareFunctionToGL(d.stencilFuncFront);
+    state.funcBack = CompareFunctionToGL(d.stencilFuncBack);
     state.failFront = Translate(kStencilOps, d.stencilFailOpFront);
     state.zFailFront = Translate(kStencilOps, d.stencilZFailOpFront);
     state.passFront = Translate(kStencilOps, d.stencilPassOpFront);
@@ -220,8 +228,7 @@ void GfxDeviceGLES20::ApplyBlendGLState(const GLES2BlendState& state, float alph
   bool blendingOff = state.blendingOff;
   GLenum factors[4] = {state.srcColor, state.dstColor, state.srcAlpha, state.dstAlpha};
   int mask = desc.renderTargetWriteMask;
-  GLES2RenderTargets& targets = GLES2RenderTargets::Get();
-  if (!targets.ActiveTargetHasColor()) {
+  if (!ActiveTargetHasColor()) {
     mask = 0;
   } else if (mask == 0 && caps.emulateZeroColorMask) {
     mask = 15;
@@ -229,7 +236,7 @@ void GfxDeviceGLES20::ApplyBlendGLState(const GLES2BlendState& state, float alph
     factors[0] = factors[2] = GL_ZERO;
     factors[1] = factors[3] = GL_ONE;
   } else if (mask != 0 && mask != 15 && !blendingOff && caps.forceFullColorMaskMSAA &&
-             targets.GetActiveColorSamples() > 1) {
+             ActiveColorSamples() > 1) {
     mask = 15;
   }
   if (mask != m_ColorMask) {
@@ -340,7 +347,7 @@ void GfxDeviceGLES20::SetRasterState(const RasterStateObject* state) {
 void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) {
   ApplyPendingRenderTarget();
   GLbitfield bits = 0;
-  if ((clearFlags & kClearColor) != 0 && GLES2RenderTargets::Get().ActiveTargetHasColor()) {
+  if ((clearFlags & kClearColor) != 0 && ActiveTargetHasColor()) {
     if (m_ColorMask != 15) gGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     m_ColorMask = 15;
     m_CurrentBlend = nullptr;
@@ -390,7 +397,19 @@ void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height) {
   m_Viewport[1] = y;
   m_Viewport[2] = width;
   m_Viewport[3] = height;
+  SendViewport();
+}
+
+void GfxDeviceGLES20::SendViewport() {
   GLES2RenderTargets::Get().SetViewport(m_Viewport);
+}
+
+bool GfxDeviceGLES20::ActiveTargetHasColor() const {
+  return GLES2RenderTargets::Get().ActiveTargetHasColor();
+}
+
+int GfxDeviceGLES20::ActiveColorSamples() const {
+  return GLES2RenderTargets::Get().GetActiveColorSamples();
 }
 
 void GfxDeviceGLES20::GetViewport(int out[4]) const {
@@ -404,6 +423,10 @@ void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height) {
   m_Scissor[1] = y;
   m_Scissor[2] = width;
   m_Scissor[3] = height;
+  SendScissor();
+}
+
+void GfxDeviceGLES20::SendScissor() {
   GLES2RenderTargets::Get().SetScissor(m_Scissor);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/FixedFunctionGLSL.h"
+#include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/UniformBufferSet.h"
 
 class DynamicGLES2VBO;
@@ -18,7 +19,11 @@ class StateObjectCache;
 // The OpenGL ES 2 device. It caches every GL state it sets and issues a GL call only when the value
 // changes; emulates the fixed-function pipeline with generated GLSL; draws through the buffers of
 // VBOGLES2.h and renders into the surfaces of RenderSurfaceGLES2.h.
-class GfxDeviceGLES20 final : public GfxThreadableDevice {
+//
+// The OpenGL ES 3 device derives from it: it shares the state caches, transforms, fixed-function state,
+// lights, fog, texture combiners and program binding, and replaces targets, textures, buffers, immediate
+// mode and frames. The protected hooks below are where the two differ inside shared bodies.
+class GfxDeviceGLES20 : public GfxThreadableDevice {
  public:
   static constexpr int kTextureUnitCount = 32;
 
@@ -162,6 +167,13 @@ class GfxDeviceGLES20 final : public GfxThreadableDevice {
   void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const void*, bool) override {}
   void UpdateSkinBonePoses(GPUSkinningInfo*, int, const Matrix4x4f*) override {}
 
+  // Makes the texture unit active through the device's cache.
+  void SetActiveTextureUnit(int unit) {
+    if (unit == m_ActiveTextureUnit) return;
+    gGL.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    m_ActiveTextureUnit = unit;
+  }
+
   // --- What the buffers tell the device before a draw ---
   void SetPrimitiveTypeForDraw(int primitiveType) { m_FF.primitiveType = primitiveType; }
   void SetVertexColorPresent(bool present) { m_FF.hasVertexColor = present ? 1 : 0; }
@@ -170,11 +182,25 @@ class GfxDeviceGLES20 final : public GfxThreadableDevice {
   static FFProgramCaches& GetFFCaches();
   const FFStateRecord& GetFFState() const { return m_FF; }
   const FFTextureUnit& GetTextureUnit(int unit) const { return m_Units[unit]; }
-  // Applies the pending render target (binding its framebuffer).
-  void ApplyPendingRenderTarget();
+  // Applies the pending render target (binding its framebuffer); the OpenGL ES 3 device binds at once.
+  virtual void ApplyPendingRenderTarget();
 
- private:
+ protected:
   struct StateCaches;
+  // For a derived device: the shared state only (no context work, no back buffer, no InvalidateState).
+  // glslVersion is the dialect of the generated fixed-function shaders; compareZero the GL function of
+  // CompareFunction 0.
+  GfxDeviceGLES20(int glslVersion, GLenum compareZero);
+
+  // Whether the current target has a colour attachment (blend masks, clears), and its sample count.
+  virtual bool ActiveTargetHasColor() const;
+  virtual int ActiveColorSamples() const;
+  // Sends the stored viewport or scissor rectangle.
+  virtual void SendViewport();
+  virtual void SendScissor();
+  virtual void ResetImmediateState();
+  GLenum CompareFunctionToGL(int function) const;
+
   struct ImmediateVertexData {
     float position[3];
     float normal[3];
@@ -183,10 +209,9 @@ class GfxDeviceGLES20 final : public GfxThreadableDevice {
   };
   static_assert(sizeof(ImmediateVertexData) == 124, "immediate vertices are 124 bytes");
 
-  void ResetImmediateState();
   void ApplyBlendGLState(const GLES2BlendState& state, float alphaRef);
   void SetFrontFaceFlags(bool mirrored, bool user);
-  void ApplyPerObjectMatrices(const BuiltinShaderParamIndices& indices);
+  void ApplyPerObjectMatrices(const BuiltinShaderParamIndices& indices, const GpuParamTable& params);
   void ApplyMaterialProperties();
   void UpdateTexGenMasks(int unit);
   void FinishBeforeUploadOnce(GfxTextureId texture);
@@ -194,6 +219,8 @@ class GfxDeviceGLES20 final : public GfxThreadableDevice {
   void MakeFramebufferNames(int count);
 
   StateCaches* m_States;
+  int m_GLSLVersion = 200;
+  GLenum m_CompareZero = GL_ALWAYS;
   // Transforms: W as set, P as set, the cached world-view and which of them changed.
   Matrix4x4f m_World, m_Projection, m_WorldView;
   uint32_t m_TransformDirty = 7;

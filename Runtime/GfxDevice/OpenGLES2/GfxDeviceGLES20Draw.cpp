@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Kernels/MatrixKernels.h"
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/GfxDevice/GpuParamTable.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
@@ -15,8 +16,6 @@
 namespace {
 
 enum TransformDirty : uint32_t { kWorldDirty = 1, kViewDirty = 2, kProjectionDirty = 4 };
-
-constexpr int kGLSLVersionGLES2 = 200;
 
 void Copy4(float* destination, const float* source) {
   std::copy(source, source + 4, destination);
@@ -200,11 +199,11 @@ void GfxDeviceGLES20::BeforeDrawCall(bool) {
   values.SetVectorParam(kShaderVecAlphaTestReference,
                         Vector4f(m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef));
 
-  const BuiltinShaderParamIndices* indices = nullptr;
+  const GpuParamTable* params = nullptr;
   if (m_Program != nullptr && m_ProgramParams != nullptr) {
     m_ProgramVariant =
         m_Program->Apply(*m_ProgramParams, m_ProgramValues.empty() ? nullptr : m_ProgramValues.data());
-    indices = &m_ProgramParams->GetBuiltinParams();
+    params = m_ProgramParams;
   } else {
     values.SetVectorParam(kShaderVecFFColor, ToVector(m_CurrentColor));
     for (int unit = 0; unit < m_FF.textureUnitCount; ++unit)
@@ -212,18 +211,33 @@ void GfxDeviceGLES20::BeforeDrawCall(bool) {
     FFProgramKey key;
     BuildFixedFunctionKey(m_FF, m_Units, std::max(m_FogParams.mode, 0), GetDeviceCaps().hasAlphaTestQCOM,
                           key);
-    FFProgram& program = GetFFCaches().FindOrCreate(key, kGLSLVersionGLES2);
+    FFProgram& program = GetFFCaches().FindOrCreate(key, m_GLSLVersion);
     program.Apply(values, &m_UniformBuffers);
-    indices = &program.GetParams().GetBuiltinParams();
+    params = &program.GetParams();
   }
-  ApplyPerObjectMatrices(*indices);
+  ApplyPerObjectMatrices(params->GetBuiltinParams(), *params);
   ApplyMaterialProperties();
+  if (GetDeviceCaps().useUniformBlocks) m_UniformBuffers.Update();
 }
 
-void GfxDeviceGLES20::ApplyPerObjectMatrices(const BuiltinShaderParamIndices& indices) {
+void GfxDeviceGLES20::ApplyPerObjectMatrices(const BuiltinShaderParamIndices& indices,
+                                             const GpuParamTable& params) {
+  // A matrix inside a uniform block is written into the block's buffer at its offset (its "location");
+  // the buffers go out together after the draw setup.
+  const auto writeToBlock = [&](int blockIndex, int offset, const float* data, int bytes) {
+    const std::vector<GpuParamTable::UniformBlock>& blocks = params.GetUniformBlocks();
+    if (blockIndex < 0 || static_cast<size_t>(blockIndex) >= blocks.size()) return;
+    const GpuParamTable::UniformBlock& block = blocks[static_cast<size_t>(blockIndex)];
+    const int entry = m_UniformBuffers.SetBinding(block.nameId, block.binding, block.size);
+    if (entry >= 0) m_UniformBuffers.SetData(entry, offset, data, bytes);
+  };
   const auto upload = [&](int index, const Matrix4x4f& matrix) {
-    if (indices.HasMatrix(index))
-      gGL.UniformMatrix4fv(indices.matrices[index].location, 1, GL_FALSE, matrix.m_Data);
+    if (!indices.HasMatrix(index)) return;
+    const BuiltinShaderParamIndices::MatrixParam& entry = indices.matrices[index];
+    if (entry.bufferIndex >= 0)
+      writeToBlock(entry.bufferIndex, entry.location, matrix.m_Data, sizeof(matrix.m_Data));
+    else
+      gGL.UniformMatrix4fv(entry.location, 1, GL_FALSE, matrix.m_Data);
   };
   const float scale = m_BuiltinParamValues.GetInstanceVectorParam(kShaderInstanceVecScale).w;
   const bool uniformScale = m_NormalizationMode == kUniformScaleTransform;
@@ -255,7 +269,11 @@ void GfxDeviceGLES20::ApplyPerObjectMatrices(const BuiltinShaderParamIndices& in
     const Matrix4x4f normal = uniformScale ? ScaleRotation(worldView, scale) : worldView;
     const float cut[9] = {normal[0], normal[1], normal[2], normal[4], normal[5],
                           normal[6], normal[8], normal[9], normal[10]};
-    gGL.UniformMatrix3fv(indices.matrices[kShaderInstanceMatNormalMatrix].location, 1, GL_FALSE, cut);
+    const BuiltinShaderParamIndices::MatrixParam& entry = indices.matrices[kShaderInstanceMatNormalMatrix];
+    if (entry.bufferIndex >= 0)
+      writeToBlock(entry.bufferIndex, entry.location, cut, sizeof(cut));
+    else
+      gGL.UniformMatrix3fv(entry.location, 1, GL_FALSE, cut);
   }
   if (indices.HasVector(kShaderInstanceVecScale)) {
     // The per-object vector goes straight to its location; it changes with every object.

@@ -66,17 +66,25 @@ int LocationOfInput(int input) {
   return -1;
 }
 
+// The array buffer last bound while pointing the attributes of one draw (-1: not yet).
+int64_t g_AttributeBuffer = -1;
+
 void PointAttribute(int location, const VertexAttributeSource& source, bool normalized, uint32_t& enabled) {
   if ((g_EnabledAttributes & (1u << location)) == 0)
     gGL.EnableVertexAttribArray(static_cast<GLuint>(location));
   enabled |= 1u << location;
+  if (source.bindsBuffer && g_AttributeBuffer != static_cast<int64_t>(source.buffer)) {
+    gGL.BindBuffer(GL_ARRAY_BUFFER, source.buffer);
+    g_AttributeBuffer = source.buffer;
+  }
   gGL.VertexAttribPointer(static_cast<GLuint>(location), source.components, source.type,
                           normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(source.stride),
                           source.pointer);
 }
 
-// The GL type of a mesh channel; false (reported) for a format OpenGL ES cannot take.
-bool ChannelType(const ChannelInfo& channel, GLenum& type, int& components) {
+}  // namespace
+
+bool GLChannelType(const ChannelInfo& channel, GLenum& type, int& components) {
   components = channel.dimension;
   switch (channel.format) {
     case kChannelFormatFloat:
@@ -97,7 +105,6 @@ bool ChannelType(const ChannelInfo& channel, GLenum& type, int& components) {
   return false;
 }
 
-// Whether the bindings read a channel that the source supplies, i.e. the colour input is fed.
 bool FeedsColor(const VertexChannelBindings& bindings,
                 const VertexAttributeSource channels[kMeshChannelCount]) {
   constexpr int kColorInput = 2;
@@ -105,11 +112,10 @@ bool FeedsColor(const VertexChannelBindings& bindings,
   return bindings.IsTargetBound(kColorInput) && source < kMeshChannelCount && channels[source].present;
 }
 
-}  // namespace
-
 void SetupVertexAttributes(const VertexChannelBindings& bindings,
                            const VertexAttributeSource channels[kMeshChannelCount]) {
   uint32_t enabled = 0;
+  g_AttributeBuffer = -1;
   for (int input = 1; input < VertexChannelBindings::kTargetCount; ++input) {
     const int location = LocationOfInput(input);
     if (location < 0 || !bindings.IsTargetBound(input)) continue;
@@ -129,6 +135,20 @@ void SetupVertexAttributes(const VertexChannelBindings& bindings,
         PointAttribute(location, channels[kMeshChannelNormal], false, enabled);
     }
   }
+  for (int location = 0; location < kMaxAttributes; ++location)
+    if ((g_EnabledAttributes & ~enabled & (1u << location)) != 0)
+      gGL.DisableVertexAttribArray(static_cast<GLuint>(location));
+  g_EnabledAttributes = enabled;
+}
+
+void SetupVertexAttributesByLocation(const VertexAttributeSource* sources, int count) {
+  uint32_t enabled = 0;
+  g_AttributeBuffer = -1;
+  count = std::min(count, kMaxAttributes);
+  for (int location = 0; location < count; ++location)
+    if (sources[location].present)
+      PointAttribute(location, sources[location], location == 1 || IsByteType(sources[location].type),
+                     enabled);
   for (int location = 0; location < kMaxAttributes; ++location)
     if ((g_EnabledAttributes & ~enabled & (1u << location)) != 0)
       gGL.DisableVertexAttribArray(static_cast<GLuint>(location));
@@ -274,7 +294,7 @@ void GLES2VBO::Draw(const VertexChannelBindings& channels, GLuint indexBuffer, c
     const ChannelInfo& info = GetChannel(channel);
     VertexAttributeSource& source = sources[channel];
     if (!info.IsValid() || (GetCopiedStream(info.stream).channelMask & (1u << channel)) == 0 ||
-        !ChannelType(info, source.type, source.components))
+        !GLChannelType(info, source.type, source.components))
       continue;
     source.present = true;
     source.stride = strides[channel];

@@ -7,14 +7,24 @@
 #include "Runtime/GfxDevice/VBO.h"
 
 // Where one mesh channel's vertex data comes from for a draw: a pointer (or an offset into the bound
-// buffer), the stride, the component count, the GL type; absent channels are left out.
+// buffer), the stride, the component count, the GL type; absent channels are left out. A source with
+// bindsBuffer names its own array buffer (0: client memory), bound only when it differs from the last one
+// bound for the draw; without it the caller's bound buffer serves.
 struct VertexAttributeSource {
   const uint8_t* pointer = nullptr;
   uint32_t stride = 0;
   int components = 0;
   GLenum type = GL_FLOAT;
   bool present = false;
+  bool bindsBuffer = false;
+  GLuint buffer = 0;
 };
+
+// The GL type and component count of a mesh channel; false (reported) for a format OpenGL ES cannot take.
+bool GLChannelType(const ChannelInfo& channel, GLenum& type, int& components);
+// Whether the bindings feed the colour input from a channel the sources supply.
+bool FeedsColor(const VertexChannelBindings& bindings,
+                const VertexAttributeSource channels[kMeshChannelCount]);
 
 // Points the shader inputs the bindings name at their channels (location 0 position, 1 colour, 2 normal,
 // 3-10 texture coordinates and tangent) and, when no GPU program is bound, the texture units whose
@@ -22,6 +32,9 @@ struct VertexAttributeSource {
 // through one process-wide mask.
 void SetupVertexAttributes(const VertexChannelBindings& bindings,
                            const VertexAttributeSource channels[kMeshChannelCount]);
+// Points attribute locations 0..count-1 straight at the sources (absent ones disabled), through the same
+// process-wide mask: immediate mode feeds every location itself.
+void SetupVertexAttributesByLocation(const VertexAttributeSource* sources, int count);
 void DisableAllVertexAttribArrays();
 
 // The OpenGL ES 2 mesh buffer: vertex data in one GL buffer (three in rotation when a stream is rewritten

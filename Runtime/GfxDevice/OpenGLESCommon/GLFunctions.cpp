@@ -81,3 +81,35 @@ void ResolveGLESExtensionFunctions() {
   gGL.ResolveMultisampleFramebufferAPPLE = nullptr;
   gGL.FramebufferTexture2DMultisample = nullptr;
 }
+
+bool ResolveGLES3CoreFunctions() {
+  bool complete = true;
+#define ORVEX_GL_RESOLVE_ES3(type, name) \
+  Resolve(gGL.name, "gl" #name);         \
+  complete = complete && gGL.name != nullptr;
+  ORVEX_GL_ES3_FUNCTIONS(ORVEX_GL_RESOLVE_ES3)
+  ORVEX_GL_RESOLVE_ES3(, GenQueries)
+  ORVEX_GL_RESOLVE_ES3(, DeleteQueries)
+  ORVEX_GL_RESOLVE_ES3(, BeginQuery)
+  ORVEX_GL_RESOLVE_ES3(, EndQuery)
+  ORVEX_GL_RESOLVE_ES3(, GetQueryObjectuiv)
+  ORVEX_GL_RESOLVE_ES3(, GetProgramBinary)
+  ORVEX_GL_RESOLVE_ES3(, ProgramBinary)
+  ORVEX_GL_RESOLVE_ES3(, GetActiveUniformBlockiv)
+  ORVEX_GL_RESOLVE_ES3(, GetActiveUniformBlockName)
+  ORVEX_GL_RESOLVE_ES3(, UniformBlockBinding)
+  ORVEX_GL_RESOLVE_ES3(, GetActiveUniformsiv)
+  ORVEX_GL_RESOLVE_ES3(, BindBufferBase)
+  ORVEX_GL_RESOLVE_ES3(, MapBufferRange)
+  ORVEX_GL_RESOLVE_ES3(, UnmapBuffer)
+  ORVEX_GL_RESOLVE_ES3(, FlushMappedBufferRange)
+  ORVEX_GL_RESOLVE_ES3(, RenderbufferStorageMultisample)
+  ORVEX_GL_RESOLVE_ES3(, DrawBuffers)
+#undef ORVEX_GL_RESOLVE_ES3
+  // Not looked up on OpenGL ES 3: discards go through InvalidateFramebuffer, resolves through blits.
+  gGL.DiscardFramebuffer = nullptr;
+  gGL.MapBuffer = nullptr;
+  gGL.ResolveMultisampleFramebufferAPPLE = nullptr;
+  gGL.FramebufferTexture2DMultisample = nullptr;
+  return complete;
+}

@@ -130,10 +130,31 @@
   X(PFNGLMAPBUFFEROESPROC, MapBuffer)                                                \
   X(PFNGLDRAWBUFFERSNVPROC, DrawBuffers)
 
+// Core OpenGL ES 3 entry points (null on an OpenGL ES 2 device), resolved by ResolveGLES3CoreFunctions.
+#define ORVEX_GL_ES3_FUNCTIONS(X)                                  \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                     \
+  X(PFNGLREADBUFFERPROC, ReadBuffer)                               \
+  X(PFNGLINVALIDATEFRAMEBUFFERPROC, InvalidateFramebuffer)         \
+  X(PFNGLTEXIMAGE3DPROC, TexImage3D)                               \
+  X(PFNGLCOMPRESSEDTEXSUBIMAGE2DPROC, CompressedTexSubImage2D)     \
+  X(PFNGLBEGINTRANSFORMFEEDBACKPROC, BeginTransformFeedback)       \
+  X(PFNGLENDTRANSFORMFEEDBACKPROC, EndTransformFeedback)           \
+  X(PFNGLTRANSFORMFEEDBACKVARYINGSPROC, TransformFeedbackVaryings) \
+  X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)           \
+  X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                     \
+  X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                     \
+  X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)               \
+  X(PFNGLVERTEXATTRIBIPOINTERPROC, VertexAttribIPointer)           \
+  X(PFNGLGENTRANSFORMFEEDBACKSPROC, GenTransformFeedbacks)         \
+  X(PFNGLBINDTRANSFORMFEEDBACKPROC, BindTransformFeedback)         \
+  X(PFNGLDELETETRANSFORMFEEDBACKSPROC, DeleteTransformFeedbacks)   \
+  X(PFNGLFLUSHPROC, Flush)
+
 struct GLFunctions {
 #define ORVEX_GL_DECLARE_ENTRY(type, name) type name = nullptr;
   ORVEX_GL_CORE_FUNCTIONS(ORVEX_GL_DECLARE_ENTRY)
   ORVEX_GL_OPTIONAL_FUNCTIONS(ORVEX_GL_DECLARE_ENTRY)
+  ORVEX_GL_ES3_FUNCTIONS(ORVEX_GL_DECLARE_ENTRY)
 #undef ORVEX_GL_DECLARE_ENTRY
 };
 
@@ -154,3 +175,8 @@ bool ResolveGLCoreFunctions();
 // Resolves the optional extension entry points by their names and name variants, and clears the three
 // multisampling entries (multisample detection fills them).
 void ResolveGLESExtensionFunctions();
+// The core OpenGL ES 3 functions of ORVEX_GL_ES3_FUNCTIONS, and the core versions of the query, program
+// binary, uniform block, buffer mapping, multisample storage and draw-buffer functions in the slots of
+// their extension forms, so code shared with the OpenGL ES 2 device finds them there. False when a core
+// function is missing.
+bool ResolveGLES3CoreFunctions();

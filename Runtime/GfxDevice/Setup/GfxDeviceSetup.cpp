@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/OpenGLES3/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/OpenGLES3/RenderSurfaceGLES30.h"
 #include "Runtime/Platform/SystemInfo.h"
 
 namespace {
@@ -43,6 +45,8 @@ int ComputeGfxDeviceCreationFlags(RendererKind renderer, int request, int proces
 
 GfxDevice* CreateRealGfxDevice(RendererKind renderer, bool) {
   if (renderer == kRendererGLES20) return CreateGLES20GfxDevice();
+  if (renderer == kRendererGLES30) return CreateGLES30GfxDevice();
+  // Metal: no Metal device on this platform.
   return nullptr;
 }
 
@@ -69,6 +73,9 @@ bool InitializeGfxDevice() {
       ComputeGfxDeviceCreationFlags(renderer, GetGfxThreadingRequest(), processors, IsInteractiveRun());
   GfxDevice* device = CreateClientGfxDevice(renderer, flags);
   SetGfxDevice(device);
+  // The headless display's buffers are the context's own framebuffer; the display layer enters them as the
+  // device's default framebuffer once the device is current.
+  if (device != nullptr && renderer == kRendererGLES30) InstallContextFramebufferGLES30();
   UpdateImageEffectSupport(GetDeviceCaps());
   return device != nullptr;
 }

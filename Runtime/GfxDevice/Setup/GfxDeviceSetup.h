@@ -23,7 +23,7 @@ RendererKind RendererForRenderingApi(int api);
 int ComputeGfxDeviceCreationFlags(RendererKind renderer, int request, int processors, bool interactive);
 // The client-creation entry: with the direct bit it only creates the real device.
 GfxDevice* CreateClientGfxDevice(RendererKind renderer, int flags);
-// 8 the OpenGL ES 2 device; every other kind (OpenGL ES 3 and Metal are not built on this platform yet) null.
+// 8 the OpenGL ES 2 device, 11 the OpenGL ES 3 device; 16 finds no Metal device on this platform: null.
 GfxDevice* CreateRealGfxDevice(RendererKind renderer, bool forceRef);
 
 void SetGfxThreadingRequest(int request);

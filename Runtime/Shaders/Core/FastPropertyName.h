@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A shader property, built-in parameter or texture slot, addressed by a small integer instead of its name.
 // A process-wide registry gives each distinct name one id the first time it is seen. The top two bits of
@@ -43,6 +45,17 @@ struct FastPropertyName {
   static int InitFromHash(uint32_t hash);
   // Frees the registry at shutdown. The ordinary-id counter keeps its value, so ids are never reissued.
   static void Cleanup();
+
+  // Files hold the name's text, never the id: reading registers the name.
+  static const char* GetTypeString() { return "FastPropertyName"; }
+  static constexpr size_t kMinimumBinarySize = 4;
+  template <class TransferFunction>
+  void Transfer(TransferFunction& transfer) {
+    std::string name;
+    if constexpr (TransferFunction::IsWriting()) name = GetName();
+    transfer.Transfer(name, "name");
+    if constexpr (TransferFunction::IsReading()) Init(name.c_str());
+  }
 
   friend bool operator==(FastPropertyName a, FastPropertyName b) { return a.index == b.index; }
   friend bool operator<(FastPropertyName a, FastPropertyName b) { return a.index < b.index; }

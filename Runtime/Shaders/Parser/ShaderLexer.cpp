@@ -21,8 +21,7 @@ ScratchStrings::ScratchStrings()
 ScratchStrings::~ScratchStrings() = default;
 
 char* ScratchStrings::Copy(const char* text, size_t length) {
-  // Word alignment: the allocator keeps 32-bit bookkeeping words right below each block.
-  auto* copy = static_cast<char*>(m_Allocator->Allocate(length + 1, 4));
+  auto* copy = static_cast<char*>(m_Allocator->Allocate(length + 1, 1));
   if (copy == nullptr) {
     // The lexer has no way to go on without its token texts.
     std::fputs("Shader lexer: out of memory\n", stderr);

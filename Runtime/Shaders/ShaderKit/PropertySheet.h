@@ -69,6 +69,10 @@ class PropertySheet {
   const float* GetVector(int nameId) const;
   // Whether any kind of value is stored under the name (the colour names are not consulted).
   bool HasProperty(int nameId) const;
+  // Every stored value by kind, in id order.
+  const std::map<int, float>& GetFloats() const { return m_FloatValues; }
+  const std::map<int, std::array<float, 4>>& GetVectors() const { return m_VectorValues; }
+  const std::map<int, TexEnv>& GetTexEnvs() const { return m_TexEnvs; }
   // Bytes the sheet reports for a material's memory use.
   int GetMemoryUsage() const;
 

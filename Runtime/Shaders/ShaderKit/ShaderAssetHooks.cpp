@@ -15,4 +15,8 @@ const ShaderAssetHooks& GetShaderAssetHooks() {
   return g_Hooks;
 }
 
+void ReloadAllShaders() {
+  if (g_Hooks.reloadAllShaders != nullptr) g_Hooks.reloadAllShaders();
+}
+
 }  // namespace ShaderKit

@@ -15,10 +15,14 @@ struct ShaderAssetHooks {
   // A shader whose pass found no usable program for the keywords, to run on the error shader from the
   // next frame on.
   void (*queueForDemotion)(Shader* shader) = nullptr;
+  // Every shader asset drops its runtime shader and is parsed again (after the device lost its context).
+  void (*reloadAllShaders)() = nullptr;
 };
 
 void SetShaderAssetHooks(const ShaderAssetHooks& hooks);
 const ShaderAssetHooks& GetShaderAssetHooks();
+// Through the hook: nothing to reload before the shader assets start.
+void ReloadAllShaders();
 
 // Finds a shader by name for the runtime build (fallbacks, used passes, dependencies); the shader asset's
 // lookup records what it finds in its dependency list. The runtime shader may be null (a shader in the

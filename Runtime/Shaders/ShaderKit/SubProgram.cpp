@@ -1,7 +1,5 @@
 #include "Runtime/Shaders/ShaderKit/SubProgram.h"
 
-#include <atomic>
-
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuParamTable.h"
 
@@ -26,17 +24,3 @@ void SubProgram::SetParams(int fogMode, GpuParamTable* params) {
 }
 
 }  // namespace ShaderKit
-
-namespace {
-
-std::atomic<int> g_ShaderReloads{0};
-
-}  // namespace
-
-void Shader::ReloadAllShaders() {
-  g_ShaderReloads.fetch_add(1, std::memory_order_relaxed);
-}
-
-int Shader::GetReloadAllShadersCount() {
-  return g_ShaderReloads.load(std::memory_order_relaxed);
-}

@@ -41,11 +41,3 @@ class SubProgram {
 };
 
 }  // namespace ShaderKit
-
-// Shader objects as the device layer asks for them (least form until shaders are written).
-class Shader {
- public:
-  // Every shader is unloaded and parsed again, rebuilding its GPU programs.
-  static void ReloadAllShaders();
-  static int GetReloadAllShadersCount();
-};

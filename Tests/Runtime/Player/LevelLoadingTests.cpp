@@ -89,7 +89,7 @@ TEST(LevelLoadingTest, LoadingALevelReplacesTheSceneAndTellsEveryone) {
 TEST(LevelLoadingTest, KeptObjectsSurviveWithWhatTheyReference) {
   Orvex::GameObject& keeper = CreateGameObject("Keeper", {"Transform", "MeshFilter", "MeshRenderer"});
   Object* material = Object::Produce(ClassID::Material, 0, kMemBaseObject, kCreateObjectDefault);
-  keeper.QueryComponent<Renderer>()->SetMaterialAt(0, static_cast<Orvex::Material*>(material));
+  keeper.QueryComponent<Renderer>()->SetMaterialAt(0, material);
   const int materialID = material->GetInstanceID();
   Orvex::GameObject& hidden = CreateGameObject("Hidden", {"Transform"});
   hidden.SetHideFlags(kHideFlagDontSave);

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Scripting/AssemblyManager.h"
+#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Tests/Runtime/Objects/GameObjectTestSupport.h"
 #include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
@@ -30,8 +31,8 @@ TEST(AssemblyManagerClass, TheRealClassIsProducedByItsID) {
 
 TEST(AssemblyManagerClass, ScriptsAndAssemblyNamesRoundTripAndDuplicatesCollapse) {
   ProducedManager source;
-  source.manager->AddScript(-20);
-  source.manager->AddScript(-10);
+  source.manager->RegisterScript(PPtr<ScriptAsset>::FromInstanceID(-20));
+  source.manager->RegisterScript(PPtr<ScriptAsset>::FromInstanceID(-10));
   source.manager->SetAssemblyNames({"OrvexEngine.dll", "", "Assembly-CSharp.dll"});
   const std::vector<uint8_t> bytes = WriteObjectBytes(*source.manager);
   // count 2, then (instance ID, 0) pairs in ID order, then the names.

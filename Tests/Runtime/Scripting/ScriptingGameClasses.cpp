@@ -125,6 +125,41 @@ ZEMRA_REFLECT(Chain, "", "Chain") {
   ZEMRA_METHOD(Inner);
 }
 
+zemra::Iterator CoStarter::Start() {
+  co_yield nullptr;
+}
+
+ZEMRA_REFLECT(CoStarter, "", "CoStarter") {
+  ZEMRA_METHOD(Start);
+  ZEMRA_METHOD(Update);
+}
+
+ZEMRA_REFLECT(PlainStarter, "", "PlainStarter") {
+  ZEMRA_METHOD(Start);
+  ZEMRA_METHOD(Update);
+}
+
+ZEMRA_REFLECT(DerivedStarter, "", "DerivedStarter") {
+  ZEMRA_METHOD(Update);
+}
+
+zemra::Iterator Misfit::Update() {
+  co_yield nullptr;
+}
+
+// The overload with a parameter comes first, so it is the OnGUI the engine sees.
+ZEMRA_REFLECT(Misfit, "", "Misfit") {
+  ZEMRA_METHOD(Update);
+  ZEMRA_METHOD(Awake);
+  r.Method("OnGUI", &Misfit::OnGUI);
+  r.Method("OnGUI", &Misfit::OnGUIPlain);
+  ZEMRA_METHOD(OnTransformParentChanged);
+  ZEMRA_METHOD(OnBecameVisible);
+  ZEMRA_METHOD(OnJointBreak);
+}
+
+ZEMRA_REFLECT(AbstractScript, "", "AbstractScript") {}
+
 ZEMRA_REFLECT(TrackedState, "", "TrackedState") {
   ZEMRA_FIELD(native);
 }
@@ -139,6 +174,11 @@ void RegisterGameAssembly(zemra::Image& image) {
   image.Add<Worker>();
   image.Add<Listener>();
   image.Add<Chain>();
+  image.Add<CoStarter>();
+  image.Add<PlainStarter>();
+  image.Add<DerivedStarter>();
+  image.Add<Misfit>();
+  image.Add<AbstractScript>();
 }
 
 }  // namespace bridgetest

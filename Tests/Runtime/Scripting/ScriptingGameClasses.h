@@ -98,6 +98,51 @@ class Chain : public ScriptBehaviour {
   void Inner(bool raise);
 };
 
+// Classes for the script class cache: their methods only matter by name and signature.
+class CoStarter : public ScriptBehaviour {
+  ZEMRA_CLASS(CoStarter, ScriptBehaviour)
+
+ public:
+  zemra::Iterator Start();
+  void Update() {}
+};
+
+class PlainStarter : public ScriptBehaviour {
+  ZEMRA_CLASS(PlainStarter, ScriptBehaviour)
+
+ public:
+  void Start() {}
+  void Update() {}
+};
+
+class DerivedStarter : public PlainStarter {
+  ZEMRA_CLASS(DerivedStarter, PlainStarter)
+
+ public:
+  void Update() {}
+};
+
+// Every method has a signature the engine refuses.
+class Misfit : public ScriptBehaviour {
+  ZEMRA_CLASS(Misfit, ScriptBehaviour)
+
+ public:
+  zemra::Iterator Update();
+  void Awake(int32_t /*unused*/) {}
+  void OnGUI(int32_t /*unused*/) {}
+  void OnGUIPlain() {}
+  void OnTransformParentChanged(int32_t /*unused*/) {}
+  void OnBecameVisible(int32_t /*a*/, int32_t /*b*/) {}
+  void OnJointBreak(bool /*unused*/) {}
+};
+
+class AbstractScript : public ScriptBehaviour {
+  ZEMRA_CLASS(AbstractScript, ScriptBehaviour)
+
+ public:
+  virtual void Pure() = 0;
+};
+
 // What the listeners heard, in order ("first OnHit 3").
 std::vector<std::string>& HeardMessages();
 void (*&RelayHook())(const std::string& text);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Benchmarks/Runtime/Shaders/PassStateOnDevice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Parser/ParseTree.h"
@@ -93,31 +94,11 @@ void BM_ApplyCachedPass(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyCachedPass);
 
-// The same state set on the device by hand: state objects made once, then the calls a pass makes.
+// The same state set on the device by hand.
 void BM_SetTheSameStateOnTheDevice(benchmark::State& state) {
-  GfxDevice& device = GetGfxDevice();
-  BlendStateDesc blendDesc;
-  blendDesc.srcBlend = kBlendSrcAlpha;
-  blendDesc.dstBlend = kBlendOneMinusSrcAlpha;
-  DepthStateDesc depthDesc;
-  depthDesc.depthWrite = false;
-  RasterStateDesc rasterDesc;
-  rasterDesc.cullMode = kCullOff;
-  const BlendStateObject* blend = device.CreateBlendState(blendDesc);
-  const DepthStateObject* depth = device.CreateDepthState(depthDesc);
-  const RasterStateObject* raster = device.CreateRasterState(rasterDesc);
-  const StencilStateObject* stencil = device.CreateStencilState(StencilStateDesc());
-  const float color[4] = {1, 1, 1, 1};
-  for (auto _ : state) {
-    device.DisableFog();
-    device.SetFFLighting(false, false, 0);
-    device.SetColor(color);
-    device.SetBlendState(blend, 0.0f);
-    device.SetDepthState(depth);
-    device.SetRasterState(raster);
-    device.SetStencilState(stencil, 0);
-    benchmark::ClobberMemory();
-  }
+  PassStateOnDevice direct(GetGfxDevice());
+  for (auto _ : state)
+    direct.Apply();
 }
 BENCHMARK(BM_SetTheSameStateOnTheDevice);
 

@@ -69,6 +69,19 @@ TEST(StackAllocator, AlignedAllocationsCarryAWholeAlignmentOfHeader) {
   stack.Deallocate(aligned);
 }
 
+TEST(StackAllocator, ByteAlignedRequestsKeepTheHeaderWordsAligned) {
+  StackAllocator stack(kBlockSize, "ALLOC_TEMP_THREAD");
+  void* odd = stack.Allocate(3, 1);
+  void* next = stack.Allocate(5, 1);  // would start right after the 3 bytes if the header were ignored
+  EXPECT_TRUE(IsAligned(odd, 4));
+  EXPECT_TRUE(IsAligned(next, 4));
+  EXPECT_EQ(3u, stack.GetPtrSize(odd));
+  EXPECT_EQ(5u, stack.GetPtrSize(next));
+  stack.Deallocate(next);
+  stack.Deallocate(odd);
+  EXPECT_TRUE(stack.IsEmpty());
+}
+
 TEST(StackAllocator, RequestsThatDoNotFitGoToTheOverflowLabel) {
   StackAllocator stack(kBlockSize, "ALLOC_TEMP_THREAD");
   void* inside = stack.Allocate(100, 16);

@@ -1,0 +1,160 @@
+#include "Platform/Metal/MetalRecording.h"
+
+#include <cstring>
+
+namespace mtl {
+
+std::shared_ptr<Function> Library::NewFunctionWithName(const std::string& name) const {
+  if (name.empty() || m_Source.find(name) == std::string::npos) return nullptr;
+  return std::make_shared<Function>(Function{name});
+}
+
+int CommandEncoder::Count(const std::string& name) const {
+  int count = 0;
+  for (const RecordedCommand& command : m_Commands)
+    count += command.name == name ? 1 : 0;
+  return count;
+}
+
+void CommandEncoder::Record(std::string name, std::vector<double> args, const void* object) {
+  if (m_Ended) return;
+  m_Commands.push_back({std::move(name), std::move(args), object});
+}
+
+void RenderCommandEncoder::SetRenderPipelineState(const std::shared_ptr<RenderPipelineState>& state) {
+  if (HasEnded()) return;
+  pipelineState = state;
+  Record("setRenderPipelineState", {}, state.get());
+}
+
+void RenderCommandEncoder::SetDepthStencilState(const std::shared_ptr<DepthStencilState>& state) {
+  if (HasEnded()) return;
+  depthStencilState = state;
+  Record("setDepthStencilState", {}, state.get());
+}
+
+void RenderCommandEncoder::SetStencilReferenceValue(uint32_t value) {
+  Record("setStencilReferenceValue", {static_cast<double>(value)});
+}
+
+void RenderCommandEncoder::SetViewport(double x, double y, double width, double height, double znear,
+                                       double zfar) {
+  Record("setViewport", {x, y, width, height, znear, zfar});
+}
+
+void RenderCommandEncoder::SetScissorRect(int x, int y, int width, int height) {
+  Record("setScissorRect", {double(x), double(y), double(width), double(height)});
+}
+
+void RenderCommandEncoder::SetCullMode(CullMode mode) {
+  Record("setCullMode", {static_cast<double>(mode)});
+}
+
+void RenderCommandEncoder::SetFrontFacingWinding(Winding winding) {
+  Record("setFrontFacingWinding", {static_cast<double>(winding)});
+}
+
+void RenderCommandEncoder::SetDepthBias(float bias, float slopeScale, float clamp) {
+  Record("setDepthBias", {bias, slopeScale, clamp});
+}
+
+void RenderCommandEncoder::SetTriangleFillMode(TriangleFillMode mode) {
+  Record("setTriangleFillMode", {static_cast<double>(mode)});
+}
+
+void RenderCommandEncoder::SetVertexBuffer(const std::shared_ptr<Buffer>& buffer, size_t offset, int index) {
+  Record("setVertexBuffer", {static_cast<double>(offset), static_cast<double>(index)}, buffer.get());
+}
+
+void RenderCommandEncoder::SetFragmentBuffer(const std::shared_ptr<Buffer>& buffer, size_t offset,
+                                             int index) {
+  Record("setFragmentBuffer", {static_cast<double>(offset), static_cast<double>(index)}, buffer.get());
+}
+
+void RenderCommandEncoder::DrawPrimitives(int primitiveType, int vertexStart, int vertexCount) {
+  Record("drawPrimitives", {double(primitiveType), double(vertexStart), double(vertexCount)});
+}
+
+void RenderCommandEncoder::DrawIndexedPrimitives(int primitiveType, int indexCount, int indexType,
+                                                 const std::shared_ptr<Buffer>& indexBuffer,
+                                                 size_t indexBufferOffset) {
+  Record(
+      "drawIndexedPrimitives",
+      {double(primitiveType), double(indexCount), double(indexType), static_cast<double>(indexBufferOffset)},
+      indexBuffer.get());
+}
+
+void BlitCommandEncoder::GenerateMipmapsForTexture(const std::shared_ptr<Texture>& texture) {
+  Record("generateMipmapsForTexture", {}, texture.get());
+}
+
+std::shared_ptr<RenderCommandEncoder> CommandBuffer::RenderCommandEncoderWithDescriptor(
+    const RenderPassDescriptor& pass) {
+  m_RenderEncoders.push_back(std::make_shared<RenderCommandEncoder>(pass));
+  return m_RenderEncoders.back();
+}
+
+std::shared_ptr<BlitCommandEncoder> CommandBuffer::NewBlitCommandEncoder() {
+  m_BlitEncoders.push_back(std::make_shared<mtl::BlitCommandEncoder>());
+  return m_BlitEncoders.back();
+}
+
+void CommandBuffer::FireCompletedHandlers() {
+  // Handlers may add handlers; each runs once.
+  std::vector<Handler> handlers;
+  handlers.swap(m_Handlers);
+  for (Handler& handler : handlers)
+    handler(*this);
+}
+
+std::shared_ptr<CommandBuffer> CommandQueue::NewCommandBuffer() {
+  m_Buffers.push_back(std::make_shared<mtl::CommandBuffer>());
+  return m_Buffers.back();
+}
+
+std::shared_ptr<Buffer> Device::NewBuffer(const void* bytes, size_t length) const {
+  auto buffer = std::make_shared<Buffer>(length);
+  if (bytes != nullptr && length != 0) std::memcpy(buffer->Contents(), bytes, length);
+  return buffer;
+}
+
+std::shared_ptr<Texture> Device::NewTexture(const TextureDescriptor& descriptor) const {
+  if (descriptor.width <= 0 || descriptor.height <= 0 || descriptor.pixelFormat == PixelFormat::Invalid)
+    return nullptr;
+  return std::make_shared<Texture>(descriptor);
+}
+
+std::shared_ptr<Library> Device::NewLibraryWithSource(const std::string& source, Error* error) const {
+  if (source.empty()) {
+    if (error != nullptr) *error = {"Compilation failed", "The library source is empty"};
+    return nullptr;
+  }
+  return std::make_shared<Library>(source);
+}
+
+std::shared_ptr<RenderPipelineState> Device::NewRenderPipelineState(
+    const RenderPipelineDescriptor& descriptor, Error* error) {
+  ++m_PipelineStateRequests;
+  const char* reason = nullptr;
+  if (descriptor.vertexFunction == nullptr) {
+    reason = "No vertex function";
+  } else {
+    bool anyTarget = descriptor.depthAttachmentPixelFormat != PixelFormat::Invalid ||
+                     descriptor.stencilAttachmentPixelFormat != PixelFormat::Invalid;
+    for (const auto& attachment : descriptor.colorAttachments)
+      anyTarget = anyTarget || (attachment && attachment->pixelFormat != PixelFormat::Invalid);
+    if (!anyTarget) reason = "No render target pixel format";
+  }
+  if (reason != nullptr) {
+    if (error != nullptr) *error = {"Failed to create pipeline state", reason};
+    return nullptr;
+  }
+  return std::make_shared<RenderPipelineState>(RenderPipelineState{descriptor});
+}
+
+std::shared_ptr<DepthStencilState> Device::NewDepthStencilState(const DepthStencilDescriptor& descriptor) {
+  ++m_DepthStencilStatesCreated;
+  return std::make_shared<DepthStencilState>(DepthStencilState{descriptor});
+}
+
+}  // namespace mtl
