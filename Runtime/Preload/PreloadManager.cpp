@@ -1,6 +1,7 @@
 #include "Runtime/Preload/PreloadManager.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -33,9 +34,14 @@ float IntegrationBudget(int threadPriority) {
   }
 }
 
-PreloadManager*& Instance() {
-  static PreloadManager* manager = nullptr;
+std::atomic<PreloadManager*>& Instance() {
+  static std::atomic<PreloadManager*> manager{nullptr};
   return manager;
+}
+
+Mutex& InstanceCreationMutex() {
+  static Mutex mutex;
+  return mutex;
 }
 
 }  // namespace
@@ -204,9 +210,16 @@ void PreloadManager::Stop() {
   }
 }
 
+// Any thread may queue the first operation: the first caller makes the manager, exactly once.
 PreloadManager& GetPreloadManager() {
-  if (Instance() == nullptr) Instance() = ORVEX_NEW(PreloadManager, kMemManager);
-  return *Instance();
+  if (PreloadManager* manager = Instance().load(std::memory_order_acquire)) return *manager;
+  Mutex::AutoLock lock(InstanceCreationMutex());
+  PreloadManager* manager = Instance().load(std::memory_order_relaxed);
+  if (manager == nullptr) {
+    manager = ORVEX_NEW(PreloadManager, kMemManager);
+    Instance().store(manager, std::memory_order_release);
+  }
+  return *manager;
 }
 
 void SetLoadingThreadHooks(const LoadingThreadHooks& hooks) {
@@ -214,11 +227,10 @@ void SetLoadingThreadHooks(const LoadingThreadHooks& hooks) {
 }
 
 void ReleasePreloadManager() {
-  PreloadManager* manager = Instance();
-  Instance() = nullptr;
+  PreloadManager* manager = Instance().exchange(nullptr, std::memory_order_acq_rel);
   ORVEX_DELETE(manager, kMemManager);
 }
 
 void StopPreloadManager() {
-  if (Instance() != nullptr) Instance()->Stop();
+  if (PreloadManager* manager = Instance().load(std::memory_order_acquire)) manager->Stop();
 }
