@@ -1,5 +1,6 @@
 #include "Platform/Metal/MetalRecording.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace mtl {
@@ -7,6 +8,16 @@ namespace mtl {
 std::shared_ptr<Function> Library::NewFunctionWithName(const std::string& name) const {
   if (name.empty() || m_Source.find(name) == std::string::npos) return nullptr;
   return std::make_shared<Function>(Function{name});
+}
+
+void Texture::ReplaceRegion(int x, int y, int width, int height, int level, int slice, int depthIndex,
+                            const void* bytes, size_t bytesPerRow, size_t bytesPerImage) {
+  const size_t size =
+      bytesPerRow != 0 ? bytesPerRow * static_cast<size_t>(std::max(height, 0)) : bytesPerImage;
+  const auto* first = static_cast<const uint8_t*>(bytes);
+  m_Replacements.push_back(
+      {x, y, width, height, level, slice, depthIndex, bytesPerRow,
+       first != nullptr ? std::vector<uint8_t>(first, first + size) : std::vector<uint8_t>()});
 }
 
 int CommandEncoder::Count(const std::string& name) const {
@@ -69,6 +80,22 @@ void RenderCommandEncoder::SetVertexBuffer(const std::shared_ptr<Buffer>& buffer
 void RenderCommandEncoder::SetFragmentBuffer(const std::shared_ptr<Buffer>& buffer, size_t offset,
                                              int index) {
   Record("setFragmentBuffer", {static_cast<double>(offset), static_cast<double>(index)}, buffer.get());
+}
+
+void RenderCommandEncoder::SetVertexTexture(const std::shared_ptr<Texture>& texture, int index) {
+  Record("setVertexTexture", {static_cast<double>(index)}, texture.get());
+}
+
+void RenderCommandEncoder::SetVertexSamplerState(const std::shared_ptr<SamplerState>& sampler, int index) {
+  Record("setVertexSamplerState", {static_cast<double>(index)}, sampler.get());
+}
+
+void RenderCommandEncoder::SetFragmentTexture(const std::shared_ptr<Texture>& texture, int index) {
+  Record("setFragmentTexture", {static_cast<double>(index)}, texture.get());
+}
+
+void RenderCommandEncoder::SetFragmentSamplerState(const std::shared_ptr<SamplerState>& sampler, int index) {
+  Record("setFragmentSamplerState", {static_cast<double>(index)}, sampler.get());
 }
 
 void RenderCommandEncoder::DrawPrimitives(int primitiveType, int vertexStart, int vertexCount) {

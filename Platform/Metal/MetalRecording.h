@@ -18,14 +18,42 @@ namespace mtl {
 // Enumerations carry the kit's numbers, so the values the device sends read as they would on the device.
 enum class PixelFormat : uint32_t {
   Invalid = 0,
+  A8Unorm = 1,
   R8Unorm = 10,
+  R16Unorm = 20,
+  B5G6R5Unorm = 40,
+  ABGR4Unorm = 42,
   RGBA8Unorm = 70,
   RGBA8Unorm_sRGB = 71,
   BGRA8Unorm = 80,
+  BGRA8Unorm_sRGB = 81,
   RGBA16Float = 115,
+  RGBA32Float = 125,
+  PVRTC_RGB_2BPP = 160,
+  PVRTC_RGB_2BPP_sRGB = 161,
+  PVRTC_RGB_4BPP = 162,
+  PVRTC_RGB_4BPP_sRGB = 163,
+  PVRTC_RGBA_2BPP = 164,
+  PVRTC_RGBA_2BPP_sRGB = 165,
+  PVRTC_RGBA_4BPP = 166,
+  PVRTC_RGBA_4BPP_sRGB = 167,
+  EAC_R11Unorm = 170,
+  EAC_R11Snorm = 172,
+  EAC_RG11Unorm = 174,
+  EAC_RG11Snorm = 176,
+  EAC_RGBA8 = 178,
+  EAC_RGBA8_sRGB = 179,
+  ETC2_RGB8 = 180,
+  ETC2_RGB8_sRGB = 181,
+  ETC2_RGB8A1 = 182,
+  ETC2_RGB8A1_sRGB = 183,
   Depth32Float = 252,
   Stencil8 = 253,
 };
+enum class TextureType : uint32_t { Type2D = 2, Type2DMultisample = 4, TypeCube = 5, Type3D = 7 };
+enum class SamplerMinMagFilter : uint32_t { Nearest, Linear };
+enum class SamplerMipFilter : uint32_t { NotMipmapped, Nearest, Linear };
+enum class SamplerAddressMode : uint32_t { ClampToEdge = 0, Repeat = 2 };
 enum class CompareFunction : uint32_t {
   Never,
   Less,
@@ -105,13 +133,45 @@ struct TextureDescriptor {
   int height = 1;
   int mipmapLevelCount = 1;
   int sampleCount = 1;
+  TextureType textureType = TextureType::Type2D;
+  int depth = 1;
 };
 
+// Keeps every region written into it, in order, with a copy of the bytes.
 class Texture {
  public:
+  struct Replacement {
+    int x, y, width, height;
+    int level, slice, depthIndex;
+    size_t bytesPerRow;
+    std::vector<uint8_t> bytes;
+  };
   explicit Texture(const TextureDescriptor& descriptor) : descriptor(descriptor) {}
+  // Copies height rows of bytesPerRow (one block row for compressed data when bytesPerRow is 0, bytesPerImage
+  // then the whole image).
+  void ReplaceRegion(int x, int y, int width, int height, int level, int slice, int depthIndex,
+                     const void* bytes, size_t bytesPerRow, size_t bytesPerImage);
+  const std::vector<Replacement>& Replacements() const { return m_Replacements; }
   const TextureDescriptor descriptor;
   std::string label;
+
+ private:
+  std::vector<Replacement> m_Replacements;
+};
+
+struct SamplerDescriptor {
+  SamplerMinMagFilter minFilter = SamplerMinMagFilter::Nearest;
+  SamplerMinMagFilter magFilter = SamplerMinMagFilter::Nearest;
+  SamplerMipFilter mipFilter = SamplerMipFilter::NotMipmapped;
+  int maxAnisotropy = 1;
+  SamplerAddressMode rAddressMode = SamplerAddressMode::ClampToEdge;
+  SamplerAddressMode sAddressMode = SamplerAddressMode::ClampToEdge;
+  SamplerAddressMode tAddressMode = SamplerAddressMode::ClampToEdge;
+  std::string label;
+};
+
+struct SamplerState {
+  SamplerDescriptor descriptor;
 };
 
 struct Function {
@@ -262,6 +322,10 @@ class RenderCommandEncoder final : public CommandEncoder {
   void SetTriangleFillMode(TriangleFillMode mode);
   void SetVertexBuffer(const std::shared_ptr<Buffer>& buffer, size_t offset, int index);
   void SetFragmentBuffer(const std::shared_ptr<Buffer>& buffer, size_t offset, int index);
+  void SetVertexTexture(const std::shared_ptr<Texture>& texture, int index);
+  void SetVertexSamplerState(const std::shared_ptr<SamplerState>& sampler, int index);
+  void SetFragmentTexture(const std::shared_ptr<Texture>& texture, int index);
+  void SetFragmentSamplerState(const std::shared_ptr<SamplerState>& sampler, int index);
   void DrawPrimitives(int primitiveType, int vertexStart, int vertexCount);
   void DrawIndexedPrimitives(int primitiveType, int indexCount, int indexType,
                              const std::shared_ptr<Buffer>& indexBuffer, size_t indexBufferOffset);
@@ -326,6 +390,9 @@ class Device {
   std::shared_ptr<RenderPipelineState> NewRenderPipelineState(const RenderPipelineDescriptor& descriptor,
                                                               Error* error);
   std::shared_ptr<DepthStencilState> NewDepthStencilState(const DepthStencilDescriptor& descriptor);
+  std::shared_ptr<SamplerState> NewSamplerState(const SamplerDescriptor& descriptor) const {
+    return std::make_shared<SamplerState>(SamplerState{descriptor});
+  }
 
   // Every request counts, refused ones too.
   int PipelineStateRequests() const { return m_PipelineStateRequests; }

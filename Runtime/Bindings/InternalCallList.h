@@ -137,12 +137,14 @@
   X("OrvexEngine.AudioSource::set_minDistance", NotImplemented)                                              \
   X("OrvexEngine.AudioSource::set_maxDistance", NotImplemented)                                              \
   X("OrvexEngine.AudioSource::set_rolloffMode", NotImplemented)                                              \
-  X("OrvexEngine.Behaviour::get_enabled", NotImplemented)                                                    \
-  X("OrvexEngine.Behaviour::set_enabled", NotImplemented)                                                    \
-  X("OrvexEngine.Behaviour::get_isActiveAndEnabled", NotImplemented)                                         \
-  X("OrvexEngine.Bounds::INTERNAL_CALL_Internal_Contains", NotImplemented)                                   \
-  X("OrvexEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", NotImplemented)                                \
-  X("OrvexEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay", NotImplemented)                               \
+  X("OrvexEngine.Behaviour::get_enabled", BehaviourBindings::get_enabled)                                    \
+  X("OrvexEngine.Behaviour::set_enabled", BehaviourBindings::set_enabled)                                    \
+  X("OrvexEngine.Behaviour::get_isActiveAndEnabled", BehaviourBindings::get_isActiveAndEnabled)              \
+  X("OrvexEngine.Bounds::INTERNAL_CALL_Internal_Contains", BoundsBindings::INTERNAL_CALL_Internal_Contains)  \
+  X("OrvexEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance",                                                \
+    BoundsBindings::INTERNAL_CALL_Internal_SqrDistance)                                                      \
+  X("OrvexEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay",                                               \
+    BoundsBindings::INTERNAL_CALL_Internal_IntersectRay)                                                     \
   X("OrvexEngine.BoxCollider::INTERNAL_get_center", NotImplemented)                                          \
   X("OrvexEngine.BoxCollider::INTERNAL_set_center", NotImplemented)                                          \
   X("OrvexEngine.BoxCollider::INTERNAL_get_size", NotImplemented)                                            \
@@ -241,38 +243,39 @@
   X("OrvexEngine.Collider2D::set_isTrigger", NotImplemented)                                                 \
   X("OrvexEngine.Collider2D::INTERNAL_CALL_OverlapPoint", NotImplemented)                                    \
   X("OrvexEngine.CombineInstance::InternalGetMesh", NotImplemented)                                          \
-  X("OrvexEngine.Component::InternalGetTransform", NotImplemented)                                           \
-  X("OrvexEngine.Component::InternalGetGameObject", NotImplemented)                                          \
-  X("OrvexEngine.Component::get_rigidbody", NotImplemented)                                                  \
-  X("OrvexEngine.Component::get_rigidbody2D", NotImplemented)                                                \
-  X("OrvexEngine.Component::get_camera", NotImplemented)                                                     \
-  X("OrvexEngine.Component::get_light", NotImplemented)                                                      \
-  X("OrvexEngine.Component::get_animation", NotImplemented)                                                  \
-  X("OrvexEngine.Component::get_renderer", NotImplemented)                                                   \
-  X("OrvexEngine.Component::get_audio", NotImplemented)                                                      \
-  X("OrvexEngine.Component::get_guiText", NotImplemented)                                                    \
-  X("OrvexEngine.Component::get_guiTexture", NotImplemented)                                                 \
-  X("OrvexEngine.Component::get_collider", NotImplemented)                                                   \
-  X("OrvexEngine.Component::get_collider2D", NotImplemented)                                                 \
-  X("OrvexEngine.Component::get_particleSystem", NotImplemented)                                             \
-  X("OrvexEngine.Component::GetComponent", NotImplemented)                                                   \
-  X("OrvexEngine.Component::GetComponents", NotImplemented)                                                  \
-  X("OrvexEngine.Component::GetComponentsWithCorrectReturnType", NotImplemented)                             \
-  X("OrvexEngine.Component::GetComponentsForListInternal", NotImplemented)                                   \
-  X("OrvexEngine.Component::get_tag", NotImplemented)                                                        \
-  X("OrvexEngine.Component::SendMessage", NotImplemented)                                                    \
+  X("OrvexEngine.Component::InternalGetTransform", ComponentBindings::InternalGetTransform)                  \
+  X("OrvexEngine.Component::InternalGetGameObject", ComponentBindings::InternalGetGameObject)                \
+  X("OrvexEngine.Component::get_rigidbody", ComponentBindings::get_rigidbody)                                \
+  X("OrvexEngine.Component::get_rigidbody2D", ComponentBindings::get_rigidbody2D)                            \
+  X("OrvexEngine.Component::get_camera", ComponentBindings::get_camera)                                      \
+  X("OrvexEngine.Component::get_light", ComponentBindings::get_light)                                        \
+  X("OrvexEngine.Component::get_animation", ComponentBindings::get_animation)                                \
+  X("OrvexEngine.Component::get_renderer", ComponentBindings::get_renderer)                                  \
+  X("OrvexEngine.Component::get_audio", ComponentBindings::get_audio)                                        \
+  X("OrvexEngine.Component::get_guiText", ComponentBindings::get_guiText)                                    \
+  X("OrvexEngine.Component::get_guiTexture", ComponentBindings::get_guiTexture)                              \
+  X("OrvexEngine.Component::get_collider", ComponentBindings::get_collider)                                  \
+  X("OrvexEngine.Component::get_collider2D", ComponentBindings::get_collider2D)                              \
+  X("OrvexEngine.Component::get_particleSystem", ComponentBindings::get_particleSystem)                      \
+  X("OrvexEngine.Component::GetComponent", ComponentBindings::GetComponent)                                  \
+  X("OrvexEngine.Component::GetComponents", ComponentBindings::GetComponents)                                \
+  X("OrvexEngine.Component::GetComponentsWithCorrectReturnType",                                             \
+    ComponentBindings::GetComponentsWithCorrectReturnType)                                                   \
+  X("OrvexEngine.Component::GetComponentsForListInternal", ComponentBindings::GetComponentsForListInternal)  \
+  X("OrvexEngine.Component::get_tag", ComponentBindings::get_tag)                                            \
+  X("OrvexEngine.Component::SendMessage", ComponentBindings::SendMessage)                                    \
   X("OrvexEngine.Coroutine::ReleaseCoroutine", NotImplemented)                                               \
-  X("OrvexEngine.Debug::INTERNAL_CALL_DrawLine", NotImplemented)                                             \
-  X("OrvexEngine.Debug::Break", NotImplemented)                                                              \
-  X("OrvexEngine.Debug::DebugBreak", NotImplemented)                                                         \
-  X("OrvexEngine.Debug::Internal_Log", NotImplemented)                                                       \
-  X("OrvexEngine.Debug::Internal_LogException", NotImplemented)                                              \
-  X("OrvexEngine.Debug::get_isDebugBuild", NotImplemented)                                                   \
-  X("OrvexEngine.Display::GetSystemExtImpl", NotImplemented)                                                 \
-  X("OrvexEngine.Display::GetRenderingExtImpl", NotImplemented)                                              \
-  X("OrvexEngine.Display::GetRenderingBuffersImpl", NotImplemented)                                          \
-  X("OrvexEngine.Display::SetRenderingResolutionImpl", NotImplemented)                                       \
-  X("OrvexEngine.Display::ActivateDisplayImpl", NotImplemented)                                              \
+  X("OrvexEngine.Debug::INTERNAL_CALL_DrawLine", DebugBindings::INTERNAL_CALL_DrawLine)                      \
+  X("OrvexEngine.Debug::Break", DebugBindings::Break)                                                        \
+  X("OrvexEngine.Debug::DebugBreak", DebugBindings::DebugBreak)                                              \
+  X("OrvexEngine.Debug::Internal_Log", DebugBindings::Internal_Log)                                          \
+  X("OrvexEngine.Debug::Internal_LogException", DebugBindings::Internal_LogException)                        \
+  X("OrvexEngine.Debug::get_isDebugBuild", DebugBindings::get_isDebugBuild)                                  \
+  X("OrvexEngine.Display::GetSystemExtImpl", DisplayBindings::GetSystemExtImpl)                              \
+  X("OrvexEngine.Display::GetRenderingExtImpl", DisplayBindings::GetRenderingExtImpl)                        \
+  X("OrvexEngine.Display::GetRenderingBuffersImpl", DisplayBindings::GetRenderingBuffersImpl)                \
+  X("OrvexEngine.Display::SetRenderingResolutionImpl", DisplayBindings::SetRenderingResolutionImpl)          \
+  X("OrvexEngine.Display::ActivateDisplayImpl", DisplayBindings::ActivateDisplayImpl)                        \
   X("OrvexEngine.Event::Init", NotImplemented)                                                               \
   X("OrvexEngine.Event::Cleanup", NotImplemented)                                                            \
   X("OrvexEngine.Event::get_rawType", NotImplemented)                                                        \
@@ -293,35 +296,37 @@
   X("OrvexEngine.Font::GetCharacterInfo", NotImplemented)                                                    \
   X("OrvexEngine.Font::get_dynamic", NotImplemented)                                                         \
   X("OrvexEngine.Font::get_fontSize", NotImplemented)                                                        \
-  X("OrvexEngine.GameObject::Internal_CreateGameObject", NotImplemented)                                     \
-  X("OrvexEngine.GameObject::CreatePrimitive", NotImplemented)                                               \
-  X("OrvexEngine.GameObject::GetComponent", NotImplemented)                                                  \
-  X("OrvexEngine.GameObject::GetComponentByName", NotImplemented)                                            \
-  X("OrvexEngine.GameObject::GetComponentsInternal", NotImplemented)                                         \
-  X("OrvexEngine.GameObject::GetComponentsForListInternal", NotImplemented)                                  \
-  X("OrvexEngine.GameObject::get_transform", NotImplemented)                                                 \
-  X("OrvexEngine.GameObject::get_rigidbody", NotImplemented)                                                 \
-  X("OrvexEngine.GameObject::get_camera", NotImplemented)                                                    \
-  X("OrvexEngine.GameObject::get_light", NotImplemented)                                                     \
-  X("OrvexEngine.GameObject::get_renderer", NotImplemented)                                                  \
-  X("OrvexEngine.GameObject::get_audio", NotImplemented)                                                     \
-  X("OrvexEngine.GameObject::get_guiText", NotImplemented)                                                   \
-  X("OrvexEngine.GameObject::get_guiTexture", NotImplemented)                                                \
-  X("OrvexEngine.GameObject::get_collider", NotImplemented)                                                  \
-  X("OrvexEngine.GameObject::AddComponent", NotImplemented)                                                  \
-  X("OrvexEngine.GameObject::Internal_AddComponentWithType", NotImplemented)                                 \
-  X("OrvexEngine.GameObject::get_layer", NotImplemented)                                                     \
-  X("OrvexEngine.GameObject::set_layer", NotImplemented)                                                     \
-  X("OrvexEngine.GameObject::SetActive", NotImplemented)                                                     \
-  X("OrvexEngine.GameObject::get_activeSelf", NotImplemented)                                                \
-  X("OrvexEngine.GameObject::get_activeInHierarchy", NotImplemented)                                         \
-  X("OrvexEngine.GameObject::get_isStatic", NotImplemented)                                                  \
-  X("OrvexEngine.GameObject::set_isStatic", NotImplemented)                                                  \
-  X("OrvexEngine.GameObject::get_tag", NotImplemented)                                                       \
-  X("OrvexEngine.GameObject::FindGameObjectWithTag", NotImplemented)                                         \
-  X("OrvexEngine.GameObject::FindGameObjectsWithTag", NotImplemented)                                        \
-  X("OrvexEngine.GameObject::SendMessage", NotImplemented)                                                   \
-  X("OrvexEngine.GameObject::Find", NotImplemented)                                                          \
+  X("OrvexEngine.GameObject::Internal_CreateGameObject", GameObjectBindings::Internal_CreateGameObject)      \
+  X("OrvexEngine.GameObject::CreatePrimitive", GameObjectBindings::CreatePrimitive)                          \
+  X("OrvexEngine.GameObject::GetComponent", GameObjectBindings::GetComponent)                                \
+  X("OrvexEngine.GameObject::GetComponentByName", GameObjectBindings::GetComponentByName)                    \
+  X("OrvexEngine.GameObject::GetComponentsInternal", GameObjectBindings::GetComponentsInternal)              \
+  X("OrvexEngine.GameObject::GetComponentsForListInternal",                                                  \
+    GameObjectBindings::GetComponentsForListInternal)                                                        \
+  X("OrvexEngine.GameObject::get_transform", GameObjectBindings::get_transform)                              \
+  X("OrvexEngine.GameObject::get_rigidbody", GameObjectBindings::get_rigidbody)                              \
+  X("OrvexEngine.GameObject::get_camera", GameObjectBindings::get_camera)                                    \
+  X("OrvexEngine.GameObject::get_light", GameObjectBindings::get_light)                                      \
+  X("OrvexEngine.GameObject::get_renderer", GameObjectBindings::get_renderer)                                \
+  X("OrvexEngine.GameObject::get_audio", GameObjectBindings::get_audio)                                      \
+  X("OrvexEngine.GameObject::get_guiText", GameObjectBindings::get_guiText)                                  \
+  X("OrvexEngine.GameObject::get_guiTexture", GameObjectBindings::get_guiTexture)                            \
+  X("OrvexEngine.GameObject::get_collider", GameObjectBindings::get_collider)                                \
+  X("OrvexEngine.GameObject::AddComponent", GameObjectBindings::AddComponent)                                \
+  X("OrvexEngine.GameObject::Internal_AddComponentWithType",                                                 \
+    GameObjectBindings::Internal_AddComponentWithType)                                                       \
+  X("OrvexEngine.GameObject::get_layer", GameObjectBindings::get_layer)                                      \
+  X("OrvexEngine.GameObject::set_layer", GameObjectBindings::set_layer)                                      \
+  X("OrvexEngine.GameObject::SetActive", GameObjectBindings::SetActive)                                      \
+  X("OrvexEngine.GameObject::get_activeSelf", GameObjectBindings::get_activeSelf)                            \
+  X("OrvexEngine.GameObject::get_activeInHierarchy", GameObjectBindings::get_activeInHierarchy)              \
+  X("OrvexEngine.GameObject::get_isStatic", GameObjectBindings::get_isStatic)                                \
+  X("OrvexEngine.GameObject::set_isStatic", GameObjectBindings::set_isStatic)                                \
+  X("OrvexEngine.GameObject::get_tag", GameObjectBindings::get_tag)                                          \
+  X("OrvexEngine.GameObject::FindGameObjectWithTag", GameObjectBindings::FindGameObjectWithTag)              \
+  X("OrvexEngine.GameObject::FindGameObjectsWithTag", GameObjectBindings::FindGameObjectsWithTag)            \
+  X("OrvexEngine.GameObject::SendMessage", GameObjectBindings::SendMessage)                                  \
+  X("OrvexEngine.GameObject::Find", GameObjectBindings::Find)                                                \
   X("OrvexEngine.Gizmos::INTERNAL_CALL_DrawLine", NotImplemented)                                            \
   X("OrvexEngine.Gizmos::INTERNAL_CALL_DrawWireSphere", NotImplemented)                                      \
   X("OrvexEngine.Gizmos::INTERNAL_CALL_DrawSphere", NotImplemented)                                          \
@@ -498,15 +503,15 @@
   X("OrvexEngine.Material::EnableKeyword", NotImplemented)                                                   \
   X("OrvexEngine.Material::DisableKeyword", NotImplemented)                                                  \
   X("OrvexEngine.Material::get_shaderKeywords", NotImplemented)                                              \
-  X("OrvexEngine.Mathf::GammaToLinearSpace", NotImplemented)                                                 \
-  X("OrvexEngine.Mathf::LinearToGammaSpace", NotImplemented)                                                 \
-  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_Inverse", NotImplemented)                                          \
-  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_Transpose", NotImplemented)                                        \
-  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_Invert", NotImplemented)                                           \
-  X("OrvexEngine.Matrix4x4::get_isIdentity", NotImplemented)                                                 \
-  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_TRS", NotImplemented)                                              \
-  X("OrvexEngine.Matrix4x4::Ortho", NotImplemented)                                                          \
-  X("OrvexEngine.Matrix4x4::Perspective", NotImplemented)                                                    \
+  X("OrvexEngine.Mathf::GammaToLinearSpace", MathfBindings::GammaToLinearSpace)                              \
+  X("OrvexEngine.Mathf::LinearToGammaSpace", MathfBindings::LinearToGammaSpace)                              \
+  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_Inverse", Matrix4x4Bindings::INTERNAL_CALL_Inverse)                \
+  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_Transpose", Matrix4x4Bindings::INTERNAL_CALL_Transpose)            \
+  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_Invert", Matrix4x4Bindings::INTERNAL_CALL_Invert)                  \
+  X("OrvexEngine.Matrix4x4::get_isIdentity", Matrix4x4Bindings::get_isIdentity)                              \
+  X("OrvexEngine.Matrix4x4::INTERNAL_CALL_TRS", Matrix4x4Bindings::INTERNAL_CALL_TRS)                        \
+  X("OrvexEngine.Matrix4x4::Ortho", Matrix4x4Bindings::Ortho)                                                \
+  X("OrvexEngine.Matrix4x4::Perspective", Matrix4x4Bindings::Perspective)                                    \
   X("OrvexEngine.Mesh::Internal_Create", NotImplemented)                                                     \
   X("OrvexEngine.Mesh::Clear", NotImplemented)                                                               \
   X("OrvexEngine.Mesh::get_vertices", NotImplemented)                                                        \
@@ -545,7 +550,7 @@
   X("OrvexEngine.MeshFilter::set_mesh", NotImplemented)                                                      \
   X("OrvexEngine.MeshFilter::get_sharedMesh", NotImplemented)                                                \
   X("OrvexEngine.MeshFilter::set_sharedMesh", NotImplemented)                                                \
-  X("OrvexEngine.ScriptBehaviour::.ctor", NotImplemented)                                                    \
+  X("OrvexEngine.ScriptBehaviour::.ctor", ScriptBehaviourBindings::Construct)                                \
   X("OrvexEngine.ScriptBehaviour::Invoke", NotImplemented)                                                   \
   X("OrvexEngine.ScriptBehaviour::CancelInvoke", NotImplemented)                                             \
   X("OrvexEngine.ScriptBehaviour::StartCoroutine_Auto", NotImplemented)                                      \
@@ -566,19 +571,20 @@
   X("OrvexEngine.NotificationServices::ClearLocalNotifications", NotImplemented)                             \
   X("OrvexEngine.NotificationServices::ClearRemoteNotifications", NotImplemented)                            \
   X("OrvexEngine.NotificationServices::RegisterForRemoteNotificationTypes", NotImplemented)                  \
-  X("OrvexEngine.Object::CompareBaseObjectsInternal", NotImplemented)                                        \
-  X("OrvexEngine.Object::Internal_CloneSingle", NotImplemented)                                              \
-  X("OrvexEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", NotImplemented)                          \
-  X("OrvexEngine.Object::Destroy", NotImplemented)                                                           \
-  X("OrvexEngine.Object::DestroyObject", NotImplemented)                                                     \
-  X("OrvexEngine.Object::DestroyImmediate", NotImplemented)                                                  \
-  X("OrvexEngine.Object::FindObjectsOfType", NotImplemented)                                                 \
-  X("OrvexEngine.Object::get_name", NotImplemented)                                                          \
-  X("OrvexEngine.Object::set_name", NotImplemented)                                                          \
-  X("OrvexEngine.Object::DontDestroyOnLoad", NotImplemented)                                                 \
-  X("OrvexEngine.Object::get_hideFlags", NotImplemented)                                                     \
-  X("OrvexEngine.Object::set_hideFlags", NotImplemented)                                                     \
-  X("OrvexEngine.Object::ToString", NotImplemented)                                                          \
+  X("OrvexEngine.Object::CompareBaseObjectsInternal", ObjectBindings::CompareBaseObjectsInternal)            \
+  X("OrvexEngine.Object::Internal_CloneSingle", ObjectBindings::Internal_CloneSingle)                        \
+  X("OrvexEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",                                          \
+    ObjectBindings::INTERNAL_CALL_Internal_InstantiateSingle)                                                \
+  X("OrvexEngine.Object::Destroy", ObjectBindings::Destroy)                                                  \
+  X("OrvexEngine.Object::DestroyObject", ObjectBindings::DestroyObject)                                      \
+  X("OrvexEngine.Object::DestroyImmediate", ObjectBindings::DestroyImmediate)                                \
+  X("OrvexEngine.Object::FindObjectsOfType", ObjectBindings::FindObjectsOfType)                              \
+  X("OrvexEngine.Object::get_name", ObjectBindings::get_name)                                                \
+  X("OrvexEngine.Object::set_name", ObjectBindings::set_name)                                                \
+  X("OrvexEngine.Object::DontDestroyOnLoad", ObjectBindings::DontDestroyOnLoad)                              \
+  X("OrvexEngine.Object::get_hideFlags", ObjectBindings::get_hideFlags)                                      \
+  X("OrvexEngine.Object::set_hideFlags", ObjectBindings::set_hideFlags)                                      \
+  X("OrvexEngine.Object::ToString", ObjectBindings::ToString)                                                \
   X("OrvexEngine.ParticleSystem::set_startDelay", NotImplemented)                                            \
   X("OrvexEngine.ParticleSystem::get_isPlaying", NotImplemented)                                             \
   X("OrvexEngine.ParticleSystem::get_particleCount", NotImplemented)                                         \
@@ -630,13 +636,15 @@
   X("OrvexEngine.QualitySettings::set_masterTextureLimit", NotImplemented)                                   \
   X("OrvexEngine.QualitySettings::set_vSyncCount", NotImplemented)                                           \
   X("OrvexEngine.QualitySettings::get_activeColorSpace", NotImplemented)                                     \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_AngleAxis", NotImplemented)                                       \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_LookRotation", NotImplemented)                                    \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_Slerp", NotImplemented)                                           \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_Lerp", NotImplemented)                                            \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_Inverse", NotImplemented)                                         \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", NotImplemented)                             \
-  X("OrvexEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad", NotImplemented)                           \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_AngleAxis", QuaternionBindings::INTERNAL_CALL_AngleAxis)          \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_LookRotation", QuaternionBindings::INTERNAL_CALL_LookRotation)    \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_Slerp", QuaternionBindings::INTERNAL_CALL_Slerp)                  \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_Lerp", QuaternionBindings::INTERNAL_CALL_Lerp)                    \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_Inverse", QuaternionBindings::INTERNAL_CALL_Inverse)              \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",                                             \
+    QuaternionBindings::INTERNAL_CALL_Internal_ToEulerRad)                                                   \
+  X("OrvexEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",                                           \
+    QuaternionBindings::INTERNAL_CALL_Internal_FromEulerRad)                                                 \
   X("OrvexEngine.Random::get_value", NotImplemented)                                                         \
   X("OrvexEngine.Random::Range", NotImplemented)                                                             \
   X("OrvexEngine.Random::RandomRangeInt", NotImplemented)                                                    \
@@ -907,7 +915,7 @@
   X("OrvexEngine.Texture2D::EncodeToJPG", NotImplemented)                                                    \
   X("OrvexEngine.Time::get_time", NotImplemented)                                                            \
   X("OrvexEngine.Time::get_timeSinceLevelLoad", NotImplemented)                                              \
-  X("OrvexEngine.Time::get_deltaTime", NotImplemented)                                                       \
+  X("OrvexEngine.Time::get_deltaTime", TimeBindings::get_deltaTime)                                          \
   X("OrvexEngine.Time::get_unscaledTime", NotImplemented)                                                    \
   X("OrvexEngine.Time::get_unscaledDeltaTime", NotImplemented)                                               \
   X("OrvexEngine.Time::get_timeScale", NotImplemented)                                                       \
@@ -926,38 +934,46 @@
   X("OrvexEngine.TouchScreenKeyboard::get_visible", NotImplemented)                                          \
   X("OrvexEngine.TrailRenderer::get_time", NotImplemented)                                                   \
   X("OrvexEngine.TrailRenderer::set_time", NotImplemented)                                                   \
-  X("OrvexEngine.Transform::INTERNAL_get_position", NotImplemented)                                          \
-  X("OrvexEngine.Transform::INTERNAL_set_position", NotImplemented)                                          \
-  X("OrvexEngine.Transform::INTERNAL_get_localPosition", NotImplemented)                                     \
-  X("OrvexEngine.Transform::INTERNAL_set_localPosition", NotImplemented)                                     \
-  X("OrvexEngine.Transform::INTERNAL_get_localEulerAngles", NotImplemented)                                  \
-  X("OrvexEngine.Transform::INTERNAL_set_localEulerAngles", NotImplemented)                                  \
-  X("OrvexEngine.Transform::INTERNAL_get_rotation", NotImplemented)                                          \
-  X("OrvexEngine.Transform::INTERNAL_set_rotation", NotImplemented)                                          \
-  X("OrvexEngine.Transform::INTERNAL_get_localRotation", NotImplemented)                                     \
-  X("OrvexEngine.Transform::INTERNAL_set_localRotation", NotImplemented)                                     \
-  X("OrvexEngine.Transform::INTERNAL_get_localScale", NotImplemented)                                        \
-  X("OrvexEngine.Transform::INTERNAL_set_localScale", NotImplemented)                                        \
-  X("OrvexEngine.Transform::INTERNAL_get_lossyScale", NotImplemented)                                        \
-  X("OrvexEngine.Transform::INTERNAL_get_worldToLocalMatrix", NotImplemented)                                \
-  X("OrvexEngine.Transform::INTERNAL_get_localToWorldMatrix", NotImplemented)                                \
-  X("OrvexEngine.Transform::get_parentInternal", NotImplemented)                                             \
-  X("OrvexEngine.Transform::set_parentInternal", NotImplemented)                                             \
-  X("OrvexEngine.Transform::SetParent", NotImplemented)                                                      \
-  X("OrvexEngine.Transform::INTERNAL_CALL_RotateAroundInternal", NotImplemented)                             \
-  X("OrvexEngine.Transform::INTERNAL_CALL_LookAt", NotImplemented)                                           \
-  X("OrvexEngine.Transform::INTERNAL_CALL_TransformDirection", NotImplemented)                               \
-  X("OrvexEngine.Transform::INTERNAL_CALL_TransformPoint", NotImplemented)                                   \
-  X("OrvexEngine.Transform::INTERNAL_CALL_InverseTransformPoint", NotImplemented)                            \
-  X("OrvexEngine.Transform::get_childCount", NotImplemented)                                                 \
-  X("OrvexEngine.Transform::GetChild", NotImplemented)                                                       \
-  X("OrvexEngine.Transform::DetachChildren", NotImplemented)                                                 \
-  X("OrvexEngine.Transform::SetAsFirstSibling", NotImplemented)                                              \
-  X("OrvexEngine.Transform::Find", NotImplemented)                                                           \
-  X("OrvexEngine.Transform::IsChildOf", NotImplemented)                                                      \
-  X("OrvexEngine.Transform::get_hasChanged", NotImplemented)                                                 \
-  X("OrvexEngine.Transform::set_hasChanged", NotImplemented)                                                 \
-  X("OrvexEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler", NotImplemented)                \
+  X("OrvexEngine.Transform::INTERNAL_get_position", TransformBindings::INTERNAL_get_position)                \
+  X("OrvexEngine.Transform::INTERNAL_set_position", TransformBindings::INTERNAL_set_position)                \
+  X("OrvexEngine.Transform::INTERNAL_get_localPosition", TransformBindings::INTERNAL_get_localPosition)      \
+  X("OrvexEngine.Transform::INTERNAL_set_localPosition", TransformBindings::INTERNAL_set_localPosition)      \
+  X("OrvexEngine.Transform::INTERNAL_get_localEulerAngles",                                                  \
+    TransformBindings::INTERNAL_get_localEulerAngles)                                                        \
+  X("OrvexEngine.Transform::INTERNAL_set_localEulerAngles",                                                  \
+    TransformBindings::INTERNAL_set_localEulerAngles)                                                        \
+  X("OrvexEngine.Transform::INTERNAL_get_rotation", TransformBindings::INTERNAL_get_rotation)                \
+  X("OrvexEngine.Transform::INTERNAL_set_rotation", TransformBindings::INTERNAL_set_rotation)                \
+  X("OrvexEngine.Transform::INTERNAL_get_localRotation", TransformBindings::INTERNAL_get_localRotation)      \
+  X("OrvexEngine.Transform::INTERNAL_set_localRotation", TransformBindings::INTERNAL_set_localRotation)      \
+  X("OrvexEngine.Transform::INTERNAL_get_localScale", TransformBindings::INTERNAL_get_localScale)            \
+  X("OrvexEngine.Transform::INTERNAL_set_localScale", TransformBindings::INTERNAL_set_localScale)            \
+  X("OrvexEngine.Transform::INTERNAL_get_lossyScale", TransformBindings::INTERNAL_get_lossyScale)            \
+  X("OrvexEngine.Transform::INTERNAL_get_worldToLocalMatrix",                                                \
+    TransformBindings::INTERNAL_get_worldToLocalMatrix)                                                      \
+  X("OrvexEngine.Transform::INTERNAL_get_localToWorldMatrix",                                                \
+    TransformBindings::INTERNAL_get_localToWorldMatrix)                                                      \
+  X("OrvexEngine.Transform::get_parentInternal", TransformBindings::get_parentInternal)                      \
+  X("OrvexEngine.Transform::set_parentInternal", TransformBindings::set_parentInternal)                      \
+  X("OrvexEngine.Transform::SetParent", TransformBindings::SetParent)                                        \
+  X("OrvexEngine.Transform::INTERNAL_CALL_RotateAroundInternal",                                             \
+    TransformBindings::INTERNAL_CALL_RotateAroundInternal)                                                   \
+  X("OrvexEngine.Transform::INTERNAL_CALL_LookAt", TransformBindings::INTERNAL_CALL_LookAt)                  \
+  X("OrvexEngine.Transform::INTERNAL_CALL_TransformDirection",                                               \
+    TransformBindings::INTERNAL_CALL_TransformDirection)                                                     \
+  X("OrvexEngine.Transform::INTERNAL_CALL_TransformPoint", TransformBindings::INTERNAL_CALL_TransformPoint)  \
+  X("OrvexEngine.Transform::INTERNAL_CALL_InverseTransformPoint",                                            \
+    TransformBindings::INTERNAL_CALL_InverseTransformPoint)                                                  \
+  X("OrvexEngine.Transform::get_childCount", TransformBindings::get_childCount)                              \
+  X("OrvexEngine.Transform::GetChild", TransformBindings::GetChild)                                          \
+  X("OrvexEngine.Transform::DetachChildren", TransformBindings::DetachChildren)                              \
+  X("OrvexEngine.Transform::SetAsFirstSibling", TransformBindings::SetAsFirstSibling)                        \
+  X("OrvexEngine.Transform::Find", TransformBindings::Find)                                                  \
+  X("OrvexEngine.Transform::IsChildOf", TransformBindings::IsChildOf)                                        \
+  X("OrvexEngine.Transform::get_hasChanged", TransformBindings::get_hasChanged)                              \
+  X("OrvexEngine.Transform::set_hasChanged", TransformBindings::set_hasChanged)                              \
+  X("OrvexEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",                                \
+    UnhandledExceptionHandlerBindings::NativeUnhandledExceptionHandler)                                      \
   X("OrvexEngine.WWW::DestroyWWW", NotImplemented)                                                           \
   X("OrvexEngine.WWW::InitWWW", NotImplemented)                                                              \
   X("OrvexEngine.WWW::.ctor", NotImplemented)                                                                \

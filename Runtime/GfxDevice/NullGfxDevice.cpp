@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 
+#include "Runtime/GfxDevice/Internal/DiscardingDynamicVBO.h"
 #include "Runtime/GfxDevice/Internal/StateObjectCache.h"
 
 class NullGfxDevice::StateCache {
@@ -8,27 +9,6 @@ class NullGfxDevice::StateCache {
   StateObjectCache<DepthStateDesc, DepthStateObject> depth;
   StateObjectCache<StencilStateDesc, StencilStateObject> stencil;
   StateObjectCache<RasterStateDesc, RasterStateObject> raster;
-};
-
-// Takes chunks into memory of its own and draws nothing, so batching runs headless.
-class NullGfxDevice::NullDynamicVBO final : public DynamicVBO {
- public:
-  bool GetChunk(uint32_t channels, uint32_t maxVertices, uint32_t maxIndices, int, void** outVertices,
-                uint16_t** outIndices) override {
-    m_Vertices.resize(size_t{maxVertices} * GetDefaultVertexStride(channels));
-    m_Indices.resize(maxIndices);
-    *outVertices = m_Vertices.data();
-    *outIndices = m_Indices.data();
-    m_LendedChunk = true;
-    return true;
-  }
-  void ReleaseChunk(uint32_t, uint32_t) override { m_LendedChunk = false; }
-  void DrawChunk(const VertexChannelBindings&) override {}
-  void Recreate() override {}
-
- private:
-  std::vector<uint8_t> m_Vertices;
-  std::vector<uint16_t> m_Indices;
 };
 
 NullGfxDevice::NullGfxDevice() : m_States(new StateCache()) {
@@ -106,7 +86,7 @@ void NullGfxDevice::SetTextureParams(GfxTextureId texture, TextureDimension dime
 }
 
 DynamicVBO& NullGfxDevice::GetDynamicVBO() {
-  if (m_DynamicVBO == nullptr) m_DynamicVBO = new NullDynamicVBO();
+  if (m_DynamicVBO == nullptr) m_DynamicVBO = new DiscardingDynamicVBO();
   return *m_DynamicVBO;
 }
 

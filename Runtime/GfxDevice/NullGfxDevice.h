@@ -2,6 +2,8 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+class DiscardingDynamicVBO;
+
 // A device without hardware (renderer kind 4): every call succeeds and does nothing, so headless runs and
 // tests need no graphics. It keeps the last sampling parameters it was given and a count of the calls, so
 // tests can see what the engine asked for.
@@ -139,10 +141,9 @@ class NullGfxDevice final : public GfxDevice {
 
  private:
   class StateCache;
-  class NullDynamicVBO;
 
   StateCache* m_States;
-  NullDynamicVBO* m_DynamicVBO = nullptr;
+  DiscardingDynamicVBO* m_DynamicVBO = nullptr;
   Matrix4x4f m_World, m_View, m_Projection;
   int m_Viewport[4] = {0, 0, 0, 0};
   int m_NormalizationMode = 0;

@@ -1,5 +1,6 @@
 #include "Runtime/Player/LevelLoading.h"
 
+#include <algorithm>
 #include <set>
 
 #include "Runtime/Core/Files/FileUtilities.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Objects/GlobalCallbacks.h"
+#include "Runtime/Objects/LevelSurvivors.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -80,10 +82,23 @@ void CleanupAfterLevelLoad() {
   ApplyCurrentQualityLevel();
 }
 
+// Scripts keep objects through the object model's registry (Object.DontDestroyOnLoad): their game objects
+// join the keep list.
+void AddObjectsKeptByScripts(std::vector<int32_t>& keep) {
+  std::vector<Object*> gameObjects;
+  Object::FindAllDerivedObjectPointers(ClassID::GameObject, &gameObjects, false);
+  for (Object* gameObject : gameObjects) {
+    const int32_t instanceID = gameObject->GetInstanceID();
+    if (IsKeptOnLevelLoad(*gameObject) && std::find(keep.begin(), keep.end(), instanceID) == keep.end())
+      keep.push_back(instanceID);
+  }
+}
+
 // Marks every kept object and what it references don't-save for the unload; answers the ones this marked,
 // so that exactly those lose the mark afterwards. Destroyed objects leave the keep list.
 std::vector<int32_t> ProtectDontDestroyObjects() {
   std::vector<int32_t>& keep = g_LoadedLevel.dontDestroyOnLoad;
+  AddObjectsKeptByScripts(keep);
   std::set<int32_t> reachable;
   for (size_t i = 0; i < keep.size();) {
     Object* object = Object::IDToPointer(keep[i]);
@@ -165,7 +180,9 @@ void ResetLoadedLevelRecord(int index) {
 }
 
 void AddDontDestroyOnLoad(Object* object) {
-  g_LoadedLevel.dontDestroyOnLoad.push_back(object != nullptr ? object->GetInstanceID() : 0);
+  if (object == nullptr) return;
+  KeepOnLevelLoad(*object);
+  g_LoadedLevel.dontDestroyOnLoad.push_back(object->GetInstanceID());
 }
 
 int GetLoadedLevel() {

@@ -5,6 +5,24 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderKit/PropertySheet.h"
 
+const char* const kPaintColorShader = R"(Shader "Test/Color" {
+  Properties { _Color ("Color", Color) = (1, 0, 0, 1) }
+  SubShader { Pass {
+    Cull Off ZTest Always ZWrite Off
+    Program "vp" { SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+void main() { gl_Position = _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+" } }
+    Program "fp" { SubProgram "gles " { "!!GLES" } }
+  } }
+})";
+
 void DrawFullScreenTriangle(GfxDevice& device, float r, float g, float b, float a, float z) {
   device.ImmediateBegin(kPrimitiveTriangles);
   device.ImmediateColor(r, g, b, a);

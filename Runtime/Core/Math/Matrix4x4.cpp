@@ -174,6 +174,18 @@ Matrix4x4f& Matrix4x4f::SetPerspective(float fovY, float aspect, float zNear, fl
   return *this;
 }
 
+Matrix4x4f& Matrix4x4f::SetOrtho(float left, float right, float bottom, float top, float zNear, float zFar) {
+  SetZero();
+  Get(0, 0) = 2.0f / (right - left);
+  Get(0, 3) = -(right + left) / (right - left);
+  Get(1, 1) = 2.0f / (top - bottom);
+  Get(1, 3) = -(top + bottom) / (top - bottom);
+  Get(2, 2) = -2.0f / (zFar - zNear);
+  Get(2, 3) = -(zFar + zNear) / (zFar - zNear);
+  Get(3, 3) = 1.0f;
+  return *this;
+}
+
 Matrix4x4f& Matrix4x4f::CopyFrom(const Matrix4x4f& other) {
   *this = other;
   return *this;

@@ -37,6 +37,8 @@ class Matrix4x4f {
                                  const Vector3f& z);
   // OpenGL clip space: depth maps to -1 .. 1. The field of view is vertical, in degrees.
   Matrix4x4f& SetPerspective(float fovY, float aspect, float zNear, float zFar);
+  // OpenGL clip space as well: the box maps to -1 .. 1 on every axis.
+  Matrix4x4f& SetOrtho(float left, float right, float bottom, float top, float zNear, float zFar);
   Matrix4x4f& CopyFrom(const Matrix4x4f& other);
 
   // this = this·other

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/OpenGLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/OpenGLES3/RenderSurfaceGLES30.h"
@@ -46,7 +47,8 @@ int ComputeGfxDeviceCreationFlags(RendererKind renderer, int request, int proces
 GfxDevice* CreateRealGfxDevice(RendererKind renderer, bool) {
   if (renderer == kRendererGLES20) return CreateGLES20GfxDevice();
   if (renderer == kRendererGLES30) return CreateGLES30GfxDevice();
-  // Metal: no Metal device on this platform.
+  // Null unless the shell has a Metal display (never on Linux outside tests).
+  if (renderer == kRendererMetal) return CreateMetalGfxDevice();
   return nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/InternalCall.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+#include "ScriptingApi/EngineAssembly.h"
 
 namespace {
 
@@ -190,11 +191,9 @@ TEST(InternalCallList, AnUnwrittenCallRaisesNotImplementedNamingTheCall) {
       zemra::ScriptRuntime::ResolveInternalCall("OrvexEngine.Animation::get_clip()")));
 }
 
-// Call sites as the managed API declares them. The managed API, kit and game libraries link into this binary
-// as they are written, and with them every site they declare.
-zemra::InternalCallSite<void(zemra::Object*)> g_TransformPositionSite(
-    "OrvexEngine.Transform::INTERNAL_get_position(OrvexEngine.Vector3&)");
-zemra::InternalCallSite<float()> g_TimeSite("OrvexEngine.Time::get_deltaTime()");
+// The managed API links into this binary through its assembly's registration list, which names every class
+// and so every unit with call sites; the kit and game libraries join as they are written.
+[[maybe_unused]] const auto g_LinkEngineAssembly = &RegisterEngineAssembly;
 
 // Every site of the linked managed code must name a registered call, with the registered signature once the
 // call's native side is written.

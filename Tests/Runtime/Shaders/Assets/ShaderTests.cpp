@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -153,6 +154,25 @@ TEST_F(ShaderObjectTest, ANamedDependencyIsFoundThroughTheScriptMapper) {
       "}");
   EXPECT_EQ(shader->GetDependency("BillboardShader"), billboard);
   EXPECT_EQ(shader->GetDependency("Other"), nullptr);
+}
+
+// Cg programs are kept only so that old data loads: their stream is exactly a text asset's.
+TEST_F(ShaderObjectTest, ACgProgramReadsAndWritesAsATextAsset) {
+  std::vector<uint8_t> images[2];
+  const int classIDs[2] = {ClassID::TextAsset, ClassID::CGProgram};
+  for (int i = 0; i < 2; ++i) {
+    auto* asset =
+        static_cast<TextAsset*>(Object::Produce(classIDs[i], 0, kMemBaseObject, kCreateObjectDefault));
+    asset->Reset();
+    asset->SetScript(std::string("line\0after zero", 16));
+    asset->SetPathName("Assets/Old.cg");
+    images[i] = WriteBytes(*asset);
+    DestroyForTest(asset);
+  }
+  EXPECT_EQ(images[1], images[0]);
+  auto* read = static_cast<TextAsset*>(ReadObject(ClassID::CGProgram, images[1]));
+  EXPECT_EQ(read->GetPathName(), "Assets/Old.cg");
+  EXPECT_EQ(WriteBytes(*read), images[1]);
 }
 
 }  // namespace

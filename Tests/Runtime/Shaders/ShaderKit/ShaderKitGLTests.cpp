@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/ShaderKit/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKit/SubShader.h"
 #include "Tests/Runtime/Shaders/ShaderKit/ShaderKitTestSupport.h"
+#include "Tests/Support/GLDrawing.h"
 #include "Tests/Support/GLTestDevice.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -20,25 +21,6 @@ namespace ShaderKit {
 namespace {
 
 using Pixel = std::array<uint8_t, 4>;
-
-// A compiled OpenGL ES program (both stages in the vertex slot) that paints the _Color property.
-const char* const kColorShader = R"(Shader "Test/Color" {
-  Properties { _Color ("Color", Color) = (1, 0, 0, 1) }
-  SubShader { Pass {
-    Cull Off ZTest Always ZWrite Off
-    Program "vp" { SubProgram "gles " { "!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-void main() { gl_Position = _glesVertex; }
-#endif
-#ifdef FRAGMENT
-uniform lowp vec4 _Color;
-void main() { gl_FragColor = _Color; }
-#endif
-" } }
-    Program "fp" { SubProgram "gles " { "!!GLES" } }
-  } }
-})";
 
 // A fixed-function pass: the constant colour of the pass, from a property.
 const char* const kFixedFunctionShader = R"(Shader "Test/Tint" {
@@ -71,7 +53,7 @@ std::string Messages(const BuiltShader& built) {
 
 TEST_F(ShaderKitGLTest, ACompiledProgramDrawsWithTheSheetsValues) {
   TableLookup lookup;
-  const BuiltShader built = BuildShader(kColorShader, lookup, kRendererGLES20);
+  const BuiltShader built = BuildShader(kPaintColorShader, lookup, kRendererGLES20);
   ASSERT_NE(built.shader, nullptr) << Messages(built);
   std::unique_ptr<PropertySheet> properties(built.shader->MakeProperties());
   EXPECT_EQ(DrawWith(*built.shader, *properties), (Pixel{255, 0, 0, 255}));  // the declared default

@@ -1,0 +1,274 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "Platform/Metal/MetalRecording.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Metal/MetalStateCache.h"
+
+// A render surface as Metal keeps it: its storage texture and, for a multisampled colour surface, the
+// texture it resolves into (for a depth surface, its stencil texture). The base's loadAction is the load
+// hint (2: contents not needed); the store hint says the contents are not needed after the pass.
+class DiscardingDynamicVBO;
+struct DeviceCaps;
+
+struct RenderSurfaceMetal : RenderSurfaceBase {
+  static constexpr uint32_t kDummy = 0x40;
+  uint8_t storeHint = 0;
+  std::shared_ptr<mtl::Texture> texture;
+  std::shared_ptr<mtl::Texture> secondTexture;
+};
+
+// The Metal device (renderer 16). Metal has no global render state and no implicit back buffer: a command
+// buffer per frame, a render pass per set of targets opened lazily and closed at target changes and
+// presents, and immutable pipeline and depth-stencil states looked up per draw. Runs on the main thread;
+// only the GPU's completion handler (MetalFrameCompleted) comes from another thread.
+class GfxDeviceMetal final : public GfxThreadableDevice {
+ public:
+  explicit GfxDeviceMetal(std::shared_ptr<mtl::Device> device);
+  ~GfxDeviceMetal() override;
+
+  // What the iOS-side display calls to drive frames and surfaces.
+  void StartFrame(RenderSurfaceHandle color, RenderSurfaceHandle depth, int frameIndex);
+  void NewFrame(int frameIndex);
+  void SetBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth);
+  void SetTargetRecord(RenderSurfaceHandle color, RenderSurfaceHandle depth);
+  void EndRenderPass();
+  std::shared_ptr<mtl::CommandBuffer> TakeCommandBuffer();
+  const std::shared_ptr<mtl::CommandBuffer>& GetCommandBuffer() const { return m_CommandBuffer; }
+  void FrameCompleted(int frameIndex) { m_CompletedFrame.store(frameIndex, std::memory_order_release); }
+  int GetCompletedFrame() const { return m_CompletedFrame.load(std::memory_order_acquire); }
+
+  // The open render pass's encoder, or null.
+  mtl::RenderCommandEncoder* GetRenderEncoder() const { return m_Encoder.get(); }
+  // Opens a pass on the current targets when none is open (before binding and drawing).
+  void EnsureRenderPass();
+  // Looks the draw's states up and sends what changed; false when there is no vertex layout or no pipeline.
+  bool PrepareDraw(const MetalVertexLayout* layout, const VertexChannelBindings& channels);
+  // The programs a draw uses when no GPU program is bound (made by the fixed-function generator).
+  void SetFixedFunctionPrograms(const MetalProgramFunctions* vertex, const MetalProgramFunctions* fragment);
+  int GetRenderTargetChanges() const { return m_RenderTargetChanges; }
+  // Inputs of the fixed-function generator.
+  bool HasVertexColor() const { return m_HasVertexColor; }
+  int GetLightType(int light) const {
+    return light >= 0 && light < static_cast<int>(m_LightTypes.size())
+               ? m_LightTypes[static_cast<size_t>(light)]
+               : 0;
+  }
+  float GetShininess() const { return m_Material.shininess; }
+  const MetalPipelineCache& GetPipelineCache() const { return m_Pipelines; }
+
+  void InvalidateState() override;
+  void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+  void SetInvertProjectionMatrix(bool enable) override;
+  const BlendStateObject* CreateBlendState(const BlendStateDesc& desc) override;
+  const DepthStateObject* CreateDepthState(const DepthStateDesc& desc) override;
+  const StencilStateObject* CreateStencilState(const StencilStateDesc& desc) override;
+  const RasterStateObject* CreateRasterState(const RasterStateDesc& desc) override;
+  void SetBlendState(const BlendStateObject* state, float alphaRef) override;
+  void SetRasterState(const RasterStateObject* state) override;
+  void SetDepthState(const DepthStateObject* state) override;
+  void SetStencilState(const StencilStateObject* state, int stencilRef) override;
+  void SetAuxiliaryFlag(bool enable) override { m_AuxiliaryFlag = enable; }
+  bool GetAuxiliaryFlag() const override { return m_AuxiliaryFlag; }
+  void SetUserBackfaceMode(bool enable) override;
+  void SetWireframe(bool wire) override;
+  bool GetWireframe() const override { return m_Wireframe; }
+  void SetWorldMatrix(const float matrix[16]) override;
+  void SetViewMatrix(const float matrix[16]) override;
+  void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+  void GetWorldViewMatrix(Matrix4x4f& out) override;
+  const float* GetWorldMatrix() const override { return m_World.m_Data; }
+  const float* GetViewMatrix() const override;
+  const float* GetProjectionMatrix() const override { return m_Projection.m_Data; }
+  const float* GetDeviceProjectionMatrix() const override { return m_DeviceProjection.m_Data; }
+  void SetNormalizationAndBackface(int normalizationMode, bool backface) override;
+  void SetFFLighting(bool on, bool separateSpecular, int colorMaterialMode) override;
+  void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                   const float emissive[4], float shininess) override;
+  void SetColor(const float color[4]) override;
+  void SetViewport(int x, int y, int width, int height) override;
+  void GetViewport(int out[4]) const override;
+  void SetScissorRect(int x, int y, int width, int height) override;
+  void DisableScissor() override;
+  bool IsScissorEnabled() const override { return false; }
+  void GetScissorRect(int out[4]) const override;
+  void DisableLights(int startLight) override;
+  void SetLight(int light, const VertexLightRecord& data) override;
+  void SetAmbient(const float ambient[4]) override;
+  void EnableFog(const FogSettings& fog) override { m_FogParams = fog; }
+  void DisableFog() override { m_FogParams.mode = kFogDisabled; }
+
+  // Textures: Metal textures under the engine's texture IDs, each with its sampler settings.
+  void SetTextureForID(GfxTextureId texture, std::shared_ptr<mtl::Texture> native, bool fromSurface);
+  mtl::Texture* FindTexture(GfxTextureId texture) const;
+  void SetTexture(int shaderType, int unit, int samplerUnit, GfxTextureId texture, TextureDimension dimension,
+                  float mipBias) override;
+  void SetTextureParams(GfxTextureId texture, TextureDimension dimension, FilterModeKind filter, int wrapMode,
+                        int anisoLevel, bool hasMipMap, int colorSpace) override;
+  void SetTextureName(GfxTextureId texture, const char* name) override;
+  void* GetNativeTexturePointer(GfxTextureId texture) override { return FindTexture(texture); }
+  void UploadTexture2D(GfxTextureId texture, TextureDimension dimension, const uint8_t* data, int dataSize,
+                       int width, int height, int format, int mipCount, uint32_t uploadFlags,
+                       int skipMipLevels, int unused, int colorSpace) override;
+  void UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                              int y, int width, int height, int format, int colorSpace) override;
+  void DeleteTexture(GfxTextureId texture) override;
+
+  RenderSurfaceHandle CreateRenderColorSurface(GfxTextureId texture, int width, int height, int samples,
+                                               int depth, TextureDimension dimension, int format,
+                                               uint32_t flags) override;
+  RenderSurfaceHandle CreateRenderDepthSurface(GfxTextureId texture, int width, int height, int samples,
+                                               int dimension, int depthFormat, uint32_t flags) override;
+  void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
+  void SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
+                        int face) override;
+  void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+  void DiscardContents(RenderSurfaceHandle& surface) override;
+  RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
+  RenderSurfaceHandle GetActiveRenderDepthSurface() override { return m_Targets.depth; }
+  void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
+  int GetCurrentTargetWidth() const override;
+  int GetCurrentTargetHeight() const override;
+
+  bool KeepsFrameStats() const override { return true; }
+  void BeginFrame() override;
+  void EndFrame() override { m_InsideFrame = false; }
+  void PresentFrame() override;
+  bool IsValidState() override { return true; }
+  void FinishRendering() override {}
+  void* GetNativeGfxDevice() override { return m_Device.get(); }
+  void RecreateResourcesAfterContextLoss() override {}
+
+  // Not built on this device yet: generated fixed-function programs, GPU programs and their constants,
+  // texture transforms, cube and volume uploads, vertex buffers and immediate mode, readback and GPU
+  // skinning. Each accepts the call and does nothing (or answers none), as the null device does.
+  TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderKit::ParserTextureStage* stages,
+                                                 const ShaderKit::PropertySheet*, bool, bool) override;
+  void DeleteTextureCombiners(TextureCombinersHandle*& handle) override;
+  void SetTextureCombiners(TextureCombinersHandle*, const ShaderKit::PropertySheet*) override {}
+  bool IsCombineModeSupported(uint32_t) override { return true; }
+  void SetTextureCombinersThreadable(TextureCombinersHandle*, const TexEnvData*,
+                                     const float (*)[4]) override {}
+  void SetShadersThreadable(const void*, GpuProgram* const[6], const GpuParamTable* const[6],
+                            const uint8_t* const[6]) override {}
+  GpuParamTable* CreateShaderParameters(ShaderKit::SubProgram*, int) override { return nullptr; }
+  bool IsShaderActive(int) const override { return false; }
+  void DestroySubProgram(ShaderKit::SubProgram*) override {}
+  void SetTextureTransform(int, TextureDimension, int, bool, const float[16]) override {}
+  void UploadTextureCube(GfxTextureId, const uint8_t*, int, int, int, int, int, uint32_t, int) override {}
+  void UploadTexture3D(GfxTextureId, const uint8_t*, int, int, int, int, int, int, uint32_t) override {}
+  VBO* CreateVBO() override { return nullptr; }
+  void DeleteVBO(VBO*) override {}
+  DynamicVBO& GetDynamicVBO() override;
+  GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
+  void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
+  void SkinOnGPU(GPUSkinningInfo*, bool) override {}
+  void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const void*, bool) override {}
+  void UpdateSkinBonePoses(GPUSkinningInfo*, int, const Matrix4x4f*) override {}
+  void ImmediateVertex(float, float, float) override {}
+  void ImmediateNormal(float, float, float) override {}
+  void ImmediateColor(float, float, float, float) override {}
+  void ImmediateTexCoordAll(float, float, float) override {}
+  void ImmediateTexCoord(int, float, float, float) override {}
+  void ImmediateBegin(int) override {}
+  void ImmediateEnd() override {}
+  bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+  bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+  void GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int) override {}
+  void BeforeDrawCall(bool) override {}
+  bool IsPositionRequiredForTexGen(int) const override { return false; }
+  bool IsNormalRequiredForTexGen(int) const override { return false; }
+  bool IsPositionRequiredForTexGenAny() const override { return false; }
+  bool IsNormalRequiredForTexGenAny() const override { return false; }
+
+ private:
+  struct TargetRecord {
+    int colorCount = 0;
+    std::array<RenderSurfaceMetal*, 4> colors{};
+    RenderSurfaceMetal* depth = nullptr;
+    int mipLevel = 0;
+    int face = 0;
+    bool operator==(const TargetRecord& other) const = default;
+  };
+  enum PassState { kTargetsSet = 0, kPassOpen = 1, kPassEnded = 2 };
+
+  void BeginRenderPass(uint32_t clearFlags, const float color[4], float depth, int stencil);
+  void StoreTargetRecord(const TargetRecord& record);
+  void EnsureCommandBuffer();
+  void ApplyViewport();
+  void ApplyScissor();
+  MetalPipelineKey PipelineKeyOf(const MetalVertexLayout* layout) const;
+  // Filter (bits 0-7), wrap (8-15), anisotropy (16-23), flags (24-31; bit 24: has mipmaps).
+  using SamplerKey = uint32_t;
+  struct TextureRecord {
+    std::shared_ptr<mtl::Texture> texture;
+    SamplerKey sampler = 0;
+  };
+  std::shared_ptr<mtl::SamplerState> GetSamplerState(SamplerKey key);
+  void UploadLevels(GfxTextureId texture, const uint8_t* data, int64_t bytesLeft, int width, int height,
+                    int format, int levels, bool sRGB);
+
+  std::shared_ptr<mtl::Device> m_Device;
+  std::shared_ptr<mtl::CommandBuffer> m_CommandBuffer;
+  std::shared_ptr<mtl::RenderCommandEncoder> m_Encoder;
+  PassState m_PassState = kPassEnded;
+  TargetRecord m_Targets;
+  int m_Viewport[4] = {0, 0, 0, 0};
+  int m_Scissor[4] = {0, 0, 0, 0};
+  RenderSurfaceMetal m_BackBufferColorRecord;
+  RenderSurfaceMetal m_BackBufferDepthRecord;
+  int m_AnnouncedFrame = 0;
+  int m_DrawableFrame = -1;
+  std::atomic<int> m_CompletedFrame{-1};
+  int m_RenderTargetChanges = 0;
+
+  struct StateObjects;
+  std::unique_ptr<StateObjects> m_StateObjects;
+  const BlendStateObject* m_Blend = nullptr;
+  const DepthStateObject* m_Depth = nullptr;
+  const StencilStateObject* m_Stencil = nullptr;
+  const RasterStateObject* m_Raster = nullptr;
+  int m_StencilRef = -1;
+  bool m_RasterDirty = true;
+  bool m_DepthStencilDirty = true;
+  MetalPipelineCache m_Pipelines;
+  MetalDepthStencilCache m_DepthStencilStates;
+  const mtl::RenderPipelineState* m_EncoderPipeline = nullptr;
+  const MetalProgramFunctions* m_FixedVertex = nullptr;
+  const MetalProgramFunctions* m_FixedFragment = nullptr;
+  bool m_HasVertexColor = false;
+
+  bool m_AuxiliaryFlag = false;
+  bool m_UserBackface = false;
+  bool m_Backface = false;
+  bool m_Wireframe = false;
+  int m_NormalizationMode = 0;
+  bool m_LightingOn = false;
+  bool m_SpecularOn = false;
+  int m_ColorMaterialMode = 0;
+  struct MaterialColors {
+    std::array<float, 4> ambient{}, diffuse{}, specular{}, emissive{};
+    float shininess = 0.0f;
+  } m_Material;
+  std::array<int, 8> m_LightTypes{};
+  Matrix4x4f m_World, m_Projection, m_DeviceProjection, m_WorldView;
+  bool m_WorldViewDirty = true;
+  std::unique_ptr<DiscardingDynamicVBO> m_DynamicVBO;
+  std::unordered_map<GfxTextureId, TextureRecord> m_Textures;
+  std::map<SamplerKey, std::shared_ptr<mtl::SamplerState>> m_Samplers;
+  static constexpr int kShaderStages = 6, kTextureSlots = 32;
+  // The texture ID last bound per stage and slot; -1: nothing.
+  std::array<std::array<int64_t, kTextureSlots>, kShaderStages> m_BoundTextures{};
+};
+
+// Fills the capability record with the Metal device's fixed values; only the renderer name comes from the
+// GPU.
+void InitMetalCaps(DeviceCaps& caps, const mtl::Device& device);
+// The device for the shell's Metal display, or null when there is none (always, on Linux, outside tests).
+GfxDevice* CreateMetalGfxDevice();

@@ -1,0 +1,146 @@
+// Textures on the Metal device: level skipping and size limits, conversion of formats Metal lacks, sampler
+// states, binding per stage and slot, and render surfaces seen as textures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "Platform/Metal/MetalDisplay.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/Graphics/ImageOperations.h"
+#include "Runtime/Graphics/TextureFormats.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace {
+
+class GfxDeviceMetalTextures : public ::testing::Test {
+ protected:
+  GfxDeviceMetalTextures() {
+    display.device = std::make_shared<mtl::Device>("Recording GPU");
+    display.commandQueue = display.device->NewCommandQueue();
+    display.width = display.height = 64;
+    InstallMetalDisplay(&display);
+    device.reset(static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice()));
+    backColor = device->CreateRenderColorSurface(0, 64, 64, 1, 0, TextureDimension::Dim2D, 0, 0);
+    device->StartFrame(backColor, nullptr, 1);
+  }
+  ~GfxDeviceMetalTextures() override {
+    device->DestroyRenderSurface(backColor);
+    device.reset();
+    InstallMetalDisplay(nullptr);
+  }
+
+  // Uploads zeroed levels of the format and answers the (level, width, height) of every region written.
+  std::vector<std::array<int, 3>> Upload(GfxTextureId texture, int width, int height, int format, int mips,
+                                         int skip) {
+    const std::vector<uint8_t> data(
+        static_cast<size_t>(CalculateImageMipMapSize(width, height, format, mips)));
+    device->UploadTexture2D(texture, TextureDimension::Dim2D, data.data(), static_cast<int>(data.size()),
+                            width, height, format, mips, 0, skip, 0, 0);
+    std::vector<std::array<int, 3>> regions;
+    if (mtl::Texture* native = device->FindTexture(texture); native != nullptr)
+      for (const mtl::Texture::Replacement& r : native->Replacements())
+        regions.push_back({r.level, r.width, r.height});
+    return regions;
+  }
+
+  MetalDisplay display;
+  std::unique_ptr<GfxDeviceMetal> device;
+  RenderSurfaceHandle backColor = nullptr;
+};
+
+TEST_F(GfxDeviceMetalTextures, LevelsAreSkippedAsAskedButKeepAtLeast8x8AndFitTheLimit) {
+  // A skip of 3 on 32 × 16 would leave 4 × 2: only one level goes.
+  const auto skipped = Upload(1, 32, 16, kTexFormatRGBA32, 6, 3);
+  ASSERT_EQ(skipped.size(), 5u);
+  EXPECT_EQ(skipped[0], (std::array<int, 3>{0, 16, 8}));
+  EXPECT_EQ(device->FindTexture(1)->descriptor.mipmapLevelCount, 5);
+
+  const int savedMax = GetDeviceCaps().maxTextureSize;
+  GetDeviceCaps().maxTextureSize = 64;  // as 8192 × 8192 against 4096, at a size a test can hold
+  const auto limited = Upload(2, 128, 128, kTexFormatAlpha8, 8, 0);
+  ASSERT_EQ(limited.size(), 7u);
+  EXPECT_EQ(limited[0], (std::array<int, 3>{0, 64, 64}));
+  // Without levels to drop, one built-in texel stands in.
+  EXPECT_EQ(Upload(3, 128, 128, kTexFormatAlpha8, 1, 0), (std::vector<std::array<int, 3>>{{0, 1, 1}}));
+  EXPECT_EQ(device->FindTexture(3)->descriptor.pixelFormat, mtl::PixelFormat::RGBA8Unorm);
+  GetDeviceCaps().maxTextureSize = savedMax;
+}
+
+TEST_F(GfxDeviceMetalTextures, FormatsMetalLacksAreConvertedAndShortDataStopsTheUpload) {
+  const uint8_t rgb[3 * 2] = {10, 20, 30, 40, 50, 60};
+  device->UploadTexture2D(1, TextureDimension::Dim2D, rgb, sizeof(rgb), 2, 1, kTexFormatRGB24, 1, 0, 0, 0, 1);
+  mtl::Texture* texture = device->FindTexture(1);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->descriptor.pixelFormat, mtl::PixelFormat::RGBA8Unorm_sRGB);
+  ASSERT_EQ(texture->Replacements().size(), 1u);
+  EXPECT_EQ(texture->Replacements()[0].bytesPerRow, 8u);
+  EXPECT_EQ(texture->Replacements()[0].bytes, (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
+
+  LogCapture log;
+  const std::vector<uint8_t> short_(16 * 16 * 4);  // level 0 only of a 3-level chain
+  device->UploadTexture2D(2, TextureDimension::Dim2D, short_.data(), static_cast<int>(short_.size()), 16, 16,
+                          kTexFormatRGBA32, 3, 0, 0, 0, 0);
+  EXPECT_EQ(device->FindTexture(2)->Replacements().size(), 1u);
+  EXPECT_TRUE(log.Contains("Texture data is smaller than its mip levels; upload stopped"));
+  device->UploadTextureSubData2D(2, short_.data(), 8, 0, 0, 0, 4, 4, kTexFormatRGBA32, 0);
+  EXPECT_EQ(device->FindTexture(2)->Replacements().size(), 1u);
+
+  // PVRTC goes without row sizes.
+  const auto pvrtc = Upload(3, 8, 8, kTexFormatPVRTC_RGBA4, 1, 0);
+  ASSERT_EQ(pvrtc.size(), 1u);
+  EXPECT_EQ(device->FindTexture(3)->Replacements()[0].bytesPerRow, 0u);
+  device->DeleteTexture(3);
+  EXPECT_EQ(device->FindTexture(3), nullptr);
+}
+
+TEST_F(GfxDeviceMetalTextures, BindingSendsTextureAndSamplerOncePerSlot) {
+  Upload(1, 8, 8, kTexFormatRGBA32, 1, 0);
+  device->SetTextureParams(1, TextureDimension::Dim2D, FilterModeKind::Trilinear, 1, 4, true, 0);
+  device->SetTexture(2, 3, 5, 1, TextureDimension::Dim2D, 0.0f);
+  device->SetTexture(2, 3, 5, 1, TextureDimension::Dim2D, 0.0f);
+  device->SetTexture(2, 4, 6, 99, TextureDimension::Dim2D, 0.0f);  // no such texture
+  device->SetTexture(1, 0, 0, 1, TextureDimension::Dim2D, 0.0f);
+  const mtl::RenderCommandEncoder& encoder = *device->GetRenderEncoder();
+  EXPECT_EQ(encoder.Count("setFragmentTexture"), 1);
+  EXPECT_EQ(encoder.Count("setVertexTexture"), 1);
+  ASSERT_EQ(encoder.Count("setFragmentSamplerState"), 1);
+  const mtl::RecordedCommand& sampler = *std::find_if(
+      encoder.Commands().begin(), encoder.Commands().end(),
+      [](const mtl::RecordedCommand& command) { return command.name == "setFragmentSamplerState"; });
+  EXPECT_EQ(sampler.args, (std::vector<double>{5}));
+  const auto* state = static_cast<const mtl::SamplerState*>(sampler.object);
+  EXPECT_EQ(state->descriptor.label, "Sampler_flt2_wrap1");
+  EXPECT_EQ(state->descriptor.mipFilter, mtl::SamplerMipFilter::Linear);
+  EXPECT_EQ(state->descriptor.sAddressMode, mtl::SamplerAddressMode::ClampToEdge);
+  EXPECT_EQ(state->descriptor.maxAnisotropy, 4);
+  // The vertex stage shares the sampler of the same settings.
+  EXPECT_EQ(encoder.Commands().back().object, sampler.object);
+
+  // A new pass has no bindings: the cache forgets them with the targets.
+  device->SetRenderTargets(1, &backColor, nullptr, 0, 1);
+  device->SetTexture(2, 3, 5, 1, TextureDimension::Dim2D, 0.0f);
+  EXPECT_EQ(device->GetRenderEncoder()->Count("setFragmentTexture"), 1);
+}
+
+TEST_F(GfxDeviceMetalTextures, RenderSurfacesAreTexturesUnderTheirIds) {
+  RenderSurfaceHandle msaa = device->CreateRenderColorSurface(7, 32, 32, 2, 0, TextureDimension::Dim2D, 0, 0);
+  RenderSurfaceHandle resolved =
+      device->CreateRenderColorSurface(8, 32, 32, 1, 0, TextureDimension::Dim2D, 0, 0);
+  RenderSurfaceHandle cube =
+      device->CreateRenderColorSurface(9, 16, 16, 1, 0, TextureDimension::DimCube, 0, 0);
+  EXPECT_EQ(device->FindTexture(7)->descriptor.textureType, mtl::TextureType::Type2DMultisample);
+  EXPECT_EQ(device->FindTexture(9)->descriptor.textureType, mtl::TextureType::TypeCube);
+  device->ResolveColorSurface(msaa, resolved);
+  EXPECT_EQ(device->FindTexture(8), static_cast<RenderSurfaceMetal*>(msaa)->secondTexture.get());
+  device->SetTextureName(8, "Resolved");
+  EXPECT_EQ(static_cast<RenderSurfaceMetal*>(msaa)->secondTexture->label, "Resolved");
+  for (RenderSurfaceHandle* surface : {&msaa, &resolved, &cube})
+    device->DestroyRenderSurface(*surface);
+  EXPECT_EQ(device->FindTexture(7), nullptr);
+  EXPECT_EQ(device->FindTexture(8), nullptr);
+}
+
+}  // namespace
