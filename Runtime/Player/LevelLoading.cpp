@@ -66,7 +66,8 @@ void AwakePhysicsManager() {
 }
 
 void RunDelayedCallsAfterLevelLoad() {
-  if (auto* calls = static_cast<DelayedCallManager*>(GetManagerPtrFromContext(ManagerContext::kDelayedCallManager)))
+  if (auto* calls =
+          static_cast<DelayedCallManager*>(GetManagerPtrFromContext(ManagerContext::kDelayedCallManager)))
     calls->Update(kAfterLevelLoadPhase);
 }
 
@@ -134,7 +135,8 @@ void SendLevelWasLoaded(int index) {
 
 // The added level's renderers index into the lightmaps appended after the current n.
 void ShiftLightmapIndices(AwakeFromLoadQueue& queue, int shift) {
-  for (const AwakeFromLoadQueue::Item& item : queue.GetBucket(AwakeFromLoadQueue::kGameObjectsAndComponentsBucket)) {
+  for (const AwakeFromLoadQueue::Item& item :
+       queue.GetBucket(AwakeFromLoadQueue::kGameObjectsAndComponentsBucket)) {
     if (!Object::IsDerivedFrom(item.classID, ClassID::Renderer)) continue;
     auto* renderer = static_cast<Renderer*>(Object::IDToPointer(item.instanceID));
     if (renderer != nullptr && renderer->HasLightmap())
@@ -155,9 +157,10 @@ void MergeLightmapSettings(AwakeFromLoadQueue& queue) {
   if (current != nullptr && !loaded->GetLightmaps().empty()) {
     if (loaded->GetLightmapsMode() != current->GetLightmapsMode()) {
       const char* currentMode = LightmapsModeName(current->GetLightmapsMode());
-      WarningString(FormatString("The loaded level has a different lightmaps mode than the current one. "
-                                 "Current: %s. Loaded: %s. Will use: %s.",
-                                 currentMode, LightmapsModeName(loaded->GetLightmapsMode()), currentMode));
+      WarningString(
+          FormatString("The loaded level has a different lightmaps mode than the current one. "
+                       "Current: %s. Loaded: %s. Will use: %s.",
+                       currentMode, LightmapsModeName(loaded->GetLightmapsMode()), currentMode));
     }
     ShiftLightmapIndices(queue, static_cast<int>(current->GetLightmaps().size()));
     current->AppendLightmaps(loaded->GetLightmaps());
@@ -223,9 +226,10 @@ bool ResolveLevelPaths(const std::string& name, int index, ResolvedLevel& resolv
     resolved.sharedAssetsPath = FormatString("sharedassets%d.assets", index);
     return true;
   }
-  ErrorString(FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "
-                           "settings.\nTo add a level to the build settings use the menu File->Build Settings...",
-                           name.c_str(), index));
+  ErrorString(
+      FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "
+                   "settings.\nTo add a level to the build settings use the menu File->Build Settings...",
+                   name.c_str(), index));
   return false;
 }
 

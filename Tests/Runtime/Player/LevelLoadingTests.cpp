@@ -5,8 +5,10 @@
 
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LevelSurvivors.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/Renderer.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PreloadOperations.h"
 #include "Runtime/Preload/PreloadManager.h"
@@ -58,8 +60,9 @@ TEST(LevelLoadingTest, LevelsResolveByIndexAndByNameIgnoringCase) {
   LogCapture log;
   ResolvedLevel missing;
   EXPECT_FALSE(ResolveLevelPaths("Credits", -1, missing));
-  EXPECT_TRUE(log.Contains("Level 'Credits' (-1) couldn't be loaded because it has not been added to the build "
-                           "settings.\nTo add a level to the build settings use the menu File->Build Settings..."));
+  EXPECT_TRUE(
+      log.Contains("Level 'Credits' (-1) couldn't be loaded because it has not been added to the build "
+                   "settings.\nTo add a level to the build settings use the menu File->Build Settings..."));
   EXPECT_FALSE(ResolveLevelPaths("", 9, missing));
 }
 
@@ -95,16 +98,19 @@ TEST(LevelLoadingTest, KeptObjectsSurviveWithWhatTheyReference) {
   hidden.SetHideFlags(kHideFlagDontSave);
   AddDontDestroyOnLoad(&keeper);
   AddDontDestroyOnLoad(&hidden);
-  AddDontDestroyOnLoad(nullptr);  // kept as 0, pruned at the load
+  AddDontDestroyOnLoad(nullptr);  // ignored
+  Orvex::GameObject& scripted = CreateGameObject("Kept By A Script", {"Transform"});
+  KeepOnLevelLoad(*scripted.GetTransform());  // the way Object.DontDestroyOnLoad keeps it
 
   LoadLevel("", 1, false);
 
   ASSERT_EQ(FindGameObject("Keeper"), &keeper);
-  EXPECT_NE(Object::IDToPointer(materialID), nullptr);  // the asset collector kept what the survivor uses
+  EXPECT_NE(Object::IDToPointer(materialID), nullptr);      // the asset collector kept what the survivor uses
   EXPECT_EQ(keeper.GetHideFlags() & kHideFlagDontSave, 0);  // the mark was for the unload only
   EXPECT_EQ(FindGameObject("Hidden"), &hidden);
   EXPECT_NE(hidden.GetHideFlags() & kHideFlagDontSave, 0);  // it was don't-save before and stays so
-  EXPECT_EQ(GetLoadedLevelRecord().dontDestroyOnLoad.size(), 2u);
+  EXPECT_EQ(FindGameObject("Kept By A Script"), &scripted);
+  EXPECT_EQ(GetLoadedLevelRecord().dontDestroyOnLoad.size(), 3u);
 }
 
 TEST(LevelLoadingTest, AnAddedLevelsLightmapsFollowTheOpenOnes) {
@@ -127,8 +133,9 @@ TEST(LevelLoadingTest, AnAddedLevelsLightmapsFollowTheOpenOnes) {
   EXPECT_FALSE(log.Contains("lightmaps mode"));
 
   LoadLevel("LitRNM", -1, true);
-  EXPECT_TRUE(log.Contains("The loaded level has a different lightmaps mode than the current one. Current: Dual "
-                           "Lightmaps. Loaded: RNM. Will use: Dual Lightmaps."));
+  EXPECT_TRUE(
+      log.Contains("The loaded level has a different lightmaps mode than the current one. Current: Dual "
+                   "Lightmaps. Loaded: RNM. Will use: Dual Lightmaps."));
   EXPECT_EQ(lightmaps->GetLightmapsMode(), LightmapSettings::kDualLightmaps);
   EXPECT_EQ(lightmaps->GetLightmaps().size(), 6u);
   EXPECT_EQ(LightmapIndexOf("RNM Floor"), 5);
@@ -155,12 +162,12 @@ TEST(LevelLoadingTest, ALevelWaitsAtNineTenthsUntilItMayBeShown) {
 }
 
 TEST(LevelLoadingTest, ABlockingLoadBehindAParkedLevelDoesNotHang) {
-  PreloadLevelOperation* parked =
-      PreloadLevelOperation::LoadLevel("level0", "sharedassets1.assets", 1, PreloadLevelOperation::kAddLevel, false);
+  PreloadLevelOperation* parked = PreloadLevelOperation::LoadLevel("level0", "sharedassets1.assets", 1,
+                                                                   PreloadLevelOperation::kAddLevel, false);
   parked->SetAllowActivation(false);
   EXPECT_TRUE(RunFramesUntil([&] { return parked->GetProgress() >= 0.9f; }));
-  PreloadLevelOperation* blocking =
-      PreloadLevelOperation::LoadLevel("level2", "sharedassets3.assets", 3, PreloadLevelOperation::kAddLevel, true);
+  PreloadLevelOperation* blocking = PreloadLevelOperation::LoadLevel("level2", "sharedassets3.assets", 3,
+                                                                     PreloadLevelOperation::kAddLevel, true);
 
   GetPreloadManager().Update();  // waits for every queued operation
 
