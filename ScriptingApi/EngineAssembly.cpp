@@ -8,7 +8,9 @@
 #include "ScriptingApi/Core/EngineEnums.h"
 #include "ScriptingApi/Core/GameObject.h"
 #include "ScriptingApi/Core/RectTransform.h"
+#include "ScriptingApi/Core/Resources.h"
 #include "ScriptingApi/Core/ScriptBehaviour.h"
+#include "ScriptingApi/Core/ScriptableObject.h"
 #include "ScriptingApi/Core/SetupCoroutine.h"
 #include "ScriptingApi/Core/StackTraceUtility.h"
 #include "ScriptingApi/Core/TrackedReference.h"
@@ -68,6 +70,8 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::Transform>();
   image.Add<OrvexEngine::Transform::ChildEnumerator>();
   image.Add<OrvexEngine::RectTransform>();
+  image.Add<OrvexEngine::Resources>();
+  image.Add<OrvexEngine::ScriptableObject>();
   image.Add<OrvexEngine::YieldInstruction>();
   image.Add<OrvexEngine::Coroutine>();
   image.Add<OrvexEngine::HideFlags>();

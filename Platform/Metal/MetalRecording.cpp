@@ -10,6 +10,52 @@ std::shared_ptr<Function> Library::NewFunctionWithName(const std::string& name) 
   return std::make_shared<Function>(Function{name});
 }
 
+int BytesPerPixel(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::A8Unorm:
+    case PixelFormat::R8Unorm:
+      return 1;
+    case PixelFormat::R16Unorm:
+    case PixelFormat::B5G6R5Unorm:
+    case PixelFormat::ABGR4Unorm:
+      return 2;
+    case PixelFormat::RGBA8Unorm:
+    case PixelFormat::RGBA8Unorm_sRGB:
+    case PixelFormat::BGRA8Unorm:
+    case PixelFormat::BGRA8Unorm_sRGB:
+      return 4;
+    case PixelFormat::RGBA16Float:
+      return 8;
+    case PixelFormat::RGBA32Float:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
+Texture::Texture(const TextureDescriptor& descriptor) : descriptor(descriptor) {
+  const size_t pixelBytes = static_cast<size_t>(BytesPerPixel(descriptor.pixelFormat));
+  m_Pixels.resize(pixelBytes * static_cast<size_t>(descriptor.width) *
+                  static_cast<size_t>(descriptor.height));
+}
+
+void Texture::GetBytes(void* destination, size_t bytesPerRow, int x, int y, int width, int height,
+                       int level) const {
+  const size_t pixelBytes = static_cast<size_t>(BytesPerPixel(descriptor.pixelFormat));
+  auto* out = static_cast<uint8_t*>(destination);
+  for (int row = 0; row < height; ++row) {
+    uint8_t* line = out + bytesPerRow * static_cast<size_t>(row);
+    std::memset(line, 0, pixelBytes * static_cast<size_t>(std::max(width, 0)));
+    const int sourceRow = y + row;
+    if (level != 0 || sourceRow < 0 || sourceRow >= descriptor.height) continue;
+    const int first = std::max(x, 0), last = std::min(x + width, descriptor.width);
+    if (first >= last) continue;
+    const size_t sourceOffset = (static_cast<size_t>(sourceRow) * descriptor.width + first) * pixelBytes;
+    std::memcpy(line + static_cast<size_t>(first - x) * pixelBytes, m_Pixels.data() + sourceOffset,
+                static_cast<size_t>(last - first) * pixelBytes);
+  }
+}
+
 void Texture::ReplaceRegion(int x, int y, int width, int height, int level, int slice, int depthIndex,
                             const void* bytes, size_t bytesPerRow, size_t bytesPerImage) {
   const size_t size =
@@ -18,6 +64,17 @@ void Texture::ReplaceRegion(int x, int y, int width, int height, int level, int 
   m_Replacements.push_back(
       {x, y, width, height, level, slice, depthIndex, bytesPerRow,
        first != nullptr ? std::vector<uint8_t>(first, first + size) : std::vector<uint8_t>()});
+  const size_t pixelBytes = static_cast<size_t>(BytesPerPixel(descriptor.pixelFormat));
+  if (first == nullptr || pixelBytes == 0 || level != 0 || slice != 0 || depthIndex != 0 || bytesPerRow == 0)
+    return;
+  const int left = std::max(x, 0), right = std::min(x + width, descriptor.width);
+  for (int row = 0; row < height; ++row) {
+    const int targetRow = y + row;
+    if (targetRow < 0 || targetRow >= descriptor.height || left >= right) continue;
+    std::memcpy(m_Pixels.data() + (static_cast<size_t>(targetRow) * descriptor.width + left) * pixelBytes,
+                first + bytesPerRow * static_cast<size_t>(row) + static_cast<size_t>(left - x) * pixelBytes,
+                static_cast<size_t>(right - left) * pixelBytes);
+  }
 }
 
 int CommandEncoder::Count(const std::string& name) const {

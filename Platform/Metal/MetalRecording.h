@@ -137,7 +137,12 @@ struct TextureDescriptor {
   int depth = 1;
 };
 
-// Keeps every region written into it, in order, with a copy of the bytes.
+// Bytes a pixel of an uncompressed colour format takes; 0 for block, depth and stencil formats.
+int BytesPerPixel(PixelFormat format);
+
+// Keeps every region written into it, in order, with a copy of the bytes; for uncompressed colour formats it
+// also holds the pixels of level 0, slice 0 (what a render pass would have drawn is not simulated), so they
+// can be read back.
 class Texture {
  public:
   struct Replacement {
@@ -146,17 +151,20 @@ class Texture {
     size_t bytesPerRow;
     std::vector<uint8_t> bytes;
   };
-  explicit Texture(const TextureDescriptor& descriptor) : descriptor(descriptor) {}
+  explicit Texture(const TextureDescriptor& descriptor);
   // Copies height rows of bytesPerRow (one block row for compressed data when bytesPerRow is 0, bytesPerImage
   // then the whole image).
   void ReplaceRegion(int x, int y, int width, int height, int level, int slice, int depthIndex,
                      const void* bytes, size_t bytesPerRow, size_t bytesPerImage);
   const std::vector<Replacement>& Replacements() const { return m_Replacements; }
+  // Copies a region of level 0 out, rows top first; other levels read as zeros. The region is clipped.
+  void GetBytes(void* destination, size_t bytesPerRow, int x, int y, int width, int height, int level) const;
   const TextureDescriptor descriptor;
   std::string label;
 
  private:
   std::vector<Replacement> m_Replacements;
+  std::vector<uint8_t> m_Pixels;  // level 0, slice 0, rows top first
 };
 
 struct SamplerDescriptor {
@@ -348,6 +356,9 @@ class CommandBuffer {
   void PresentDrawable(const std::shared_ptr<Texture>& drawable) { m_Presented = drawable; }
   void AddCompletedHandler(Handler handler) { m_Handlers.push_back(std::move(handler)); }
   void Commit() { m_Committed = true; }
+  // The GPU work is recorded, not run: waiting returns at once, after a commit.
+  void WaitUntilCompleted() { m_Waited = m_Committed; }
+  bool WasWaitedFor() const { return m_Waited; }
 
   bool IsCommitted() const { return m_Committed; }
   const std::shared_ptr<Texture>& PresentedDrawable() const { return m_Presented; }
@@ -364,6 +375,7 @@ class CommandBuffer {
   std::vector<Handler> m_Handlers;
   std::shared_ptr<Texture> m_Presented;
   bool m_Committed = false;
+  bool m_Waited = false;
 };
 
 class CommandQueue {

@@ -20,6 +20,12 @@ void Behaviour::Transfer(TransferFunction& transfer) {
   transfer.Transfer(m_Enabled, "m_Enabled", kEnabledMetaFlags);
   transfer.Align();
 }
+// Behaviours written in other libraries (script behaviours) run these from their own transfers; an optimised
+// build would otherwise inline them away here.
+template void Behaviour::Transfer(BinaryWriteTransfer& transfer);
+template void Behaviour::Transfer(BinaryReadTransfer& transfer);
+template void Behaviour::Transfer(PPtrRemapTransfer& transfer);
+template void Behaviour::Transfer(TypeTreeTransfer& transfer);
 
 void Behaviour::TransferWrite(BinaryWriteTransfer& transfer) {
   Transfer(transfer);

@@ -164,16 +164,26 @@ class PersistentManager : public PersistentManagerInterface {
   static bool FindFileIDMapping(const FileIDMap& map, int32_t key, int32_t& value);
 
   IntegrationQueue::iterator QueueIntegrationRecord(int32_t instanceID);
+  IntegrationQueue::iterator QueueIntegrationRecordLocked(int32_t instanceID)
+      ORVEX_REQUIRES(m_IntegrationMutex);
   void CompleteIntegrationRecord(IntegrationQueue::iterator record, Object* object);
+  void CompleteFilledRecord() ORVEX_REQUIRES(m_LoadingMutex);
+  void CompleteFilledRecordLocked() ORVEX_REQUIRES(m_LoadingMutex, m_IntegrationMutex);
+  // Queues the record of the next object a run reads, under the lock that also marks the last object read
+  // complete. False, queueing nothing, when a load on demand is already reading that ID.
+  bool QueueNextIntegrationRecord(int32_t instanceID, IntegrationQueue::iterator& record)
+      ORVEX_REQUIRES(m_LoadingMutex);
+  // Ends a run of reads: marks its last object complete and forgets the IDs loaded on demand meanwhile.
+  void EndThreadedRun() ORVEX_REQUIRES(m_LoadingMutex);
   void EraseIntegrationRecord(IntegrationQueue::iterator record);
   // Entered holding the integration lock; releases it. The object now registered under the record's ID.
   Object* FinishIntegration(const IntegrationRecord& record) ORVEX_RELEASE(m_IntegrationMutex);
   void DropQueuedAndLoaded(int32_t* instanceIDs, int count);
   bool IsLoadingInstanceID(int32_t instanceID);
-  void ClearLoadingInstanceIDs();
-  // Reads one object into a new queue record on the loading thread.
+  // Reads one object of a run into a new queue record on the loading thread; skips an ID that a load on
+  // demand is reading. The record is marked complete when the run queues its next one or ends.
   void ReadObjectThreaded(SerializedFile& file, int32_t fileIndex, int32_t pathID, int32_t instanceID,
-                          bool isPersistent, LoadProgress* progress);
+                          bool isPersistent, LoadProgress* progress) ORVEX_REQUIRES(m_LoadingMutex);
 
   std::vector<SerializedFile*> m_Files;  // owned; null while not open
   std::vector<FileIDMap> m_GlobalToLocal;
@@ -197,6 +207,15 @@ class PersistentManager : public PersistentManagerInterface {
   IntegrationQueue m_IntegrationQueue;
   IntegrationIndex m_IntegrationIndex;
   std::set<int32_t> m_LoadingInstanceIDs;
+  // The object a run read last, whose record is not marked complete yet. A loader takes the integration
+  // lock once per object: marking one object complete and queueing the next share it. Between the two
+  // the loading thread runs no engine code, so no read on it can ask for the object meanwhile.
+  struct FilledRecord {
+    IntegrationQueue::iterator record;
+    Object* object = nullptr;
+    bool pending = false;
+  };
+  FilledRecord m_FilledRecord ORVEX_GUARDED_BY(m_LoadingMutex);
 };
 
 // The process-wide manager; null before it is created and after CleanupPersistentManager.

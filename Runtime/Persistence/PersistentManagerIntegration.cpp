@@ -27,6 +27,11 @@ void StepProgress(LoadProgress* progress) {
 
 PersistentManager::IntegrationQueue::iterator PersistentManager::QueueIntegrationRecord(int32_t instanceID) {
   Mutex::AutoLock lock(m_IntegrationMutex);
+  return QueueIntegrationRecordLocked(instanceID);
+}
+
+PersistentManager::IntegrationQueue::iterator PersistentManager::QueueIntegrationRecordLocked(
+    int32_t instanceID) {
   auto record =
       m_IntegrationQueue.insert(m_IntegrationQueue.end(), IntegrationRecord{instanceID, nullptr, false});
   // Batch loads queue rising IDs: the entry then goes at the end without a search.
@@ -42,6 +47,32 @@ void PersistentManager::CompleteIntegrationRecord(IntegrationQueue::iterator rec
   Mutex::AutoLock lock(m_IntegrationMutex);
   record->object = object;
   record->completed = true;
+}
+
+void PersistentManager::CompleteFilledRecordLocked() {
+  if (!m_FilledRecord.pending) return;
+  m_FilledRecord.record->object = m_FilledRecord.object;
+  m_FilledRecord.record->completed = true;
+  m_FilledRecord = FilledRecord{};
+}
+
+bool PersistentManager::QueueNextIntegrationRecord(int32_t instanceID, IntegrationQueue::iterator& record) {
+  Mutex::AutoLock lock(m_IntegrationMutex);
+  CompleteFilledRecordLocked();
+  if (m_LoadingInstanceIDs.count(instanceID) != 0) return false;
+  record = QueueIntegrationRecordLocked(instanceID);
+  return true;
+}
+
+void PersistentManager::CompleteFilledRecord() {
+  Mutex::AutoLock lock(m_IntegrationMutex);
+  CompleteFilledRecordLocked();
+}
+
+void PersistentManager::EndThreadedRun() {
+  Mutex::AutoLock lock(m_IntegrationMutex);
+  CompleteFilledRecordLocked();
+  m_LoadingInstanceIDs.clear();
 }
 
 // The caller holds the integration lock. An index entry that a newer record of the same ID has taken over
@@ -94,11 +125,6 @@ bool PersistentManager::IsLoadingInstanceID(int32_t instanceID) {
   return m_LoadingInstanceIDs.count(instanceID) != 0;
 }
 
-void PersistentManager::ClearLoadingInstanceIDs() {
-  Mutex::AutoLock lock(m_IntegrationMutex);
-  m_LoadingInstanceIDs.clear();
-}
-
 void PersistentManager::DropQueuedAndLoaded(int32_t* instanceIDs, int count) {
   {
     Mutex::AutoLock lock(m_IntegrationMutex);
@@ -116,13 +142,17 @@ void PersistentManager::DropQueuedAndLoaded(int32_t* instanceIDs, int count) {
 
 void PersistentManager::ReadObjectThreaded(SerializedFile& file, int32_t fileIndex, int32_t pathID,
                                            int32_t instanceID, bool isPersistent, LoadProgress* progress) {
+  IntegrationQueue::iterator record;
+  if (!QueueNextIntegrationRecord(instanceID, record)) {
+    StepProgress(progress);
+    return;
+  }
   PersistenceInternal::ActiveFile active(m_ActiveFileStack, fileIndex);
-  const IntegrationQueue::iterator record = QueueIntegrationRecord(instanceID);
   Object* object = nullptr;
   file.ReadObject(pathID, instanceID, kCreateObjectFromLoadingThread, isPersistent, nullptr, object);
   StepProgress(progress);
   if (object != nullptr) object->AwakeFromLoadThreaded();
-  CompleteIntegrationRecord(record, object);
+  m_FilledRecord = FilledRecord{record, object, true};
 }
 
 Object* PersistentManager::LoadObjectWithoutActivation(int32_t instanceID) {
@@ -165,8 +195,10 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, int coun
       continue;
     }
     ReadObjectThreaded(*file, place.serializedFileIndex, place.pathID, instanceID, true, progress);
+    // The next object may first need a file opened: this one must not wait for that to be integrated.
+    CompleteFilledRecord();
   }
-  ClearLoadingInstanceIDs();
+  EndThreadedRun();
 }
 
 int PersistentManager::LoadFileCompletelyThreaded(const std::string& pathName, const int32_t* pathIDs,
@@ -203,14 +235,14 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& pathName, c
 
   for (int i = 0; i < count; ++i) {
     const int32_t instanceID = instanceIDs[i];
-    if (instanceID == 0 || IsLoadingInstanceID(instanceID)) {
+    if (instanceID == 0) {
       StepProgress(progress);
       continue;
     }
     ReadObjectThreaded(*file, fileIndex, pathIDs[i], instanceID, !m_Remapper->IsPreallocatedID(instanceID),
                        progress);
   }
-  ClearLoadingInstanceIDs();
+  EndThreadedRun();
   if (preallocated) m_Remapper->ClearPreallocatedIDs();
   return 0;
 }

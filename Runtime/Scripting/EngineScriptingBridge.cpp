@@ -4,6 +4,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Runtime/Array.h"
 #include "Runtime/Scripting/Runtime/SystemType.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -28,7 +29,12 @@ class EngineScriptingBridge final : public ScriptingBridge {
     return Internal::CreateScriptingWrapperFor(object);
   }
 
+  // A script behaviour binds the class itself: its cache, instance and message table come with it.
   bool CreateScriptInstance(::Object& behaviour, ScriptingClassPtr klass) override {
+    if (auto* scriptBehaviour = dynamic_cast<ScriptBehaviour*>(&behaviour)) {
+      scriptBehaviour->SetScriptClass(klass);
+      return scriptBehaviour->GetInstance() != nullptr;
+    }
     const zemra::Ref<zemra::Object> instance = InstantiateObject(klass);
     return instance && ConnectScriptingWrapper(instance.Get(), &behaviour) == instance.Get();
   }

@@ -251,6 +251,11 @@ zemra::Ref<zemra::Object> InvokeMethodOnObject(const zemra::MethodInfo* method, 
   return zemra::ScriptRuntime::RuntimeInvoke(method, target, {}, exception);
 }
 
+bool InvokePreparedMethod(const zemra::MethodInfo* method, zemra::Object* target,
+                          zemra::Ref<zemra::Exception>* exception) {
+  return zemra::ScriptRuntime::InvokePrepared(method, target, exception);
+}
+
 zemra::Ref<zemra::String> StringNew(const char* utf8) {
   return zemra::ScriptRuntime::StringNewUtf8(utf8);
 }

@@ -128,6 +128,11 @@ zemra::Ref<zemra::Object> InvokeMethod(const zemra::MethodInfo* method, zemra::O
 zemra::Ref<zemra::Object> InvokeMethodOnObject(const zemra::MethodInfo* method, zemra::Object* target,
                                                zemra::Ref<zemra::Exception>* exception);
 
+// ScriptRuntime::InvokePrepared: a cached instance method without parameters on a target kept alive by the
+// caller; false with *exception set when it threw.
+bool InvokePreparedMethod(const zemra::MethodInfo* method, zemra::Object* target,
+                          zemra::Ref<zemra::Exception>* exception);
+
 // Strings. A null text gives a null string.
 zemra::Ref<zemra::String> StringNew(const char* utf8);
 zemra::Ref<zemra::String> StringNewWithLength(const char* utf8, size_t byteLength);

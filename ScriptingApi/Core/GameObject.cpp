@@ -42,8 +42,8 @@ Shortcut s_GameObjectGuiTexture("OrvexEngine.GameObject::get_guiTexture()");
 Shortcut s_GameObjectCollider("OrvexEngine.GameObject::get_collider()");
 zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::String*)> s_GameObjectAddComponent(
     "OrvexEngine.GameObject::AddComponent(System.String)");
-zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::SystemType*)> s_GameObjectAddComponentWithType(
-    "OrvexEngine.GameObject::Internal_AddComponentWithType(System.Type)");
+zemra::InternalCallSite<zemra::Ref<Component>(GameObject*, zemra::SystemType*)>
+    s_GameObjectAddComponentWithType("OrvexEngine.GameObject::Internal_AddComponentWithType(System.Type)");
 zemra::InternalCallSite<int32_t(GameObject*)> s_GameObjectGetLayer("OrvexEngine.GameObject::get_layer()");
 zemra::InternalCallSite<void(GameObject*, int32_t)> s_GameObjectSetLayer(
     "OrvexEngine.GameObject::set_layer(System.Int32)");
@@ -54,13 +54,15 @@ Flag s_GameObjectActiveInHierarchy("OrvexEngine.GameObject::get_activeInHierarch
 Flag s_GameObjectGetIsStatic("OrvexEngine.GameObject::get_isStatic()");
 zemra::InternalCallSite<void(GameObject*, bool)> s_GameObjectSetIsStatic(
     "OrvexEngine.GameObject::set_isStatic(System.Boolean)");
-zemra::InternalCallSite<zemra::Ref<zemra::String>(GameObject*)> s_GameObjectGetTag("OrvexEngine.GameObject::get_tag()");
+zemra::InternalCallSite<zemra::Ref<zemra::String>(GameObject*)> s_GameObjectGetTag(
+    "OrvexEngine.GameObject::get_tag()");
 zemra::InternalCallSite<zemra::Ref<GameObject>(zemra::String*)> s_GameObjectFindGameObjectWithTag(
     "OrvexEngine.GameObject::FindGameObjectWithTag(System.String)");
 zemra::InternalCallSite<zemra::Ref<zemra::ArrayBase>(zemra::String*)> s_GameObjectFindGameObjectsWithTag(
     "OrvexEngine.GameObject::FindGameObjectsWithTag(System.String)");
-zemra::InternalCallSite<void(GameObject*, zemra::String*, zemra::Object*, SendMessageOptions)> s_GameObjectSendMessage(
-    "OrvexEngine.GameObject::SendMessage(System.String,System.Object,OrvexEngine.SendMessageOptions)");
+zemra::InternalCallSite<void(GameObject*, zemra::String*, zemra::Object*, SendMessageOptions)>
+    s_GameObjectSendMessage(
+        "OrvexEngine.GameObject::SendMessage(System.String,System.Object,OrvexEngine.SendMessageOptions)");
 zemra::InternalCallSite<zemra::Ref<GameObject>(zemra::String*)> s_GameObjectFind(
     "OrvexEngine.GameObject::Find(System.String)");
 }  // namespace
@@ -144,14 +146,15 @@ zemra::Ref<zemra::ArrayBase> GameObject::GetComponentsInternal(zemra::SystemType
                                                                bool useSearchTypeAsArrayReturnType,
                                                                bool recursive, bool includeInactive,
                                                                bool reverse) {
-  return s_GameObjectGetComponentsInternal(this, type, useSearchTypeAsArrayReturnType, recursive, includeInactive,
-                                 reverse);
+  return s_GameObjectGetComponentsInternal(this, type, useSearchTypeAsArrayReturnType, recursive,
+                                           includeInactive, reverse);
 }
 
 void GameObject::GetComponentsForListInternal(zemra::SystemType* searchType, zemra::SystemType* elementType,
                                               bool recursive, bool includeInactive, bool reverse,
                                               zemra::Object* results) {
-  s_GameObjectGetComponentsForList(this, searchType, elementType, recursive, includeInactive, reverse, results);
+  s_GameObjectGetComponentsForList(this, searchType, elementType, recursive, includeInactive, reverse,
+                                   results);
 }
 
 zemra::Ref<Component> GameObject::AddComponent(zemra::SystemType* componentType) {

@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/Runtime/String.h"
 #include "ScriptingApi/Core/Debug.h"
 #include "ScriptingApi/Core/RectTransform.h"
+#include "ScriptingApi/Math/ValueTypeSupport.h"
 
 namespace OrvexEngine {
 
@@ -65,8 +66,6 @@ zemra::InternalCallSite<void(Transform*, bool)> s_SetHasChanged(
 zemra::InternalCallSite<int32_t(Transform*)> s_GetChildCount("OrvexEngine.Transform::get_childCount()");
 zemra::InternalCallSite<zemra::Ref<Transform>(Transform*, int32_t)> s_GetChild(
     "OrvexEngine.Transform::GetChild(System.Int32)");
-
-constexpr float kDegToRad = 0.017453292f;
 
 constexpr const char* kRectTransformParentWarning =
     "A RectTransform re-parented through the parent property keeps its world placement, which can distort a "
@@ -216,16 +215,17 @@ void Transform::Rotate(float xAngle, float yAngle, float zAngle, Space relativeT
 
 void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
   if (relativeTo == Space::Self)
-    RotateAroundInternal(NotNull(get_transform()).TransformDirection(axis), angle * kDegToRad);
+    RotateAroundInternal(NotNull(get_transform()).TransformDirection(axis),
+                         angle * ValueTypeSupport::kDegToRad);
   else
-    RotateAroundInternal(axis, angle * kDegToRad);
+    RotateAroundInternal(axis, angle * ValueTypeSupport::kDegToRad);
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
   const Vector3 position = get_position();
   const Quaternion turn = Quaternion::AngleAxis(angle, axis);
   set_position(point + turn * (position - point));
-  RotateAroundInternal(axis, angle * kDegToRad);
+  RotateAroundInternal(axis, angle * ValueTypeSupport::kDegToRad);
 }
 
 void Transform::RotateAroundInternal(const Vector3& axis, float angle) {

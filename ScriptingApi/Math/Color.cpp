@@ -16,19 +16,13 @@ Color::operator Vector4() const {
   return {r, g, b, a};
 }
 
+namespace {
+constexpr float Color::*kColorComponents[] = {&Color::r, &Color::g, &Color::b, &Color::a};
+}  // namespace
+
+// Colours share the Vector3 indexer's message.
 float Color::get_Item(int32_t index) const {
-  switch (index) {
-    case 0:
-      return r;
-    case 1:
-      return g;
-    case 2:
-      return b;
-    case 3:
-      return a;
-    default:
-      ThrowIndexOutOfRange("Vector3");
-  }
+  return ComponentAt(*this, kColorComponents, index, "Vector3");
 }
 
 Color Color::Lerp(const Color& x, const Color& y, float t) {

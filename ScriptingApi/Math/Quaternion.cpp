@@ -23,7 +23,7 @@ zemra::InternalCallSite<Quaternion(Quaternion&, Quaternion&, float)> s_Slerp(
 zemra::InternalCallSite<Quaternion(Quaternion&, Quaternion&, float)> s_Lerp(
     "OrvexEngine.Quaternion::INTERNAL_CALL_Lerp(OrvexEngine.Quaternion&,OrvexEngine.Quaternion&,System."
     "Single)");
-zemra::InternalCallSite<Quaternion(Quaternion&)> s_Inverse(
+zemra::InternalCallSite<Quaternion(Quaternion&)> s_QuaternionInverse(
     "OrvexEngine.Quaternion::INTERNAL_CALL_Inverse(OrvexEngine.Quaternion&)");
 zemra::InternalCallSite<Vector3(Quaternion&)> s_ToEulerRad(
     "OrvexEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(OrvexEngine.Quaternion&)");
@@ -47,7 +47,7 @@ Quaternion Quaternion::INTERNAL_CALL_Lerp(Quaternion& from, Quaternion& to, floa
   return s_Lerp(from, to, t);
 }
 Quaternion Quaternion::INTERNAL_CALL_Inverse(Quaternion& rotation) {
-  return s_Inverse(rotation);
+  return s_QuaternionInverse(rotation);
 }
 
 Vector3 Quaternion::Internal_ToEulerRad(const Quaternion& rotation) {

@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "Runtime/Scripting/Runtime/Boxing.h"
@@ -56,5 +58,12 @@ zemra::Ref<zemra::String> MakeString(const std::string& text);
 
 // Raised by the indexers of the value types; the message names the type.
 [[noreturn]] void ThrowIndexOutOfRange(const char* typeName);
+
+// The indexers of the vectors and colours: component `index` of `value`, its members listed in index order.
+template <class Value, class Members>
+auto& ComponentAt(Value& value, const Members& members, int32_t index, const char* typeName) {
+  if (index < 0 || static_cast<size_t>(index) >= std::size(members)) ThrowIndexOutOfRange(typeName);
+  return value.*members[index];
+}
 
 }  // namespace OrvexEngine::ValueTypeSupport

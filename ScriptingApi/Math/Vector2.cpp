@@ -14,28 +14,16 @@ using namespace ValueTypeSupport;
 
 Vector2::Vector2(const Vector3& v) : x(v.x), y(v.y) {}
 
+namespace {
+constexpr float Vector2::*kVector2Components[] = {&Vector2::x, &Vector2::y};
+}  // namespace
+
 float Vector2::get_Item(int32_t index) const {
-  switch (index) {
-    case 0:
-      return x;
-    case 1:
-      return y;
-    default:
-      ThrowIndexOutOfRange("Vector2");
-  }
+  return ComponentAt(*this, kVector2Components, index, "Vector2");
 }
 
 void Vector2::set_Item(int32_t index, float value) {
-  switch (index) {
-    case 0:
-      x = value;
-      break;
-    case 1:
-      y = value;
-      break;
-    default:
-      ThrowIndexOutOfRange("Vector2");
-  }
+  ComponentAt(*this, kVector2Components, index, "Vector2") = value;
 }
 
 Vector2 Vector2::Lerp(const Vector2& a, const Vector2& b, float t) {

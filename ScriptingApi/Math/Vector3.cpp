@@ -20,33 +20,16 @@ void Vector3::Set(float newX, float newY, float newZ) {
   z = newZ;
 }
 
+namespace {
+constexpr float Vector3::*kVector3Components[] = {&Vector3::x, &Vector3::y, &Vector3::z};
+}  // namespace
+
 float Vector3::get_Item(int32_t index) const {
-  switch (index) {
-    case 0:
-      return x;
-    case 1:
-      return y;
-    case 2:
-      return z;
-    default:
-      ThrowIndexOutOfRange("Vector3");
-  }
+  return ComponentAt(*this, kVector3Components, index, "Vector3");
 }
 
 void Vector3::set_Item(int32_t index, float value) {
-  switch (index) {
-    case 0:
-      x = value;
-      break;
-    case 1:
-      y = value;
-      break;
-    case 2:
-      z = value;
-      break;
-    default:
-      ThrowIndexOutOfRange("Vector3");
-  }
+  ComponentAt(*this, kVector3Components, index, "Vector3") = value;
 }
 
 Vector3 Vector3::Lerp(const Vector3& a, const Vector3& b, float t) {

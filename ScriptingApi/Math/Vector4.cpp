@@ -14,38 +14,16 @@ using namespace ValueTypeSupport;
 
 Vector4::Vector4(const Vector3& v) : x(v.x), y(v.y), z(v.z) {}
 
+namespace {
+constexpr float Vector4::*kVector4Components[] = {&Vector4::x, &Vector4::y, &Vector4::z, &Vector4::w};
+}  // namespace
+
 float Vector4::get_Item(int32_t index) const {
-  switch (index) {
-    case 0:
-      return x;
-    case 1:
-      return y;
-    case 2:
-      return z;
-    case 3:
-      return w;
-    default:
-      ThrowIndexOutOfRange("Vector4");
-  }
+  return ComponentAt(*this, kVector4Components, index, "Vector4");
 }
 
 void Vector4::set_Item(int32_t index, float value) {
-  switch (index) {
-    case 0:
-      x = value;
-      break;
-    case 1:
-      y = value;
-      break;
-    case 2:
-      z = value;
-      break;
-    case 3:
-      w = value;
-      break;
-    default:
-      ThrowIndexOutOfRange("Vector4");
-  }
+  ComponentAt(*this, kVector4Components, index, "Vector4") = value;
 }
 
 Vector4 Vector4::Lerp(const Vector4& a, const Vector4& b, float t) {

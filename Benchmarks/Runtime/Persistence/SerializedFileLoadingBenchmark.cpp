@@ -194,8 +194,10 @@ void LoadObjectOnDemand(benchmark::State& state) {
 }
 
 // The read runs on another thread: wall clock, and the CPU column counts every thread of the process.
-BENCHMARK(LoadFileCompletely)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CreateFromCode)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The CPU column counts the whole process (the loading thread too): on a busy machine the wall time of a
+// threaded load is mostly waiting for a core.
+BENCHMARK(LoadFileCompletely)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CreateFromCode)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadObjectOnDemand)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 // The script runtime's boundary and heap against plain C++: a managed call through RuntimeInvoke and through
 // an internal-call site against a virtual call; one frame of script Update calls dispatched by the engine
-// against the same number of virtual calls; a collection over a large heap with some garbage.
+// (through a script invocation and through the script behaviours' prepared dispatch) against the same number
+// of virtual calls; a collection over a large heap with some garbage.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -112,6 +113,26 @@ void BM_ScriptUpdateFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBehaviours);
 }
 BENCHMARK(BM_ScriptUpdateFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame through the script behaviours' dispatch: the method checked once when the class's cache
+// was built, the target kept alive by the update pass's safe point, so nothing is checked or retained per
+// call.
+void BM_PreparedUpdateFrame(benchmark::State& state) {
+  StartRuntime();
+  std::vector<Ref<bench::Script>> scripts;
+  for (int i = 0; i < kBehaviours; ++i)
+    scripts.push_back(MakeRef<bench::Script>());
+  const MethodInfo* update = ClassOf<bench::Script>()->FindMethod("Update");
+  for (auto _ : state) {
+    for (const Ref<bench::Script>& script : scripts) {
+      Ref<Exception> exception;
+      benchmark::DoNotOptimize(ScriptRuntime::InvokePrepared(update, script.Get(), &exception));
+    }
+    ScriptRuntime::RunSafePoint();
+  }
+  state.SetItemsProcessed(state.iterations() * kBehaviours);
+}
+BENCHMARK(BM_PreparedUpdateFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_VirtualUpdateFrame(benchmark::State& state) {
   std::vector<std::unique_ptr<bench::NativeBehaviour>> behaviours;

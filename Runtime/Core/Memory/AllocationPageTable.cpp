@@ -57,8 +57,7 @@ AllocationPageTable::Leaf* AllocationPageTable::FindOrMakeLeaf(uintptr_t address
   Level3*& level3 = level2->children[Index(address, kGranuleShift + kLeafBits + kLevel3Bits, kLevel2Bits)];
   if (level3 == nullptr && (level3 = MakeTable<Level3>()) == nullptr) return nullptr;
   Leaf*& leaf = level3->leaves[Index(address, kGranuleShift + kLeafBits, kLevel3Bits)];
-  if (leaf == nullptr && (leaf = TakeSpareLeaf()) == nullptr && (leaf = MakeTable<Leaf>()) == nullptr)
-    return nullptr;
+  if (leaf == nullptr && (leaf = NewLeaf()) == nullptr) return nullptr;
   Remember(address, leaf);
   return leaf;
 }
@@ -88,6 +87,16 @@ void AllocationPageTable::ReviveSpareLeaf(Leaf* leaf) {
   m_Spares[index] = m_Spares[--m_SpareCount];
   if (index < m_SpareCount) m_Spares[index].leaf->spareSlot = static_cast<uint32_t>(index + 1);
   m_Bytes.store(GetBytes() + sizeof(Leaf), std::memory_order_relaxed);
+}
+
+// Spares are taken over only once as many are kept as may be: a heap whose blocks come and go in a few
+// ranges (the system allocator keeps each size class in pages of its own) then finds every range's leaf
+// still in place, where taking the last spare each time would move one leaf from range to range.
+AllocationPageTable::Leaf* AllocationPageTable::NewLeaf() {
+  if (m_SpareCount < kSpareLeaves) {
+    if (Leaf* leaf = MakeTable<Leaf>()) return leaf;
+  }
+  return TakeSpareLeaf();
 }
 
 // Every bit of a spare is clear and its count is 0: it is as new.

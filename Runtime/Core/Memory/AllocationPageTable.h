@@ -12,11 +12,11 @@
 // remembered in a small cache indexed by the low bits of their key: a heap's live blocks usually lie in a
 // few neighbouring leaves, which then never collide, so most calls skip the upper levels. A few leaves
 // that empty stay where they are as spares, no longer counted in the table bytes (the figure is that of a
-// table that frees its empty leaves): a block made again in a spare's range revives it in place, and a
-// leaf needed elsewhere takes a spare over. The system allocator keeps each block size in pages of its
-// own, so a function that makes and frees a few buffers of different sizes touches as many leaves; without
-// spares each such pair would free a leaf and make it again.
-// Not thread-safe: the owning allocator serialises every call.
+// table that frees its empty leaves): a block made again in a spare's range revives it in place, and once
+// the spares are full a leaf needed elsewhere takes one over. The system allocator keeps each block size in
+// pages of its own, so a function that makes and frees a few buffers of different sizes touches as many
+// leaves; without spares each such pair would free a leaf and make it again. Not thread-safe: the owning
+// allocator serialises every call.
 class AllocationPageTable {
  public:
   static constexpr int kAddressBits = 48;
@@ -86,8 +86,9 @@ class AllocationPageTable {
     Level2* children[size_t{1} << kRootBits];
   };
 
-  static constexpr size_t kCachedLeaves = 32;
-  static constexpr size_t kSpareLeaves = 16;
+  static constexpr int kCachedLeafBits = 5;
+  static constexpr size_t kCachedLeaves = size_t{1} << kCachedLeafBits;
+  static constexpr size_t kSpareLeaves = 32;
   struct CacheEntry {
     uintptr_t key = UINTPTR_MAX;  // never matches an address in range
     Leaf* leaf = nullptr;
@@ -95,7 +96,11 @@ class AllocationPageTable {
 
   // The address with the bits a leaf resolves dropped: names one leaf.
   static uintptr_t LeafKey(uintptr_t address) { return address >> (kGranuleShift + kLeafBits); }
-  CacheEntry& CacheEntryFor(uintptr_t key) const { return m_Cache[key & (kCachedLeaves - 1)]; }
+  // Fibonacci hashing: the system allocator's pages of one size class lie a fixed stride apart, which the
+  // low bits alone would map to a few entries.
+  CacheEntry& CacheEntryFor(uintptr_t key) const {
+    return m_Cache[(key * 0x9E3779B97F4A7C15ull) >> (64 - kCachedLeafBits)];
+  }
   // The address's leaf when the cache remembers it, else null.
   Leaf* CachedLeaf(uintptr_t address) const {
     const uintptr_t key = LeafKey(address);
@@ -118,6 +123,9 @@ class AllocationPageTable {
   Leaf* FindLeaf(uintptr_t address) const;
   Leaf* FindOrMakeLeaf(uintptr_t address);
   void ReleaseLeaf(uintptr_t address, Leaf* leaf);
+  // A leaf for a range that has none: a new one, or a spare taken over when the spares are full or the
+  // system is out of memory.
+  Leaf* NewLeaf();
   // The most recent spare, unlinked from its place; null when there is none.
   Leaf* TakeSpareLeaf();
   void ReviveSpareLeaf(Leaf* leaf);

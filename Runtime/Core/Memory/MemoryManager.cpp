@@ -401,6 +401,8 @@ void* ReallocInternal(void* pointer, size_t size, int alignment, MemLabel label,
 }
 
 void FreeAllocInternal(void* pointer, MemLabel label) {
+  // Containers without storage free null on every destruction: several times per game object.
+  if (pointer == nullptr) return;
   MemoryManager* manager = ExistingMemoryManager();
   if (manager == nullptr || !manager->TryReleaseOnThreadStack(pointer, label))
     MemoryManager::DeallocateInProcess(pointer, label);

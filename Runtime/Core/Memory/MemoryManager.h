@@ -16,7 +16,7 @@ class TLSAllocator;
 // never needs the heap it is about to provide. Running past its end stops the process at once.
 class AllocatorArena {
  public:
-  static constexpr size_t kBytes = 8192;
+  static constexpr size_t kBytes = 16384;
 
   // Called with sizeof and alignof of the object placed.
   void* Place(size_t size, size_t alignment);

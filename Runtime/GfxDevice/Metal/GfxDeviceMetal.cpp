@@ -1,14 +1,17 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
+#include <cstring>
 
 #include "Platform/Metal/MetalDisplay.h"
 #include "Runtime/Core/Kernels/MatrixKernels.h"
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Math/HalfConversion.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Internal/DiscardingDynamicVBO.h"
 #include "Runtime/GfxDevice/Internal/StateObjectCache.h"
+#include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Shaders/Core/BuiltinShaderParams.h"
 
@@ -18,6 +21,24 @@ constexpr int kMaxColorTargets = 4;
 
 RenderSurfaceMetal* AsMetal(RenderSurfaceHandle surface) {
   return static_cast<RenderSurfaceMetal*>(surface);
+}
+
+constexpr size_t kFogBufferBytes = 0x8000;
+constexpr size_t kFogRecordBytes = 32;
+
+std::shared_ptr<mtl::Buffer> NewFogBuffer(const mtl::Device& device) {
+  std::shared_ptr<mtl::Buffer> buffer = device.NewBuffer(kFogBufferBytes);
+  buffer->label = "FogConstantBuffer";
+  return buffer;
+}
+
+const HalfConversionTable& HalfTable() {
+  static const HalfConversionTable table = [] {
+    HalfConversionTable built;
+    built.Init();
+    return built;
+  }();
+  return table;
 }
 
 Vector4f ToVector(const float value[4]) {
@@ -48,12 +69,6 @@ mtl::LoadAction LoadActionOf(bool clear, const RenderSurfaceMetal& surface) {
   return surface.loadAction == kContentsNotNeeded ? mtl::LoadAction::DontCare : mtl::LoadAction::Load;
 }
 
-void ResetHints(RenderSurfaceMetal* surface) {
-  if (surface == nullptr) return;
-  surface->loadAction = 0;
-  surface->storeHint = 0;
-}
-
 // A surface record as the display or a render texture describes it; dummies have no storage.
 RenderSurfaceMetal* NewSurfaceRecord(bool color, GfxTextureId texture, int width, int height, int samples,
                                      uint32_t flags) {
@@ -80,7 +95,7 @@ mtl::TextureDescriptor SurfaceTextureDescriptor(const RenderSurfaceMetal& surfac
                                                                   : mtl::TextureType::Type2DMultisample;
   const bool mipmapped = (surface.flags & RenderSurfaceBase::kMipMaps) != 0;
   descriptor.mipmapLevelCount =
-      mipmapped ? std::bit_width(static_cast<uint32_t>(std::max({surface.width, surface.height, 1}))) : 1;
+      mipmapped ? std::max(CalculateMipMapCount(surface.width, surface.height, 1), 1) : 1;
   return descriptor;
 }
 
@@ -150,6 +165,12 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<mtl::Device> device)
   m_Renderer = kRendererMetal;
   // Metal's clip space: targets are not flipped like the screen, depth runs 0..1.
   m_UsesOpenGLClipSpace = false;
+  m_Constants = std::make_unique<MetalConstantRing>(*m_Device);
+  m_Constants->NewFrame(0);
+  constexpr float kOnes[4] = {1, 1, 1, 1};
+  m_ConstantColor = m_Device->NewBuffer(kOnes, sizeof(kOnes));
+  m_FogBuffer = NewFogBuffer(*m_Device);
+  m_LastFog.fill(-1.0f);  // the first EnableFog writes
 }
 
 GfxDeviceMetal::~GfxDeviceMetal() = default;
@@ -175,6 +196,8 @@ void GfxDeviceMetal::StartFrame(RenderSurfaceHandle color, RenderSurfaceHandle d
 
 void GfxDeviceMetal::NewFrame(int frameIndex) {
   m_AnnouncedFrame = frameIndex;
+  m_Constants->SetCompletedFrame(GetCompletedFrame());
+  m_Constants->NewFrame(frameIndex);
 }
 
 void GfxDeviceMetal::SetBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth) {
@@ -232,7 +255,7 @@ void GfxDeviceMetal::BeginRenderPass(uint32_t clearFlags, const float color[4], 
       attachment.resolveTexture = surface->secondTexture;
     }
     pass.colorAttachments[static_cast<size_t>(i)] = attachment;
-    ResetHints(surface);
+    surface->ResetHints();
   }
   if (RenderSurfaceMetal* surface = m_Targets.depth; surface != nullptr) {
     const mtl::StoreAction store = surface->storeHint == 1 || surface->samples > 1
@@ -256,7 +279,7 @@ void GfxDeviceMetal::BeginRenderPass(uint32_t clearFlags, const float color[4], 
       attachment.storeAction = store;
       pass.stencilAttachment = attachment;
     }
-    ResetHints(surface);
+    surface->ResetHints();
   }
   m_Encoder = m_CommandBuffer->RenderCommandEncoderWithDescriptor(pass);
   m_PassState = kPassOpen;
@@ -269,17 +292,21 @@ void GfxDeviceMetal::EndRenderPass() {
   m_Encoder->EndEncoding();
   m_Encoder.reset();
   m_EncoderPipeline = nullptr;
-  RenderSurfaceMetal* color = m_Targets.colors[0];
-  constexpr uint32_t kGeneratedMips = RenderSurfaceBase::kMipMaps | RenderSurfaceBase::kAutoGenerateMips;
-  if (color != nullptr && color->texture != nullptr && (color->flags & kGeneratedMips) == kGeneratedMips) {
-    std::shared_ptr<mtl::BlitCommandEncoder> blit = m_CommandBuffer->NewBlitCommandEncoder();
-    blit->GenerateMipmapsForTexture(color->texture);
-    blit->EndEncoding();
-  }
+  GenerateMipsOfColorTarget();
   // The targets go with the pass: nothing clears or draws until a new target record is stored.
   m_Targets.colors[0] = nullptr;
   m_Targets.depth = nullptr;
   m_PassState = kPassEnded;
+}
+
+void GfxDeviceMetal::GenerateMipsOfColorTarget() {
+  RenderSurfaceMetal* color = m_Targets.colors[0];
+  constexpr uint32_t kGeneratedMips = RenderSurfaceBase::kMipMaps | RenderSurfaceBase::kAutoGenerateMips;
+  if (color == nullptr || color->texture == nullptr || (color->flags & kGeneratedMips) != kGeneratedMips)
+    return;
+  std::shared_ptr<mtl::BlitCommandEncoder> blit = m_CommandBuffer->NewBlitCommandEncoder();
+  blit->GenerateMipmapsForTexture(color->texture);
+  blit->EndEncoding();
 }
 
 void GfxDeviceMetal::EnsureRenderPass() {
@@ -374,8 +401,8 @@ RenderSurfaceHandle GfxDeviceMetal::CreateRenderDepthSurface(GfxTextureId textur
                                                              uint32_t flags) {
   RenderSurfaceMetal* surface = NewSurfaceRecord(false, texture, width, height, samples, flags);
   if ((flags & RenderSurfaceMetal::kDummy) != 0 || depthFormat == 0) return surface;
-  mtl::TextureDescriptor descriptor = SurfaceTextureDescriptor(
-      *surface, TextureDimension::Dim2D, mtl::PixelFormat::Depth32Float);
+  mtl::TextureDescriptor descriptor =
+      SurfaceTextureDescriptor(*surface, TextureDimension::Dim2D, mtl::PixelFormat::Depth32Float);
   surface->texture = m_Device->NewTexture(descriptor);
   if (texture != 0 && surface->texture != nullptr) SetTextureForID(texture, surface->texture, true);
   constexpr int kDepthWithStencil = 2;
@@ -623,6 +650,43 @@ void GfxDeviceMetal::SetLight(int light, const VertexLightRecord& data) {
 
 void GfxDeviceMetal::SetAmbient(const float ambient[4]) {
   m_BuiltinParamValues.SetVectorParam(kShaderVecLightModelAmbient, ToVector(ambient));
+}
+
+// --- Fog ---
+
+void GfxDeviceMetal::EnableFog(const FogSettings& fog) {
+  m_FogParams = fog;
+  const float range = fog.end - fog.start;
+  const bool linear = fog.mode == kFogLinear && std::abs(range) > 0.0001f;
+  const std::array<float, 8> values = {fog.density * 1.2011224f,
+                                       fog.density * 1.442695f,
+                                       linear ? -1.0f / range : 0.0f,
+                                       linear ? fog.end / range : 0.0f,
+                                       fog.color[0],
+                                       fog.color[1],
+                                       fog.color[2],
+                                       fog.color[3]};
+  m_BuiltinParamValues.SetVectorParam(kShaderVecFogColor, ToVector(fog.color));
+  m_BuiltinParamValues.SetVectorParam(kShaderVecFogParams, ToVector(values.data()));
+  if (values == m_LastFog) return;
+  m_LastFog = values;
+  m_FogOffset += kFogRecordBytes;
+  if (m_FogOffset + kFogRecordBytes > kFogBufferBytes) {
+    // Frames still on the GPU read the old records: start a fresh buffer instead of overwriting them.
+    m_FogBuffer = NewFogBuffer(*m_Device);
+    m_FogOffset = 0;
+  }
+  uint8_t* record = m_FogBuffer->Contents() + m_FogOffset;
+  std::memcpy(record, values.data(), 4 * sizeof(float));
+  for (size_t i = 0; i < 4; ++i) {
+    const uint16_t half = HalfTable().FloatToHalf(values[4 + i]);
+    std::memcpy(record + 16 + 2 * i, &half, sizeof(half));
+  }
+}
+
+void GfxDeviceMetal::DisableFog() {
+  m_FogParams.mode = kFogDisabled;
+  m_FogParams.density = 0.0f;
 }
 
 // --- Viewport and scissor ---

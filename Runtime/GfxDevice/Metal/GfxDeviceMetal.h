@@ -9,17 +9,24 @@
 #include "Platform/Metal/MetalRecording.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Metal/MetalConstantRing.h"
 #include "Runtime/GfxDevice/Metal/MetalStateCache.h"
 
 // A render surface as Metal keeps it: its storage texture and, for a multisampled colour surface, the
 // texture it resolves into (for a depth surface, its stencil texture). The base's loadAction is the load
 // hint (2: contents not needed); the store hint says the contents are not needed after the pass.
 class DiscardingDynamicVBO;
+class Image;
 struct DeviceCaps;
 
 struct RenderSurfaceMetal : RenderSurfaceBase {
   static constexpr uint32_t kDummy = 0x40;
   uint8_t storeHint = 0;
+  // Both hints hold for one pass only.
+  void ResetHints() {
+    loadAction = 0;
+    storeHint = 0;
+  }
   std::shared_ptr<mtl::Texture> texture;
   std::shared_ptr<mtl::Texture> secondTexture;
 };
@@ -101,8 +108,13 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void DisableLights(int startLight) override;
   void SetLight(int light, const VertexLightRecord& data) override;
   void SetAmbient(const float ambient[4]) override;
-  void EnableFog(const FogSettings& fog) override { m_FogParams = fog; }
-  void DisableFog() override { m_FogParams.mode = kFogDisabled; }
+  // Stores the fog and, when its values changed, writes them as a new record of the fog buffer.
+  void EnableFog(const FogSettings& fog) override;
+  void DisableFog() override;
+  // The buffer and offset of the current fog record (programs read it at vertex buffer 6, fragment 1).
+  const std::shared_ptr<mtl::Buffer>& GetFogBuffer() const { return m_FogBuffer; }
+  size_t GetFogOffset() const { return m_FogOffset; }
+  MetalConstantRing& GetConstantRing() { return *m_Constants; }
 
   // Textures: Metal textures under the engine's texture IDs, each with its sampler settings.
   void SetTextureForID(GfxTextureId texture, std::shared_ptr<mtl::Texture> native, bool fromSurface);
@@ -119,6 +131,11 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize, int mipLevel, int x,
                               int y, int width, int height, int format, int colorSpace) override;
   void DeleteTexture(GfxTextureId texture) override;
+
+  // Readback: the GPU finishes all work so far, then rows come back bottom row first, as the engine counts.
+  bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba) override;
+  bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                     int destY) override;
 
   RenderSurfaceHandle CreateRenderColorSurface(GfxTextureId texture, int width, int height, int samples,
                                                int depth, TextureDimension dimension, int format,
@@ -146,8 +163,8 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void RecreateResourcesAfterContextLoss() override {}
 
   // Not built on this device yet: generated fixed-function programs, GPU programs and their constants,
-  // texture transforms, cube and volume uploads, vertex buffers and immediate mode, readback and GPU
-  // skinning. Each accepts the call and does nothing (or answers none), as the null device does.
+  // texture transforms, cube and volume uploads, vertex buffers and immediate mode, and GPU skinning. Each
+  // accepts the call and does nothing (or answers none), as the null device does.
   TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderKit::ParserTextureStage* stages,
                                                  const ShaderKit::PropertySheet*, bool, bool) override;
   void DeleteTextureCombiners(TextureCombinersHandle*& handle) override;
@@ -178,8 +195,6 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void ImmediateTexCoord(int, float, float, float) override {}
   void ImmediateBegin(int) override {}
   void ImmediateEnd() override {}
-  bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
-  bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
   void GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int) override {}
   void BeforeDrawCall(bool) override {}
   bool IsPositionRequiredForTexGen(int) const override { return false; }
@@ -200,6 +215,8 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
 
   void BeginRenderPass(uint32_t clearFlags, const float color[4], float depth, int stencil);
   void StoreTargetRecord(const TargetRecord& record);
+  // A colour target 0 that asks for mips gets them made from what the pass drew.
+  void GenerateMipsOfColorTarget();
   void EnsureCommandBuffer();
   void ApplyViewport();
   void ApplyScissor();
@@ -211,6 +228,12 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
     SamplerKey sampler = 0;
   };
   std::shared_ptr<mtl::SamplerState> GetSamplerState(SamplerKey key);
+  // Reads a rectangle of the surface (origin bottom left) into the image, rows bottom first; false when the
+  // surface has no readable texture.
+  bool ReadbackRect(const RenderSurfaceMetal& surface, int left, int bottom, int width, int height,
+                    Image& image);
+  // After a readback: a fresh command buffer, and the next draw opens a pass that loads the targets.
+  void ResumeAfterReadback();
   void UploadLevels(GfxTextureId texture, const uint8_t* data, int64_t bytesLeft, int width, int height,
                     int format, int levels, bool sRGB);
 
@@ -260,6 +283,11 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   Matrix4x4f m_World, m_Projection, m_DeviceProjection, m_WorldView;
   bool m_WorldViewDirty = true;
   std::unique_ptr<DiscardingDynamicVBO> m_DynamicVBO;
+  std::unique_ptr<MetalConstantRing> m_Constants;
+  std::shared_ptr<mtl::Buffer> m_ConstantColor;  // (1, 1, 1, 1) for colour inputs a mesh lacks
+  std::shared_ptr<mtl::Buffer> m_FogBuffer;
+  size_t m_FogOffset = 0;
+  std::array<float, 8> m_LastFog{};  // parameters, then colour, as last written
   std::unordered_map<GfxTextureId, TextureRecord> m_Textures;
   std::map<SamplerKey, std::shared_ptr<mtl::SamplerState>> m_Samplers;
   static constexpr int kShaderStages = 6, kTextureSlots = 32;

@@ -339,6 +339,17 @@ Ref<Object> ScriptRuntime::RuntimeInvoke(const MethodInfo* method, Object* targe
   return nullptr;
 }
 
+bool ScriptRuntime::InvokePrepared(const MethodInfo* method, Object* target, Ref<Exception>* exception) {
+  try {
+    const detail::FrameScope frame(method, __builtin_frame_address(0));
+    method->Invoke(target, nullptr);
+    return true;
+  } catch (...) {
+    *exception = detail::CurrentExceptionAsObject();
+    return false;
+  }
+}
+
 Ref<Exception> ScriptRuntime::ExceptionFromName(const Image* image, std::string_view nameSpace,
                                                 std::string_view name, const char* message) {
   const ClassInfo* klass = ClassFromName(image, nameSpace, name);

@@ -98,6 +98,13 @@ class ScriptRuntime {
   static Ref<Object> RuntimeInvoke(const MethodInfo* method, Object* target,
                                    std::span<const InvokeArgument> arguments, Ref<Exception>* exception);
 
+  // The engine's per-frame calls (a script behaviour's Update, ...): an instance method without parameters
+  // that the caller checked once when it cached it, on a target of the method's class that the caller keeps
+  // alive (a safe point does) from an attached thread. Nothing is checked or retained here; the frame is
+  // recorded for stack traces and a managed exception comes back as from RuntimeInvoke: false, with
+  // *exception set.
+  static bool InvokePrepared(const MethodInfo* method, Object* target, Ref<Exception>* exception);
+
   // A new exception object of the named class in image with its message set (when message is not null);
   // null when the class is missing or is not an exception class.
   static Ref<Exception> ExceptionFromName(const Image* image, std::string_view nameSpace,

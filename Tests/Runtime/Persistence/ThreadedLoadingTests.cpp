@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "Runtime/Core/Files/FileUtilities.h"
-#include "Runtime/Persistence/PathNamePersistentManager.h"
-#include "Runtime/Persistence/Remapper.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
+#include "Runtime/Persistence/PathNamePersistentManager.h"
+#include "Runtime/Persistence/Remapper.h"
 #include "Tests/Runtime/Persistence/PersistenceTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -308,6 +308,27 @@ TEST_F(ThreadedLoading, WholeFileListsItsObjectsAndCountsProgress) {
   EXPECT_EQ(6, CountRegistered(ids));
   EXPECT_EQ(std::vector<int>{kAwakeAfterThreadedLoad},
             static_cast<PersistenceTestObject*>(Object::IDToPointer(ids[5]))->awakeModes);
+}
+
+// An object asks, while it is read, for the one read just before it in the same whole-file load: it gets
+// that object, which is not read a second time.
+TEST_F(ThreadedLoading, WholeFileLoadHandsOutItsEarlierObjects) {
+  WriteChain("all.assets", 3);
+  const std::vector<int32_t> ids = InstanceIDs("all.assets", 3);
+  std::vector<Object*> previous;
+  PersistenceTestObject::onRead = [&](PersistenceTestObject& object) {
+    ++m_Reads;
+    const int index = object.m_Value - 101;
+    if (index > 0) previous.push_back(InstanceIDToObjectThreadSafe(ids[index - 1]));
+  };
+  LoadingThread([&] {
+    m_Manager->LoadFileCompletelyThreaded("all.assets", nullptr, nullptr, -1, false, nullptr);
+  }).Join();
+  EXPECT_EQ(3, m_Reads.load());
+
+  m_Manager->IntegrateAllThreadedObjects();
+  ASSERT_EQ(3, CountRegistered(ids));
+  EXPECT_EQ((std::vector<Object*>{Object::IDToPointer(ids[0]), Object::IDToPointer(ids[1])}), previous);
 }
 
 // The loading thread fills the queue while the main thread integrates within a budget.

@@ -160,6 +160,32 @@ ZEMRA_REFLECT(Misfit, "", "Misfit") {
 
 ZEMRA_REFLECT(AbstractScript, "", "AbstractScript") {}
 
+void Lifecycle::Record(const char* method) {
+  HeardMessages().push_back(std::string(GetClass()->GetName()) + " " + method);
+}
+
+ZEMRA_REFLECT(Lifecycle, "", "Lifecycle") {
+  ZEMRA_METHOD(Awake);
+  ZEMRA_METHOD(OnEnable);
+  ZEMRA_METHOD(Start);
+  ZEMRA_METHOD(FixedUpdate);
+  ZEMRA_METHOD(Update);
+  ZEMRA_METHOD(LateUpdate);
+  ZEMRA_METHOD(OnDisable);
+  ZEMRA_METHOD(OnDestroy);
+}
+
+ZEMRA_REFLECT(OtherLifecycle, "", "OtherLifecycle") {}
+
+void FailingAwake::Awake() {
+  Record("Awake");
+  throw zemra::InvalidOperationException("awake failed");
+}
+
+ZEMRA_REFLECT(FailingAwake, "", "FailingAwake") {
+  ZEMRA_METHOD(Awake);
+}
+
 ZEMRA_REFLECT(TrackedState, "", "TrackedState") {
   ZEMRA_FIELD(native);
 }
@@ -179,6 +205,9 @@ void RegisterGameAssembly(zemra::Image& image) {
   image.Add<DerivedStarter>();
   image.Add<Misfit>();
   image.Add<AbstractScript>();
+  image.Add<Lifecycle>();
+  image.Add<OtherLifecycle>();
+  image.Add<FailingAwake>();
 }
 
 }  // namespace bridgetest

@@ -143,6 +143,36 @@ class AbstractScript : public ScriptBehaviour {
   virtual void Pure() = 0;
 };
 
+// Records each engine call as "<script class> <method>" in HeardMessages.
+class Lifecycle : public ScriptBehaviour {
+  ZEMRA_CLASS(Lifecycle, ScriptBehaviour)
+
+ public:
+  void Awake() { Record("Awake"); }
+  void OnEnable() { Record("OnEnable"); }
+  void Start() { Record("Start"); }
+  void FixedUpdate() { Record("FixedUpdate"); }
+  void Update() { Record("Update"); }
+  void LateUpdate() { Record("LateUpdate"); }
+  void OnDisable() { Record("OnDisable"); }
+  void OnDestroy() { Record("OnDestroy"); }
+
+ protected:
+  void Record(const char* method);
+};
+
+// The same script under another class, for rebinding.
+class OtherLifecycle : public Lifecycle {
+  ZEMRA_CLASS(OtherLifecycle, Lifecycle)
+};
+
+class FailingAwake : public Lifecycle {
+  ZEMRA_CLASS(FailingAwake, Lifecycle)
+
+ public:
+  void Awake();
+};
+
 // What the listeners heard, in order ("first OnHit 3").
 std::vector<std::string>& HeardMessages();
 void (*&RelayHook())(const std::string& text);

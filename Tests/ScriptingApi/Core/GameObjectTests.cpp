@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "Runtime/Scripting/Runtime/Boxing.h"
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "ScriptingApi/Core/GameObject.h"
+#include "ScriptingApi/Core/Resources.h"
+#include "ScriptingApi/Core/ScriptableObject.h"
 #include "ScriptingApi/Core/Transform.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 #include "Tests/Support/LogCapture.h"
@@ -194,6 +200,39 @@ TEST_F(GameObjectTest, MessagesReachEveryScript) {
                                            OrvexEngine::SendMessageOptions::DontRequireReceiver);
   EXPECT_EQ(2u, Recorder::Heard().size()) << "a method that needs a value is not called without one";
   EXPECT_TRUE(log.Contains("Failed to call function Ping of class LoudRecorder"));
+}
+
+TEST(GenericLookups, TypedArraysConvertEveryElementWithTheCheck) {
+  const zemra::Ref<GameObject> gameObject = zemra::MakeRef<GameObject>(Managed("typed").Get());
+  const zemra::Ref<zemra::Array<Object>> objects = zemra::Array<Object>::New(2);
+  (*objects)[0] = gameObject->get_transform();
+  (*objects)[1] = gameObject;
+  const zemra::Ref<zemra::Array<Object>> same = OrvexEngine::Resources::ToTypedArray<Object>(objects.Get());
+  ASSERT_EQ(2, same->GetLength());
+  EXPECT_EQ(gameObject.Get(), (*same)[1].Get());
+  EXPECT_THROW(OrvexEngine::Resources::ToTypedArray<Transform>(objects.Get()), zemra::InvalidCastException);
+  EXPECT_EQ(nullptr, OrvexEngine::Resources::ToTypedArray<Transform>(nullptr));
+  Object::DestroyImmediate(gameObject.Get());
+}
+
+// Loading and scriptable objects come with the asset services; until then their generic forms say so.
+TEST(GenericLookups, AssetLoadsAndScriptableObjectsReportTheirMissingEngineSide) {
+  const std::pair<const char*, std::function<void()>> calls[] = {
+      {"OrvexEngine.Resources::Load(System.String,System.Type)",
+       [] { OrvexEngine::Resources::Load<Transform>(Managed("ui/root").Get()); }},
+      {"OrvexEngine.Resources::LoadAssetAtPath(System.String,System.Type)",
+       [] { OrvexEngine::Resources::LoadAssetAtPath<Transform>(Managed("Assets/a.prefab").Get()); }},
+      {"OrvexEngine.ScriptableObject::CreateInstanceFromType(System.Type)",
+       [] { OrvexEngine::ScriptableObject::CreateInstance<OrvexEngine::ScriptableObject>(); }}};
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    try {
+      call();
+      ADD_FAILURE() << "the call has no engine side yet";
+    } catch (const zemra::NotImplementedException& e) {
+      EXPECT_EQ("The internal call '" + std::string(name) + "' is not implemented.", e.GetMessageUtf8());
+    }
+  }
 }
 
 TEST(GenericLookups, CheckedConversionsRaiseWithTheTypeNames) {

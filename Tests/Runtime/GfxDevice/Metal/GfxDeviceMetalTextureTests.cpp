@@ -9,6 +9,7 @@
 #include "Platform/Metal/MetalDisplay.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Graphics/TextureFormats.h"
 #include "Tests/Support/LogCapture.h"
@@ -141,6 +142,49 @@ TEST_F(GfxDeviceMetalTextures, RenderSurfacesAreTexturesUnderTheirIds) {
     device->DestroyRenderSurface(*surface);
   EXPECT_EQ(device->FindTexture(7), nullptr);
   EXPECT_EQ(device->FindTexture(8), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of a 4 × 2 RGBA8 image, each pixel's first byte its row number (0 at the top, as Metal stores it).
+std::vector<uint8_t> TopFirstRows() {
+  std::vector<uint8_t> rows(4 * 2 * 4, 0);
+  for (size_t pixel = 0; pixel < 8; ++pixel)
+    rows[pixel * 4] = static_cast<uint8_t>(pixel / 4);
+  return rows;
+}
+
+TEST_F(GfxDeviceMetalTextures, ScreenshotsComeBackBottomRowFirstAndDrawingGoesOn) {
+  RenderSurfaceHandle target = device->CreateRenderColorSurface(5, 4, 2, 1, 0, TextureDimension::Dim2D, 7, 0);
+  const std::vector<uint8_t> rows = TopFirstRows();
+  auto* surface = static_cast<RenderSurfaceMetal*>(target);
+  surface->texture->ReplaceRegion(0, 0, 4, 2, 0, 0, 0, rows.data(), 16, rows.size());
+  device->SetBackBuffer(target, nullptr);
+  device->EnsureRenderPass();
+  const std::shared_ptr<mtl::CommandBuffer> drawn = device->GetCommandBuffer();
+
+  std::vector<uint8_t> rgba(4 * 2 * 4, 0xCD);
+  ASSERT_TRUE(device->CaptureScreenshot(0, 0, 4, 2, rgba.data()));
+  EXPECT_EQ(rgba[0], 1);  // the bottom row first
+  EXPECT_EQ(rgba[16], 0);
+  EXPECT_EQ(rgba[3], 0);  // alpha as stored
+  EXPECT_TRUE(drawn->IsCommitted());
+  EXPECT_TRUE(drawn->WasWaitedFor());
+  EXPECT_NE(device->GetCommandBuffer(), drawn);
+  EXPECT_EQ(device->GetRenderEncoder(), nullptr);
+  device->EnsureRenderPass();  // the targets stay: a new pass opens on them
+  ASSERT_NE(device->GetRenderEncoder(), nullptr);
+  EXPECT_EQ(device->GetCommandBuffer()->RenderEncoders()[0]->descriptor.colorAttachments[0]->loadAction,
+            mtl::LoadAction::Load);
+
+  // One row from the bottom: Metal's row 0.
+  Image image(4, 1, kTexFormatRGBA32);
+  ASSERT_TRUE(device->ReadbackImage(image, 0, 1, 4, 1, 0, 0));
+  EXPECT_EQ(image.GetImageData()[0], 0);
+  device->SetBackBuffer(backColor, nullptr);
+  device->DestroyRenderSurface(target);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -228,6 +229,18 @@ TEST_F(MaterialTest, TheDefaultMaterialIsKeptAndMadeAgainOnDiffuseOrTheErrorShad
   Material* remade = Material::GetDefaultMaterial();
   EXPECT_EQ(remade->GetShader(), diffuse);
   EXPECT_EQ(remade->GetHideFlags(), Material::kEngineInternalHideFlags);
+}
+
+TEST_F(MaterialTest, AMaterialOnAShaderWithoutRuntimeShaderHasNoPassesAndAppliesNothing) {
+  Material& material = MakeMaterial();
+  std::vector<int> unloaded;
+  Shader::UnloadAllShaders(unloaded);  // as after a lost context, before the shaders are parsed again
+  ASSERT_EQ(material.GetShader()->GetShaderKitShader(), nullptr);
+  EXPECT_EQ(material.GetPassCount(), 0);
+  EXPECT_EQ(material.SetPass(0, 0), nullptr);
+  EXPECT_EQ(material.SetShadowCasterPass(0), nullptr);
+  Shader::ReparseShaders(unloaded);
+  EXPECT_EQ(material.GetPassCount(), 1);
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ void ShaderAssetsEnvironment::Register(Shader& shader) {
 }
 
 void ShaderAssetsEnvironment::TearDown() {
-  for (int classID : {ClassID::Material, ClassID::Shader, ClassID::ScriptMapper, ClassID::ComputeShader}) {
+  // Text assets include the shaders and the Cg programs.
+  for (int classID : {ClassID::Material, ClassID::TextAsset, ClassID::ScriptMapper, ClassID::ComputeShader}) {
     std::vector<Object*> objects;
     Object::FindAllDerivedObjectPointers(classID, &objects, false);
     for (Object* object : objects)

@@ -1,0 +1,19 @@
+#include "ScriptingApi/Core/ScriptableObject.h"
+
+#include "Runtime/Scripting/Runtime/InternalCall.h"
+#include "Runtime/Scripting/Runtime/Reflect.h"
+
+namespace OrvexEngine {
+
+namespace {
+zemra::InternalCallSite<zemra::Ref<ScriptableObject>(zemra::SystemType*)> s_CreateInstanceFromType(
+    "OrvexEngine.ScriptableObject::CreateInstanceFromType(System.Type)");
+}  // namespace
+
+zemra::Ref<ScriptableObject> ScriptableObject::CreateInstance(zemra::SystemType* type) {
+  return s_CreateInstanceFromType(type);
+}
+
+}  // namespace OrvexEngine
+
+ZEMRA_REFLECT(OrvexEngine::ScriptableObject, "OrvexEngine", "ScriptableObject") {}

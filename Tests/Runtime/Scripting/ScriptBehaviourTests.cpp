@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/ClassList.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Tests/Runtime/Objects/ManagerTestSupport.h"
+#include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace bridgetest {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Script behaviours on one active game object, driven frame by frame over the real behaviour and delayed-call
+// managers with a fake clock.
+class ScriptBehaviourTest : public BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    HeardMessages().clear();
+    time = ProduceManagerInSlot(ClassID::TimeManager, ManagerContext::kTimeManager);
+    delayedCalls = ProduceManagerInSlot(ClassID::DelayedCallManager, ManagerContext::kDelayedCallManager);
+    gameObject = &CreateGameObject("Scripted", {"Transform"});
+    gameObjectID = gameObject->GetInstanceID();
+  }
+  void TearDown() override {
+    if (::Object::IDToPointer(gameObjectID) != nullptr) DestroyObjectImmediate(gameObject);
+    scripts.clear();
+    delayedCalls.reset();
+    time.reset();
+    BridgeTest::TearDown();
+  }
+
+  PPtr<ScriptAsset> ScriptFor(const char* className) {
+    ScriptAsset* script = CreateScriptAssetForClass(FindGameClass(className));
+    scripts.emplace_back(script);
+    return PPtr<ScriptAsset>(script);
+  }
+
+  // A behaviour added to the game object, bound to the script and awakened as a new component is.
+  ::ScriptBehaviour& AddScript(const char* className) {
+    auto* behaviour = static_cast<::ScriptBehaviour*>(
+        ::Object::Produce(ClassID::ScriptBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->Reset();
+    gameObject->AddComponentInternal(behaviour);
+    behaviour->SetScript(ScriptFor(className));
+    behaviour->AwakeFromLoad(kAwakeCreatedOrCloned);
+    return *behaviour;
+  }
+
+  // One frame in the frame loop's order: start-up calls, one fixed step, update, late update.
+  void RunFrame() {
+    ++frame;
+    auto& clock = static_cast<TimeManager&>(*time);
+    clock.SetFrameCount(frame);
+    clock.SetCurTime(frame * 0.02);
+    auto& calls = static_cast<DelayedCallManager&>(*delayedCalls);
+    calls.Update(DelayedCallManager::kRunStartupFrame);
+    GetFixedBehaviourManager().Update();
+    calls.Update(DelayedCallManager::kRunFixedFrameRate);
+    GetBehaviourManager().Update();
+    calls.Update(DelayedCallManager::kRunDynamicFrameRate);
+    GetLateBehaviourManager().Update();
+    calls.Update(DelayedCallManager::kRunDynamicFrameRate);
+    Scripting::RunSafePoint();
+  }
+
+  // What the scripts heard since the last call.
+  Calls Heard() {
+    Calls heard;
+    heard.swap(HeardMessages());
+    return heard;
+  }
+
+  ObjectHandle time;
+  ObjectHandle delayedCalls;
+  std::vector<ObjectHandle> scripts;
+  Orvex::GameObject* gameObject = nullptr;
+  int gameObjectID = 0;
+  int frame = 0;
+};
+
+TEST_F(ScriptBehaviourTest, AwakeAndOnEnableAtOnceThenStartBeforeTheFirstUpdates) {
+  AddScript("Lifecycle");
+  EXPECT_EQ((Calls{"Lifecycle Awake", "Lifecycle OnEnable"}), Heard());
+  RunFrame();
+  EXPECT_EQ((Calls{"Lifecycle Start", "Lifecycle FixedUpdate", "Lifecycle Update", "Lifecycle LateUpdate"}),
+            Heard());
+  RunFrame();
+  EXPECT_EQ((Calls{"Lifecycle FixedUpdate", "Lifecycle Update", "Lifecycle LateUpdate"}), Heard());
+}
+
+TEST_F(ScriptBehaviourTest, AnUpdateBeforeTheDelayedStartRunsStartFirstAndOnce) {
+  ::ScriptBehaviour& behaviour = AddScript("Lifecycle");
+  Heard();
+  behaviour.Update();
+  EXPECT_EQ((Calls{"Lifecycle Start", "Lifecycle Update"}), Heard());
+  RunFrame();
+  EXPECT_EQ((Calls{"Lifecycle FixedUpdate", "Lifecycle Update", "Lifecycle LateUpdate"}), Heard());
+}
+
+// The behaviour joined its update lists before Awake, so disabling it after the failure gives OnDisable.
+TEST_F(ScriptBehaviourTest, AThrowingAwakeDisablesTheBehaviour) {
+  LogCapture log;
+  ::ScriptBehaviour& behaviour = AddScript("FailingAwake");
+  EXPECT_EQ((Calls{"FailingAwake Awake", "FailingAwake OnDisable"}), Heard());
+  EXPECT_FALSE(behaviour.GetEnabled());
+  EXPECT_TRUE(log.Contains("awake failed"));
+  RunFrame();
+  EXPECT_TRUE(Heard().empty()) << "no Start and no updates";
+}
+
+TEST_F(ScriptBehaviourTest, DisablingAndRebindingNeverRepeatAwakeOrStart) {
+  ::ScriptBehaviour& behaviour = AddScript("Lifecycle");
+  RunFrame();
+  Heard();
+  behaviour.SetEnabled(false);
+  RunFrame();
+  behaviour.SetEnabled(true);
+  EXPECT_EQ((Calls{"Lifecycle OnDisable", "Lifecycle OnEnable"}), Heard());
+
+  behaviour.SetScript(ScriptFor("OtherLifecycle"));
+  EXPECT_EQ((Calls{"Lifecycle OnDisable", "OtherLifecycle OnEnable"}), Heard());
+  RunFrame();
+  EXPECT_EQ((Calls{"OtherLifecycle FixedUpdate", "OtherLifecycle Update", "OtherLifecycle LateUpdate"}),
+            Heard());
+}
+
+TEST_F(ScriptBehaviourTest, DestroyingTheGameObjectEndsWithOnDestroy) {
+  AddScript("Lifecycle");
+  RunFrame();
+  Heard();
+  DestroyObjectImmediate(gameObject);
+  const Calls heard = Heard();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ("Lifecycle OnDestroy", heard.back());
+  EXPECT_EQ(1, std::count(heard.begin(), heard.end(), "Lifecycle OnDisable"));
+}
+
+// While playing, the unusable script is warned about with its reason.
+TEST_F(ScriptBehaviourTest, ABehaviourWithoutAUsableScriptIsNeverCalled) {
+  for (const char* className : {"Helper", "AbstractScript"}) {
+    SCOPED_TRACE(className);
+    LogCapture log;
+    ::ScriptBehaviour& behaviour = AddScript(className);
+    EXPECT_TRUE(log.Contains(std::string("The class named '") + className + "'")) << log.Text();
+    EXPECT_EQ(nullptr, behaviour.GetInstance());
+    EXPECT_EQ(0, behaviour.GetSupportedMessages());
+    EXPECT_FALSE(behaviour.DoGUI(0, 0));
+  }
+  RunFrame();
+  EXPECT_TRUE(Heard().empty());
+}
+
+}  // namespace
+}  // namespace bridgetest
