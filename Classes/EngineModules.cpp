@@ -1,5 +1,6 @@
 #include "Classes/EngineModules.h"
 
+#include "Runtime/Graphics/Textures/TextureClasses.h"
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Resources/ResourcesClasses.h"
@@ -9,7 +10,7 @@
 
 std::span<const ClassLibraryRegistration> EngineClassLibraries() {
   static constexpr ClassLibraryRegistration kLibraries[] = {
-      &RegisterScriptingClasses, &RegisterShaderAssetClasses, &RegisterInputClasses,
+      &RegisterScriptingClasses, &RegisterShaderAssetClasses, &RegisterTextureClasses, &RegisterInputClasses,
       &RegisterSettingsClasses,  &RegisterResourcesClasses,   &RegisterPlayerClasses,
   };
   return kLibraries;

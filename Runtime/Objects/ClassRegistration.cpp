@@ -17,7 +17,6 @@
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TextAsset.h"
-#include "Runtime/Objects/Texture2D.h"
 #include "Runtime/Objects/TimeManager.h"
 #include "Runtime/Objects/Transform.h"
 
@@ -42,8 +41,6 @@ void RegisterObjectModelClasses() {
   RegisterWrittenClass<UI::RectTransform>();
   RegisterWrittenClass<AssetBundle>();
   // Least forms of classes whose subsystems are not written yet.
-  RegisterWrittenClass<Texture>();
-  RegisterWrittenClass<Texture2D>();
   RegisterWrittenClass<Mesh>();
   RegisterWrittenClass<Renderer>();
   RegisterWrittenClass<MeshRenderer>();

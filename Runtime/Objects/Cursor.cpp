@@ -1,6 +1,6 @@
 #include "Runtime/Objects/Cursor.h"
 
-#include "Runtime/Objects/Texture2D.h"
+#include "Runtime/Objects/Object.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ Vector2f g_CursorHotspot{0.0f, 0.0f};
 
 }  // namespace
 
-void SetDefaultCursor(Texture2D* texture, const Vector2f& hotspot) {
+void SetDefaultCursor(const Object* texture, const Vector2f& hotspot) {
   if (texture == nullptr) return;
   g_CursorTexture = texture->GetInstanceID();
   g_CursorHotspot = hotspot;

@@ -4,7 +4,6 @@
 
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Objects/Texture2D.h"
 
 // One lightmap of a scene: the far (or only) map and the near map of dual lightmaps.
 struct LightmapData {
@@ -17,8 +16,9 @@ struct LightmapData {
     transfer.Transfer(indirectLightmap, "m_IndirectLightmap");
   }
 
-  PPtr<Texture2D> lightmap;
-  PPtr<Texture2D> indirectLightmap;
+  // Textures (2D), held as objects: the texture classes live above the object model.
+  PPtr<Object> lightmap;
+  PPtr<Object> indirectLightmap;
 };
 
 // STAND-IN for the scene's lightmap settings (context slot 20) until textures and lighting are written:

@@ -10,9 +10,9 @@
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/Cursor.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Texture2D.h"
 #include "Runtime/Persistence/FieldRenameRegistry.h"
 
 namespace {

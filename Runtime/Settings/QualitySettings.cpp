@@ -7,8 +7,8 @@
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Texture2D.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/ScreenManager.h"
 
@@ -197,7 +197,7 @@ int QualitySettings::ClampLevel(int level) const {
 void QualitySettings::ApplyCurrentLevel(int previousLevel, bool applyExpensiveChanges) {
   if (m_QualitySettings.empty()) return;
   const QualitySetting& level = GetCurrent();
-  Texture::SetGlobalAnisotropicMode(level.anisotropicTextures);
+  Texture::SetAnisotropicFilteringMode(level.anisotropicTextures, false);
   Texture::SetMasterTextureLimit(level.textureQuality, true);
   // The level-of-detail bias and maximum go to the level-of-detail group manager, which scene rendering
   // brings.

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Mesh.h"
 #include "Runtime/Objects/Renderer.h"
-#include "Runtime/Objects/Texture2D.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PreloadOperations.h"
 #include "Runtime/Resources/ResourceManager.h"
@@ -44,10 +44,10 @@ void PlaceGlobalManagers(DataObjects& objects, DataFolderBuilder& folder, Object
   for (int slot = 0; slot <= ManagerContext::kLastGlobalManagerSlot; ++slot) {
     const char* className = ManagerContext::GetSlotClassName(slot);
     const int classID = Object::StringToClassID(className);
-    Object* manager = classID == ClassID::PlayerSettings   ? &player
-                      : classID == ClassID::BuildSettings  ? &build
+    Object* manager = classID == ClassID::PlayerSettings    ? &player
+                      : classID == ClassID::BuildSettings   ? &build
                       : classID == ClassID::ResourceManager ? &resources
-                                                          : &objects.MakeObject(classID, className);
+                                                            : &objects.MakeObject(classID, className);
     folder.Place(*manager, kMainLevel, localID++);
   }
 }

@@ -161,5 +161,85 @@ TEST_F(ScriptBehaviourTest, ABehaviourWithoutAUsableScriptIsNeverCalled) {
   EXPECT_TRUE(Heard().empty());
 }
 
+// --- Delayed invokes
+
+class ScriptInvokeTest : public ScriptBehaviourTest {
+ protected:
+  void SetUp() override {
+    ScriptBehaviourTest::SetUp();
+    behaviour = &AddScript("Lifecycle");
+    RunFrame();
+    Heard();
+  }
+  // How often the behaviour's script ran the method in the frames since the last call.
+  long Ran(const char* method) {
+    const Calls heard = Heard();
+    return std::count(heard.begin(), heard.end(), std::string("Lifecycle ") + method);
+  }
+  static zemra::Ref<zemra::String> Name(const char* name) { return zemra::String::FromUtf8(name); }
+
+  ::ScriptBehaviour* behaviour = nullptr;
+};
+
+TEST_F(ScriptInvokeTest, AZeroDelayRunsAtTheNextPassAndARepeatUntilCancelled) {
+  behaviour->InvokeDelayed(Name("Ping").Get(), 0.0f, 0.0f);
+  EXPECT_EQ(0, Ran("Ping")) << "not synchronously";
+  RunFrame();
+  EXPECT_EQ(1, Ran("Ping"));
+  RunFrame();
+  EXPECT_EQ(0, Ran("Ping")) << "once";
+
+  behaviour->InvokeDelayed(Name("Ping").Get(), 0.0f, 0.01f);
+  for (int i = 0; i < 3; ++i) {
+    RunFrame();
+    EXPECT_GE(Ran("Ping"), 1) << "frame " << i;
+  }
+  behaviour->CancelInvoke(Name("Ping").Get());
+  RunFrame();
+  EXPECT_EQ(0, Ran("Ping"));
+}
+
+TEST_F(ScriptInvokeTest, CancelRemovesEveryInvokeOfExactlyThatName) {
+  for (int i = 0; i < 2; ++i)
+    behaviour->InvokeDelayed(Name("Ping").Get(), 0.0f, 0.0f);
+  behaviour->CancelInvoke(Name("PING").Get());
+  RunFrame();
+  EXPECT_EQ(2, Ran("Ping")) << "letter case counts";
+
+  for (int i = 0; i < 2; ++i)
+    behaviour->InvokeDelayed(Name("Ping").Get(), 0.0f, 0.0f);
+  behaviour->CancelInvoke(Name("Ping").Get());
+  RunFrame();
+  EXPECT_EQ(0, Ran("Ping"));
+}
+
+// A refused rate schedules nothing and leaks no name copy (the sanitizer run checks the latter).
+TEST_F(ScriptInvokeTest, RepeatRatesNotAboveTheMinimumRaise) {
+  struct Case {
+    float rate;
+    bool raises;
+  };
+  for (const Case& c :
+       {Case{0.00001f, true}, Case{-1.0f, true}, Case{0.0f, false}, Case{0.0000101f, false}}) {
+    SCOPED_TRACE(c.rate);
+    if (c.raises) {
+      EXPECT_ANY_THROW(behaviour->InvokeDelayed(Name("Ping").Get(), 0.0f, c.rate));
+    } else {
+      behaviour->InvokeDelayed(Name("Ping").Get(), 0.0f, c.rate);
+      behaviour->CancelInvoke(Name("Ping").Get());
+    }
+  }
+  RunFrame();
+  EXPECT_EQ(0, Ran("Ping"));
+}
+
+TEST_F(ScriptInvokeTest, AMethodWithParametersIsQuietlyNotCalled) {
+  LogCapture log;
+  behaviour->InvokeDelayed(Name("Tag").Get(), 0.0f, 0.0f);
+  RunFrame();
+  EXPECT_EQ(0, Ran("Tag"));
+  EXPECT_TRUE(log.Empty()) << log.Text();
+}
+
 }  // namespace
 }  // namespace bridgetest

@@ -173,6 +173,8 @@ ZEMRA_REFLECT(Lifecycle, "", "Lifecycle") {
   ZEMRA_METHOD(LateUpdate);
   ZEMRA_METHOD(OnDisable);
   ZEMRA_METHOD(OnDestroy);
+  ZEMRA_METHOD(Ping);
+  ZEMRA_METHOD(Tag);
 }
 
 ZEMRA_REFLECT(OtherLifecycle, "", "OtherLifecycle") {}

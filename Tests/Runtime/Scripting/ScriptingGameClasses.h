@@ -156,6 +156,9 @@ class Lifecycle : public ScriptBehaviour {
   void LateUpdate() { Record("LateUpdate"); }
   void OnDisable() { Record("OnDisable"); }
   void OnDestroy() { Record("OnDestroy"); }
+  // Targets of delayed invokes.
+  void Ping() { Record("Ping"); }
+  void Tag(int32_t /*unused*/) { Record("Tag"); }
 
  protected:
   void Record(const char* method);

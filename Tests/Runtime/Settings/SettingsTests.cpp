@@ -5,10 +5,10 @@
 
 #include "Runtime/Core/Memory/DynamicArray.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/Cursor.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/SerializedCopy.h"
-#include "Runtime/Objects/Texture2D.h"
 #include "Runtime/Persistence/FieldRenameRegistry.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/ScreenManager.h"
@@ -242,7 +242,7 @@ TEST_F(QualitySettingsTest, LevelsAreClampedAndRememberedAcrossLaunches) {
   PlayerPrefs::SetInt("OrvexGraphicsQuality", 4);
   Quality().AwakeFromLoad(kAwakeFromFile);
   EXPECT_EQ(Quality().GetCurrentIndex(), 4);
-  EXPECT_EQ(Texture::GetGlobalAnisotropicMode(), 2);  // the level was applied
+  EXPECT_EQ(Texture::GetAnisotropicFilteringMode(), 2);  // the level was applied
 }
 
 TEST_F(QualitySettingsTest, ExpensiveChangesRebuildTheScreenOnlyWhenAskedAndNeeded) {
