@@ -1,8 +1,11 @@
 #include "Runtime/Graphics/Textures/TextureClasses.h"
 
 #include "Runtime/Graphics/GraphicsResources.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/SparseTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Objects/ClassRegistration.h"
 
 namespace {
@@ -18,5 +21,8 @@ void UploadAllTexturesAgain() {
 void RegisterTextureClasses() {
   RegisterWrittenClass<Texture>();
   RegisterWrittenClass<Texture2D>();
+  RegisterWrittenClass<Cubemap>();
+  RegisterWrittenClass<Texture3D>();
+  RegisterWrittenClass<SparseTexture>();
   SetReloadAllTexturesHook(&UploadAllTexturesAgain);
 }

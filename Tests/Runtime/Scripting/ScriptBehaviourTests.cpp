@@ -9,8 +9,10 @@
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptBehaviourHooks.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 #include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
 #include "Tests/Support/LogCapture.h"
@@ -159,6 +161,67 @@ TEST_F(ScriptBehaviourTest, ABehaviourWithoutAUsableScriptIsNeverCalled) {
   }
   RunFrame();
   EXPECT_TRUE(Heard().empty());
+}
+
+// A disabled behaviour still hears the messages that are not reserved for enabled ones.
+TEST_F(ScriptBehaviourTest, EngineMessagesReachTheScriptWithTheirArgument) {
+  ::ScriptBehaviour& behaviour = AddScript("Lifecycle");
+  EXPECT_EQ(0x10, behaviour.GetSupportedMessages()) << "OnWillRenderObject";
+  Heard();
+  const auto send = [this](const MessageIdentifier& message, MessageData data) {
+    gameObject->SendMessageAny(message, data);
+  };
+  send(kJointBreak, MessageData::With(12.5f, kFloatParameter));
+  send(kBecameVisible, MessageData());
+  send(kWillRenderObject, MessageData());
+  EXPECT_EQ((Calls{"Lifecycle OnJointBreak 12", "Lifecycle OnBecameVisible", "Lifecycle OnWillRenderObject"}),
+            Heard());
+  behaviour.SetEnabled(false);
+  Heard();
+  send(kBecameVisible, MessageData());
+  send(kWillRenderObject, MessageData());
+  EXPECT_EQ((Calls{"Lifecycle OnBecameVisible"}), Heard());
+}
+
+// --- Neighbour modules
+
+// The render loop's side as script behaviours see it: the OnRenderObject list (the game object has no camera,
+// so no image filters come).
+class RecordingRenderHooks : public ScriptRenderHooks {
+ public:
+  void AddOnRenderObject(BehaviourListNode& node) override { renderObjects.PushBack(node); }
+  void AddImageFilter(Orvex::Component& /*camera*/, const ImageFilter& /*filter*/) override { ADD_FAILURE(); }
+  void RemoveImageFilter(Orvex::Component& /*camera*/, ::Object* /*object*/,
+                         ImageFilterCallback /*callback*/) override {
+    ADD_FAILURE();
+  }
+
+  // What the render loop does each frame.
+  void RenderObjects() {
+    BehaviourList pass;
+    pass.Splice(renderObjects);
+    while (!pass.IsEmpty()) {
+      BehaviourListNode& node = pass.Front();
+      renderObjects.PushBack(node);
+      static_cast<::ScriptBehaviour*>(node.GetData())->CallOnRenderObject();
+    }
+  }
+
+  BehaviourList renderObjects;
+};
+
+TEST_F(ScriptBehaviourTest, TheRenderLoopCallsOnRenderObjectAfterStartWhileEnabled) {
+  RecordingRenderHooks render;
+  SetScriptRenderHooks(&render);
+  ::ScriptBehaviour& behaviour = AddScript("Lifecycle");
+  Heard();
+  render.RenderObjects();
+  EXPECT_EQ((Calls{"Lifecycle Start", "Lifecycle OnRenderObject"}), Heard());
+  behaviour.SetEnabled(false);
+  EXPECT_TRUE(render.renderObjects.IsEmpty());
+  SetScriptRenderHooks(nullptr);
+  behaviour.SetEnabled(true);
+  EXPECT_TRUE(render.renderObjects.IsEmpty()) << "without a render module nothing is listed";
 }
 
 // --- Delayed invokes
