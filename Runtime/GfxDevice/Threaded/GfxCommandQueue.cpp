@@ -153,6 +153,6 @@ void GfxCpuFences::Wait(uint32_t fence) const {
     ErrorString("CPU fence is invalid or very old!");
     return;
   }
-  while (static_cast<int32_t>(GetPassed() - fence) < 0)
+  while (static_cast<int32_t>(GetPassed() - fence) < 0 && !m_Abandoned.load(std::memory_order_acquire))
     Thread::Sleep(kFencePollInterval);
 }

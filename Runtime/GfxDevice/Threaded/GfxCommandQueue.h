@@ -114,8 +114,11 @@ class GfxCpuFences {
   // The worker's side of the fence command, after it released what it read.
   void Pass() { m_Passed.fetch_add(1, std::memory_order_acq_rel); }
   uint32_t GetPassed() const { return m_Passed.load(std::memory_order_acquire); }
+  // The worker will pass no more fences: waits return at once from now on.
+  void Abandon() { m_Abandoned.store(true, std::memory_order_release); }
 
  private:
   uint32_t m_Inserted = 0;  // client thread only
   std::atomic<uint32_t> m_Passed{0};
+  std::atomic<bool> m_Abandoned{false};
 };
