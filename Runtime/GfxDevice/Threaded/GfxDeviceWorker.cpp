@@ -15,6 +15,9 @@ struct Vector3 {
 struct Color4 {
   float r, g, b, a;
 };
+struct Values4 {
+  float values[4];
+};
 
 }  // namespace
 
@@ -40,6 +43,8 @@ int GfxDeviceWorker::ThreadEntry(void* self) {
   SetRenderThread();
   worker->m_Device->OnDeviceCreated(true);
   worker->Loop();
+  // A context stays current on one thread at a time: give it back for the owner to take.
+  worker->m_Device->ReleaseThreadOwnership();
   return 0;
 }
 
@@ -126,17 +131,20 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
       device.SetInvertProjectionMatrix(in.ReadValue<int32_t>() != 0);
       break;
     case kGfxCmd_CreateBlendState:
-      CreateState<ClientDeviceBlendState>([&](const BlendStateDesc& d) { return device.CreateBlendState(d); });
+      CreateState<ClientDeviceBlendState>(
+          [&](const BlendStateDesc& d) { return device.CreateBlendState(d); });
       break;
     case kGfxCmd_CreateDepthState:
-      CreateState<ClientDeviceDepthState>([&](const DepthStateDesc& d) { return device.CreateDepthState(d); });
+      CreateState<ClientDeviceDepthState>(
+          [&](const DepthStateDesc& d) { return device.CreateDepthState(d); });
       break;
     case kGfxCmd_CreateStencilState:
       CreateState<ClientDeviceStencilState>(
           [&](const StencilStateDesc& d) { return device.CreateStencilState(d); });
       break;
     case kGfxCmd_CreateRasterState:
-      CreateState<ClientDeviceRasterState>([&](const RasterStateDesc& d) { return device.CreateRasterState(d); });
+      CreateState<ClientDeviceRasterState>(
+          [&](const RasterStateDesc& d) { return device.CreateRasterState(d); });
       break;
     case kGfxCmd_SetBlendState: {
       const auto* state = FromWord<const ClientDeviceBlendState>(in.ReadValue<GfxPointerWord>());
@@ -161,10 +169,10 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
       device.SetWireframe(in.ReadValue<int32_t>() != 0);
       break;
     case kGfxCmd_SetWorldMatrix:
-      device.SetWorldMatrix(in.ReadValue<Matrix4x4f>().GetPtr());
+      device.SetWorldMatrix(in.ReadValue<Matrix4x4f>().m_Data);
       break;
     case kGfxCmd_SetViewMatrix:
-      device.SetViewMatrix(in.ReadValue<Matrix4x4f>().GetPtr());
+      device.SetViewMatrix(in.ReadValue<Matrix4x4f>().m_Data);
       break;
     case kGfxCmd_SetProjectionMatrix:
       device.SetProjectionMatrix(in.ReadValue<Matrix4x4f>());
@@ -192,7 +200,7 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
       break;
     }
     case kGfxCmd_SetColor:
-      device.SetColor(&in.ReadValue<Color4>().r);
+      device.SetColor(in.ReadValue<Values4>().values);
       break;
     case kGfxCmd_SetViewport: {
       const auto rect = in.ReadValue<GfxCmdRect>();
@@ -221,7 +229,7 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
       break;
     }
     case kGfxCmd_SetAmbient:
-      device.SetAmbient(&in.ReadValue<Color4>().r);
+      device.SetAmbient(in.ReadValue<Values4>().values);
       break;
     case kGfxCmd_EnableFog:
       device.EnableFog(in.ReadValue<FogSettings>());
@@ -291,8 +299,8 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
       break;
     case kGfxCmd_CaptureScreenshot: {
       const auto shot = in.ReadValue<GfxCmdScreenshot>();
-      const bool captured =
-          device.CaptureScreenshot(shot.left, shot.bottom, shot.width, shot.height, FromWord<uint8_t>(shot.pixels));
+      const bool captured = device.CaptureScreenshot(shot.left, shot.bottom, shot.width, shot.height,
+                                                     FromWord<uint8_t>(shot.pixels));
       *FromWord<uint8_t>(shot.result) = captured ? 1 : 0;
       in.Release();
       SignalCompletion();
