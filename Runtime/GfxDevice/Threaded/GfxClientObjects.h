@@ -40,3 +40,24 @@ struct GfxCmdScreenshot {
   GfxPointerWord pixels;
   GfxPointerWord result;
 };
+struct GfxCmdUploadTexture2D {
+  GfxTextureId texture;
+  int32_t dimension;
+  uint32_t dataSize;
+  int32_t width, height, format, mipCount;
+  uint32_t uploadFlags;
+  int32_t skipMipLevels, usageMode, colorSpace;
+};
+struct GfxCmdSetTexture {
+  int32_t shaderType, unit, samplerUnit;
+  GfxTextureId texture;
+  int32_t dimension;
+  float mipBias;
+};
+struct GfxCmdSetTextureParams {
+  GfxTextureId texture;
+  int32_t dimension, filter, wrapMode, anisoLevel;
+  uint8_t hasMipMap;
+  uint8_t padding[3];
+  int32_t colorSpace;
+};

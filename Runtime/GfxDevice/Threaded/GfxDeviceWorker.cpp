@@ -237,6 +237,33 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
     case kGfxCmd_DisableFog:
       device.DisableFog();
       break;
+    case kGfxCmd_SetTexture: {
+      const auto set = in.ReadValue<GfxCmdSetTexture>();
+      device.SetTexture(set.shaderType, set.unit, set.samplerUnit, set.texture,
+                        static_cast<TextureDimension>(set.dimension), set.mipBias);
+      break;
+    }
+    case kGfxCmd_SetTextureParams: {
+      const auto params = in.ReadValue<GfxCmdSetTextureParams>();
+      device.SetTextureParams(params.texture, static_cast<TextureDimension>(params.dimension),
+                              static_cast<FilterModeKind>(params.filter), params.wrapMode, params.anisoLevel,
+                              params.hasMipMap != 0, params.colorSpace);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_UploadTexture2D: {
+      const auto upload = in.ReadValue<GfxCmdUploadTexture2D>();
+      const auto* data = static_cast<const uint8_t*>(in.ReadDataPayload(upload.dataSize));
+      device.UploadTexture2D(upload.texture, static_cast<TextureDimension>(upload.dimension), data,
+                             static_cast<int>(upload.dataSize), upload.width, upload.height, upload.format,
+                             upload.mipCount, upload.uploadFlags, upload.skipMipLevels, upload.usageMode,
+                             upload.colorSpace);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_DeleteTexture:
+      device.DeleteTexture(in.ReadValue<GfxTextureId>());
+      break;
     case kGfxCmd_BeginFrame:
       device.BeginFrame();
       break;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/Threaded/GfxClientObjects.h"
+#include "Tests/Support/GLDrawing.h"
 #include "Tests/Support/GLTestDevice.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -120,6 +122,53 @@ TEST_F(ThreadedWorkerTest, SceneThroughTheRingMatchesTheDirectDevice) {
             Pixels(direct.begin() + corner, direct.begin() + corner + 4));
   EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}),
             Pixels(direct.begin() + opposite, direct.begin() + opposite + 4));
+}
+
+// Texels reach the device whole whether the block travels in-line (up to half the ring) or streamed.
+TEST_F(ThreadedWorkerTest, TextureUploadsInLineAndStreamed) {
+  struct Case {
+    int size;
+    uint8_t texel[4];
+  };
+  const Case cases[] = {{16, {10, 200, 30, 255}},
+                        {128, {250, 20, 90, 255}}};  // 1 KiB in-line; 64 KiB streamed
+  std::vector<GfxTextureId> textures;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> texels(static_cast<size_t>(c.size) * c.size * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+      texels[i] = c.texel[i % 4];
+    const GfxTextureId texture = Device().CreateTextureID();
+    textures.push_back(texture);
+    constexpr int kRGBA32 = 4;
+    const auto dataSize = static_cast<uint32_t>(texels.size());
+    Command(kGfxCmd_UploadTexture2D,
+            GfxCmdUploadTexture2D{texture, static_cast<int32_t>(TextureDimension::Dim2D), dataSize, c.size,
+                                  c.size, kRGBA32, 1, 0, 0, 0, 0});
+    m_Writer.WriteDataPayload(texels.data(), dataSize);
+    Command(kGfxCmd_SetTextureParams, GfxCmdSetTextureParams{texture,
+                                                             static_cast<int32_t>(TextureDimension::Dim2D),
+                                                             static_cast<int32_t>(FilterModeKind::Point),
+                                                             1,
+                                                             1,
+                                                             0,
+                                                             {},
+                                                             0});
+    m_Writer.Submit();
+  }
+  Command(kGfxCmd_FinishRendering);
+  m_Writer.Submit();
+  m_Worker.WaitForCompletion();
+  m_Worker.Shutdown(m_Writer);
+  m_ShutDown = true;
+
+  for (size_t i = 0; i < textures.size(); ++i) {
+    SetSingleTextureStage(Device(), textures[i], kCombineReplaceTexture, kCombineReplaceTexture);
+    DrawFullScreenTriangle(Device(), 1, 1, 1, 1);
+    const auto pixel = ReadPixel(kSize / 2, kSize / 2);
+    EXPECT_EQ(0, std::memcmp(pixel.data(), cases[i].texel, 4)) << cases[i].size;
+    Device().DeleteTexture(textures[i]);
+  }
+  UseNoTextureStages(Device());
 }
 
 // Presents pace frames: only a present that asks for it posts the present signal, and the last presented
