@@ -1,5 +1,6 @@
 #include "Classes/EngineModules.h"
 
+#include "Runtime/Graphics/Textures/TextureClasses.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Shaders/Assets/ShaderAssetClasses.h"
 
@@ -7,6 +8,7 @@ std::span<const ClassLibraryRegistration> EngineClassLibraries() {
   static constexpr ClassLibraryRegistration kLibraries[] = {
       &RegisterScriptingClasses,
       &RegisterShaderAssetClasses,
+      &RegisterTextureClasses,
   };
   return kLibraries;
 }

@@ -42,6 +42,8 @@ struct DeviceCaps {
   bool supportsTextureFormat[kTextureFormatCount];              // by texture format number
   bool supportsRenderTextureFormat[kRenderTextureFormatCount];  // by render-texture format number
   int npot = 0;    // non-power-of-two textures: 0 none, 1 restricted, 2 full
+  // Compressed textures must have power-of-two sizes unless npot is 2 (no OpenGL ES device sets it).
+  bool compressedTexturesNeedPowerOfTwo = false;
   int npotRT = 0;  // the same for render textures
   bool hasImageEffects = false;
 

@@ -6,17 +6,17 @@
 
 namespace {
 
-std::atomic<int> g_TextureReloads{0};
+std::atomic<void (*)()> g_ReloadAllTexturesHook{nullptr};
 std::atomic<int> g_RenderTextureReleases{0};
 
 }  // namespace
 
-void Texture::ReloadAll() {
-  g_TextureReloads.fetch_add(1, std::memory_order_relaxed);
+void ReloadAllTextures() {
+  if (void (*hook)() = g_ReloadAllTexturesHook.load(std::memory_order_acquire)) hook();
 }
 
-int Texture::GetReloadAllCount() {
-  return g_TextureReloads.load(std::memory_order_relaxed);
+void SetReloadAllTexturesHook(void (*hook)()) {
+  g_ReloadAllTexturesHook.store(hook, std::memory_order_release);
 }
 
 void ReleaseAllRenderTextures() {

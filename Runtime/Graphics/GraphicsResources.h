@@ -1,13 +1,12 @@
 #pragma once
 
-// The engine-wide graphics resources a device rebuilds after its context was lost. Until textures and
-// render textures are written, these keep count of what was asked so headless runs and tests can see it.
+// The engine-wide graphics resources a device rebuilds after its context was lost. The texture objects sit
+// above the device, so they install what a reload does; until render textures are written, their release
+// only keeps count of what was asked so headless runs and tests can see it.
 
-namespace Texture {
-// Every texture object uploads its pixels again.
-void ReloadAll();
-int GetReloadAllCount();
-}  // namespace Texture
+// Every texture object uploads its pixels again (through the installed hook; nothing without one).
+void ReloadAllTextures();
+void SetReloadAllTexturesHook(void (*hook)());
 
 // The active render texture is released and every render texture recreates its surfaces on next use.
 void ReleaseAllRenderTextures();

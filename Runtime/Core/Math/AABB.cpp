@@ -1,7 +1,6 @@
 #include "Runtime/Core/Math/AABB.h"
 
-#include <algorithm>
-#include <limits>
+#include "Runtime/Core/Math/Intersection.h"
 
 bool AABB::IsInside(const Vector3f& point) const {
   const Vector3f min = GetMin();
@@ -25,16 +24,5 @@ float CalculateSqrDistance(const Vector3f& point, const AABB& box) {
 }
 
 bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const AABB& box, float& distance) {
-  float tMin = -std::numeric_limits<float>::infinity();
-  float tMax = std::numeric_limits<float>::infinity();
-  for (int axis = 0; axis < 3; ++axis) {
-    const float toCenter = box.m_Center[axis] - origin[axis];
-    const float t1 = (toCenter + box.m_Extent[axis]) / direction[axis];
-    const float t2 = (toCenter - box.m_Extent[axis]) / direction[axis];
-    tMin = std::max(tMin, std::min(t1, t2));
-    tMax = std::min(tMax, std::max(t1, t2));
-    if (tMax < tMin || tMax < 0.0f) return false;
-  }
-  distance = tMin;
-  return true;
+  return IntersectRayAABBDistance(Ray{origin, direction}, box, distance);
 }

@@ -9,8 +9,8 @@
 // levels cover 48-bit addresses: root (address bits 38..47), two middle levels (27..37, 16..26) and
 // leaves of 4096 bits (4..15, 64 KiB of address space each). Tables are made on first use; a leaf is
 // released when its last bit clears, the upper levels stay for the table's life. The leaves used last are
-// remembered in a small cache indexed by the low bits of their key: a heap's live blocks usually lie in a
-// few neighbouring leaves, which then never collide, so most calls skip the upper levels. A few leaves
+// remembered in a small cache indexed by a hash of their key: a heap's live blocks usually lie in a few
+// dozen leaves, which then seldom collide, so most calls skip the upper levels. A few leaves
 // that empty stay where they are as spares, no longer counted in the table bytes (the figure is that of a
 // table that frees its empty leaves): a block made again in a spare's range revives it in place, and once
 // the spares are full a leaf needed elsewhere takes one over. The system allocator keeps each block size in
@@ -96,8 +96,8 @@ class AllocationPageTable {
 
   // The address with the bits a leaf resolves dropped: names one leaf.
   static uintptr_t LeafKey(uintptr_t address) { return address >> (kGranuleShift + kLeafBits); }
-  // Fibonacci hashing: the system allocator's pages of one size class lie a fixed stride apart, which the
-  // low bits alone would map to a few entries.
+  // Fibonacci hashing: the system allocator's pages are not all neighbours, and keys that share their low
+  // bits would evict each other on every call.
   CacheEntry& CacheEntryFor(uintptr_t key) const {
     return m_Cache[(key * 0x9E3779B97F4A7C15ull) >> (64 - kCachedLeafBits)];
   }

@@ -32,7 +32,7 @@ class Material : public NamedObject {
 
  public:
   static constexpr int kSerializedVersion = 3;
-  // Hide flags of the engine's own materials.
+  // Hide flags of the engine's own materials and shaders (hidden, not saved, not editable).
   static constexpr int kEngineInternalHideFlags = 13;
 
   Material(MemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}

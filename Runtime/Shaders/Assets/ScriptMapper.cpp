@@ -5,14 +5,8 @@
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/ShaderKit/ShaderNameAliases.h"
-
-namespace {
-
-// Hide flags of engine-internal objects.
-constexpr int kEngineInternalHideFlags = 13;
-
-}  // namespace
 
 void NameToObjectMap::Add(PPtr<Shader> shader, const std::string& name) {
   if (m_ObjectToName.emplace(shader, name).second) m_NameToObject.emplace(name, shader);
@@ -36,8 +30,8 @@ Shader* ScriptMapper::FindShaderNamed(const std::string& name) {
   for (auto entry = begin; entry != end; ++entry) {
     Shader* candidate = entry->second;
     if (candidate == nullptr) continue;
-    if (result != nullptr &&
-        (candidate->GetHideFlags() & kEngineInternalHideFlags) == kEngineInternalHideFlags)
+    if (result != nullptr && (candidate->GetHideFlags() & Material::kEngineInternalHideFlags) ==
+                                 Material::kEngineInternalHideFlags)
       continue;
     result = candidate;
   }

@@ -4,6 +4,8 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 
+class Texture;
+
 namespace ShaderKit {
 
 // A texture slot of a property sheet as the device sees it: which texture, how it is sampled and how its
@@ -25,6 +27,14 @@ class TexEnv {
   void SetTexGen(int mode) { m_TexGen = mode; }
   void SetMatrix(const Matrix4x4f& matrix) { m_Matrix = matrix; }
   void SetMipBias(float bias) { m_MipBias = bias; }
+  // The texture that lists this slot among its users and the slot's place in that list; only the texture
+  // sets them, so that a texture going away can clear every slot that still names it.
+  void SetTextureUser(Texture* texture, int index) {
+    m_UserOf = texture;
+    m_UserIndex = index;
+  }
+  Texture* GetUserOf() const { return m_UserOf; }
+  int GetUserIndex() const { return m_UserIndex; }
 
   uint32_t GetTextureID() const { return m_TextureID; }
   int GetDimension() const { return m_Dimension; }
@@ -45,6 +55,8 @@ class TexEnv {
   float m_UVScale[2] = {1.0f, 1.0f};
   float m_ScaleOffset[4] = {1.0f, 1.0f, 0.0f, 0.0f};
   Matrix4x4f m_Matrix;
+  Texture* m_UserOf = nullptr;
+  int m_UserIndex = 0;
 };
 
 }  // namespace ShaderKit

@@ -1,0 +1,24 @@
+#include "Runtime/Graphics/Textures/TextureClasses.h"
+
+#include "Runtime/Graphics/GraphicsResources.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Objects/ClassRegistration.h"
+
+namespace {
+
+// After a lost context the old device textures are gone with it: deleting them would hit names the new
+// context may already have handed to textures uploaded earlier in the same walk, so only upload.
+void UploadAllTexturesAgain() {
+  Texture::ReloadAll(false, true, false);
+}
+
+}  // namespace
+
+void RegisterTextureClasses() {
+  RegisterWrittenClass<Texture>();
+  RegisterWrittenClass<Texture2D>();
+  RegisterWrittenClass<Cubemap>();
+  SetReloadAllTexturesHook(&UploadAllTexturesAgain);
+}
