@@ -28,3 +28,13 @@ enum TextureFormat : int32_t {
   kTexFormatETC2_RGBA1 = 46,
   kTexFormatETC2_RGBA8 = 47,
 };
+
+// Block-compressed formats: DXT 10-12, PVRTC and ETC 30-36, ETC2, EAC and ASTC 38-59.
+constexpr bool IsCompressedTextureFormat(int format) {
+  return (format >= 10 && format <= 12) || (format >= 30 && format <= 36) || (format >= 38 && format <= 59);
+}
+// Formats a texture may be created with: 1-14, 17, 30-36 and 38-59.
+constexpr bool IsValidTextureFormat(int format) {
+  return (format >= 1 && format <= 14) || format == 17 || (format >= 30 && format <= 36) ||
+         (format >= 38 && format <= 59);
+}

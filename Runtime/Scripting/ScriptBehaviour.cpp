@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "Runtime/Scripting/Runtime/MethodInfo.h"
+#include "Runtime/Scripting/Runtime/String.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviourCalls.h"
@@ -38,6 +39,18 @@ constexpr int kSupportsWillRenderObject = 0x10;
 constexpr int kSupportsAnimatorMove = 0x40;
 constexpr int kSupportsAnimatorIK = 0x80;
 constexpr int kSupportsCollision2D = 0x100;
+
+// Invokes run in the phases of destruction by delay: after a fixed step and after the update passes.
+constexpr int kInvokeMode = DelayedCallManager::kRunFixedFrameRate | DelayedCallManager::kRunDynamicFrameRate;
+constexpr float kMinimumRepeatRate = 0.00001f;
+
+bool IsSameInvokeName(void* scheduledName, void* name) {
+  return *static_cast<const std::string*>(scheduledName) == *static_cast<const std::string*>(name);
+}
+
+void DeleteInvokeName(void* name) {
+  delete static_cast<std::string*>(name);
+}
 
 constexpr char kDestroyImmediateWhileDestroying[] =
     "DestroyImmediate should not be called on the same game object when destroying a ScriptBehaviour";
@@ -519,4 +532,25 @@ void ScriptBehaviour::SetAudioFilterBypass(bool bypass) {
   ScriptAudioHooks* audio = GetScriptAudioHooks();
   if (audio == nullptr) return;
   if (AudioDSP* dsp = GetOrCreateAudioFilterDSP()) audio->SetBypass(*dsp, bypass);
+}
+
+// --- Delayed invokes
+// -----------------------------------------------------------------------------------------
+
+// The rate is checked before the name is copied: the raise unwinds straight into the calling script.
+void ScriptBehaviour::InvokeDelayed(zemra::String* methodName, float time, float repeatRate) {
+  if (repeatRate != 0.0f && !(repeatRate > kMinimumRepeatRate))
+    Scripting::RaiseManagedException("Invoke repeat rate has to be larger than 0.00001F)");
+  auto* name = new std::string(zemra::String::ToUtf8(methodName));
+  GetDelayedCallManager().CallDelayed(&InvokeDelayedCallback, this, time, name, repeatRate, &DeleteInvokeName,
+                                      kInvokeMode);
+}
+
+void ScriptBehaviour::CancelInvoke(zemra::String* methodName) {
+  std::string name = zemra::String::ToUtf8(methodName);
+  GetDelayedCallManager().CancelCallDelayed(this, &InvokeDelayedCallback, &IsSameInvokeName, &name);
+}
+
+void ScriptBehaviour::InvokeDelayedCallback(Object* behaviour, void* methodName) {
+  AsBehaviour(behaviour).CallMethodByName(static_cast<const std::string*>(methodName)->c_str());
 }

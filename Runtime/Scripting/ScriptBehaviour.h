@@ -119,12 +119,19 @@ class ScriptBehaviour : public Behaviour {
   std::string GetScriptFullName() const;
   bool IsDestroying() const { return m_IsDestroying; }
 
+  // --- Delayed invokes: the parameterless method of that name after time seconds, repeated every repeatRate
+  // seconds unless it is 0. A rate not above 0.00001 raises into the calling script and schedules nothing.
+  void InvokeDelayed(zemra::String* methodName, float time, float repeatRate);
+  // Cancels every pending invoke of exactly that name (letter case counts).
+  void CancelInvoke(zemra::String* methodName);
+
  protected:
   void AddToManager() override;
   void RemoveFromManager() override;
 
  private:
   static void DelayedStart(Object* behaviour, void* userData);
+  static void InvokeDelayedCallback(Object* behaviour, void* methodName);
   static void RenderImageFilterCallback(Object* behaviour, Object* source, Object* destination);
 
   // Whether the instance still points at its native object (a script call may have destroyed it).

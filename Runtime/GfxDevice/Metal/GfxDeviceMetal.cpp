@@ -8,9 +8,10 @@
 #include "Runtime/Core/Kernels/MatrixKernels.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Math/HalfConversion.h"
+#include "Runtime/GfxDevice/GpuProgramFactory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Internal/DiscardingDynamicVBO.h"
 #include "Runtime/GfxDevice/Internal/StateObjectCache.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Shaders/Core/BuiltinShaderParams.h"
@@ -145,6 +146,7 @@ GfxDevice* CreateMetalGfxDevice() {
   PrintfConsole("Init: screen size %ix%i\n", width, height);
   if (display == nullptr || display->device == nullptr) return nullptr;
   InitMetalCaps(GetDeviceCaps(), *display->device);
+  RegisterGpuProgramCreator(kGpuProgramMetal, &CreateGpuProgramMetal);
   return new GfxDeviceMetal(display->device);
 }
 
@@ -198,6 +200,8 @@ void GfxDeviceMetal::NewFrame(int frameIndex) {
   m_AnnouncedFrame = frameIndex;
   m_Constants->SetCompletedFrame(GetCompletedFrame());
   m_Constants->NewFrame(frameIndex);
+  m_UploadRing.Select(frameIndex, GetCompletedFrame());
+  GetMetalDynamicVBO().Select(frameIndex, GetCompletedFrame());
 }
 
 void GfxDeviceMetal::SetBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth) {
@@ -283,6 +287,9 @@ void GfxDeviceMetal::BeginRenderPass(uint32_t clearFlags, const float color[4], 
   }
   m_Encoder = m_CommandBuffer->RenderCommandEncoderWithDescriptor(pass);
   m_PassState = kPassOpen;
+  m_EncoderPipeline = nullptr;
+  m_DepthStencilDirty = m_RasterDirty = true;
+  ForgetVertexStreams();
   ApplyViewport();
   ApplyScissor();
 }
@@ -342,11 +349,8 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const float color[4], float dept
     return;
   }
   if (m_PassState != kPassOpen) return;
-  // Mid-pass: the targets are loaded again into a new pass that clears what was asked.
-  const TargetRecord record = m_Targets;
-  EndRenderPass();
-  StoreTargetRecord(record);
-  BeginRenderPass(clearFlags, color, depth, stencil);
+  // Mid-pass: ending the pass would store and reload the targets; a quad clears inside it.
+  ClearWithQuad(clearFlags, color, depth);
 }
 
 // --- Render targets ---
@@ -451,6 +455,8 @@ void GfxDeviceMetal::InvalidateState() {
   m_StencilRef = -1;
   for (auto& stage : m_BoundTextures)
     stage.fill(-1);
+  ForgetVertexStreams();
+  m_Immediate.clear();
 }
 
 const BlendStateObject* GfxDeviceMetal::CreateBlendState(const BlendStateDesc& desc) {
@@ -521,6 +527,30 @@ void GfxDeviceMetal::SetNormalizationAndBackface(int normalizationMode, bool bac
   m_RasterDirty = true;
 }
 
+void GfxDeviceMetal::SetShadersThreadable(const void* channels, GpuProgram* const programs[6],
+                                          const GpuParamTable* const[6], const uint8_t* const[6]) {
+  if (channels != nullptr)
+    m_ShaderChannels = *static_cast<const VertexChannelBindings*>(channels);
+  else
+    m_ShaderChannels.Init();
+  EnsureCommandBuffer();
+  for (size_t stage = 0; stage < m_Programs.size(); ++stage) {
+    GpuProgram* program = programs[stage];
+    const bool metal = program != nullptr && program->GetKind() == GpuProgramMetal::kKindMetal;
+    m_Programs[stage] = metal ? static_cast<GpuProgramMetal*>(program) : nullptr;
+  }
+}
+
+bool GfxDeviceMetal::IsShaderActive(int stage) const {
+  return stage >= 0 && stage < static_cast<int>(m_Programs.size()) &&
+         m_Programs[static_cast<size_t>(stage)] != nullptr;
+}
+
+int GfxDeviceMetal::DrawFogMode() const {
+  const bool gpuProgram = m_Programs[0] != nullptr || m_Programs[1] != nullptr;
+  return gpuProgram && m_FogParams.mode > 0 ? m_FogParams.mode : 0;
+}
+
 void GfxDeviceMetal::SetFixedFunctionPrograms(const MetalProgramFunctions* vertex,
                                               const MetalProgramFunctions* fragment) {
   m_FixedVertex = vertex;
@@ -529,8 +559,10 @@ void GfxDeviceMetal::SetFixedFunctionPrograms(const MetalProgramFunctions* verte
 
 MetalPipelineKey GfxDeviceMetal::PipelineKeyOf(const MetalVertexLayout* layout) const {
   MetalPipelineKey key;
-  key.vertexProgram = m_FixedVertex;
-  key.fragmentProgram = m_FixedFragment;
+  key.fogMode = DrawFogMode();
+  const bool gpuPrograms = m_Programs[0] != nullptr && m_Programs[1] != nullptr;
+  key.vertexProgram = gpuPrograms ? &m_Programs[0]->GetFunctions(key.fogMode) : m_FixedVertex;
+  key.fragmentProgram = gpuPrograms ? &m_Programs[1]->GetFunctions(key.fogMode) : m_FixedFragment;
   key.vertexLayout = layout;
   key.blend = m_Blend;
   for (int i = 0; i < m_Targets.colorCount; ++i) {
@@ -575,6 +607,12 @@ bool GfxDeviceMetal::PrepareDraw(const MetalVertexLayout* layout, const VertexCh
     m_RasterDirty = false;
     ApplyMetalRasterState(*m_Encoder,
                           {m_Raster, m_Backface, m_UserBackface, m_InvertProjection, m_Wireframe});
+  }
+  if (DrawFogMode() > 0) {
+    constexpr int kVertexFogBuffer = 6, kFragmentFogBuffer = 1;
+    constexpr size_t kFogColorOffset = 16;
+    m_Encoder->SetVertexBuffer(m_FogBuffer, m_FogOffset, kVertexFogBuffer);
+    m_Encoder->SetFragmentBuffer(m_FogBuffer, m_FogOffset + kFogColorOffset, kFragmentFogBuffer);
   }
   return true;
 }
@@ -743,6 +781,5 @@ void GfxDeviceMetal::DeleteTextureCombiners(TextureCombinersHandle*& handle) {
 }
 
 DynamicVBO& GfxDeviceMetal::GetDynamicVBO() {
-  if (m_DynamicVBO == nullptr) m_DynamicVBO = std::make_unique<DiscardingDynamicVBO>();
-  return *m_DynamicVBO;
+  return GetMetalDynamicVBO();
 }

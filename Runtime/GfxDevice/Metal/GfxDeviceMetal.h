@@ -4,18 +4,21 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/Metal/MetalRecording.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Metal/MetalConstantRing.h"
 #include "Runtime/GfxDevice/Metal/MetalStateCache.h"
+#include "Runtime/GfxDevice/Metal/MetalVertexBuffers.h"
 
 // A render surface as Metal keeps it: its storage texture and, for a multisampled colour surface, the
 // texture it resolves into (for a depth surface, its stencil texture). The base's loadAction is the load
 // hint (2: contents not needed); the store hint says the contents are not needed after the pass.
-class DiscardingDynamicVBO;
+class GpuProgramMetal;
 class Image;
 struct DeviceCaps;
 
@@ -69,6 +72,27 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   }
   float GetShininess() const { return m_Material.shininess; }
   const MetalPipelineCache& GetPipelineCache() const { return m_Pipelines; }
+
+  // Geometry (GfxDeviceMetalGeometry.cpp): vertex streams, vertex descriptors, the upload ring and draws.
+  const mtl::Device& GetMetalDevice() const { return *m_Device; }
+  std::shared_ptr<const mtl::Device> GetMetalDeviceHandle() const { return m_Device; }
+  // Sends the stream's buffer (vertex buffer stream + 1) only when buffer or offset changed.
+  void SetVertexStream(int stream, const std::shared_ptr<mtl::Buffer>& buffer, size_t offset);
+  // Cached per key; an entry lives as long as the device (pipeline keys point at it).
+  const MetalVertexLayout* GetVertexDescriptor(const VertexChannelBindings& channels,
+                                               const MetalStreamLayout& streams, uint32_t strideWord);
+  const MetalVertexLayout* GetChannelVertexDescriptor(const VertexChannelBindings& channels,
+                                                      uint32_t channelMask);
+  const MetalVertexLayout* GetImmediateVertexDescriptor(int unitCount, uint32_t inputFlags);
+  // Binds the constant colour when the layout reads it, then PrepareDraw.
+  bool PrepareGeometryDraw(const MetalVertexLayout* layout, const VertexChannelBindings& channels);
+  // Room for `indexCount` 16-bit indices in the upload ring (at most 128000 bytes); `bytes` is the room.
+  uint8_t* ReserveUpload(uint32_t indexCount, size_t& bytes);
+  MetalRingEntry& GetUploadEntry() { return m_UploadRing.Current(); }
+  void DrawIndexed(PrimitiveKind kind, uint32_t indexCount, const std::shared_ptr<mtl::Buffer>& indices,
+                   size_t offset);
+  void DrawVertices(PrimitiveKind kind, uint32_t vertexCount);
+  int GetPendingImmediateVertices() const { return static_cast<int>(m_Immediate.size()); }
 
   void InvalidateState() override;
   void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
@@ -172,29 +196,31 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   bool IsCombineModeSupported(uint32_t) override { return true; }
   void SetTextureCombinersThreadable(TextureCombinersHandle*, const TexEnvData*,
                                      const float (*)[4]) override {}
-  void SetShadersThreadable(const void*, GpuProgram* const[6], const GpuParamTable* const[6],
-                            const uint8_t* const[6]) override {}
+  // Binds the Metal programs of the stages (index 0 vertex, 1 fragment) and the input map they read.
+  void SetShadersThreadable(const void* channels, GpuProgram* const programs[6],
+                            const GpuParamTable* const[6], const uint8_t* const[6]) override;
   GpuParamTable* CreateShaderParameters(ShaderKit::SubProgram*, int) override { return nullptr; }
-  bool IsShaderActive(int) const override { return false; }
+  bool IsShaderActive(int stage) const override;
   void DestroySubProgram(ShaderKit::SubProgram*) override {}
   void SetTextureTransform(int, TextureDimension, int, bool, const float[16]) override {}
   void UploadTextureCube(GfxTextureId, const uint8_t*, int, int, int, int, int, uint32_t, int) override {}
   void UploadTexture3D(GfxTextureId, const uint8_t*, int, int, int, int, int, int, uint32_t) override {}
-  VBO* CreateVBO() override { return nullptr; }
-  void DeleteVBO(VBO*) override {}
+  VBO* CreateVBO() override;
+  void DeleteVBO(VBO* vbo) override;
   DynamicVBO& GetDynamicVBO() override;
   GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
   void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
   void SkinOnGPU(GPUSkinningInfo*, bool) override {}
   void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const void*, bool) override {}
   void UpdateSkinBonePoses(GPUSkinningInfo*, int, const Matrix4x4f*) override {}
-  void ImmediateVertex(float, float, float) override {}
-  void ImmediateNormal(float, float, float) override {}
-  void ImmediateColor(float, float, float, float) override {}
-  void ImmediateTexCoordAll(float, float, float) override {}
-  void ImmediateTexCoord(int, float, float, float) override {}
-  void ImmediateBegin(int) override {}
-  void ImmediateEnd() override {}
+  // Immediate mode: vertices collect on the CPU and are drawn from the dynamic vertex ring at the end.
+  void ImmediateVertex(float x, float y, float z) override;
+  void ImmediateNormal(float x, float y, float z) override;
+  void ImmediateColor(float r, float g, float b, float a) override;
+  void ImmediateTexCoordAll(float x, float y, float z) override;
+  void ImmediateTexCoord(int unit, float x, float y, float z) override;
+  void ImmediateBegin(int primitive) override;
+  void ImmediateEnd() override;
   void GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int) override {}
   void BeforeDrawCall(bool) override {}
   bool IsPositionRequiredForTexGen(int) const override { return false; }
@@ -282,7 +308,37 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   std::array<int, 8> m_LightTypes{};
   Matrix4x4f m_World, m_Projection, m_DeviceProjection, m_WorldView;
   bool m_WorldViewDirty = true;
-  std::unique_ptr<DiscardingDynamicVBO> m_DynamicVBO;
+  DynamicMetalVBO& GetMetalDynamicVBO();
+  // A clear inside an open pass: a quad over the viewport in the clear colour at the clear depth.
+  void ClearWithQuad(uint32_t clearFlags, const float color[4], float depth);
+  void ForgetVertexStreams();
+
+  // The fog mode draws use: the device's, with GPU programs bound; fixed-function fog is in the generated
+  // programs.
+  int DrawFogMode() const;
+
+  std::array<GpuProgramMetal*, 2> m_Programs{};  // vertex, fragment
+  VertexChannelBindings m_ShaderChannels;
+  std::unique_ptr<DynamicMetalVBO> m_DynamicVBO;
+  MetalBufferRing m_UploadRing;
+  struct StreamBinding {
+    std::shared_ptr<mtl::Buffer> buffer;
+    size_t offset = SIZE_MAX;
+  };
+  std::array<StreamBinding, kMaxVertexStreams> m_Streams;
+  std::map<std::string, MetalVertexLayout> m_VertexLayouts;
+  std::map<std::array<int32_t, 4>, MetalVertexLayout> m_ImmediateLayouts;
+  struct MetalImmediateVertex {
+    float position[3];
+    float normal[3];
+    uint8_t color[4];
+    float texCoords[4][3];
+  };
+  static_assert(sizeof(MetalImmediateVertex) == 76, "the immediate vertex layout reads 76-byte vertices");
+  std::vector<MetalImmediateVertex> m_Immediate;
+  MetalImmediateVertex m_ImmediateCurrent{};
+  int m_ImmediateMode = 0;
+  bool m_ImmediateColorGiven = false;
   std::unique_ptr<MetalConstantRing> m_Constants;
   std::shared_ptr<mtl::Buffer> m_ConstantColor;  // (1, 1, 1, 1) for colour inputs a mesh lacks
   std::shared_ptr<mtl::Buffer> m_FogBuffer;

@@ -8,6 +8,9 @@
 
 #include "Platform/Metal/MetalRecording.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VBO.h"
+
+struct VertexChannelBindings;
 
 // The Metal device's immutable state: engine render-state values translated to Metal's, and the caches of
 // pipeline and depth-stencil states keyed by everything that shapes them. Metal has no global render state,
@@ -35,10 +38,46 @@ struct MetalProgramFunctions {
   const std::shared_ptr<mtl::Function>& ForFogMode(int mode) const;
 };
 
-// A vertex layout the draw reads through: its descriptor.
+// A vertex layout the draw reads through: its descriptor, and whether some input the mesh lacks reads the
+// constant (1, 1, 1, 1) buffer.
 struct MetalVertexLayout {
   std::shared_ptr<mtl::VertexDescriptor> descriptor;
+  bool readsConstantColor = false;
 };
+
+// Where each mesh channel sits in the vertex streams (dimension 0: absent).
+using MetalStreamLayout = std::array<ChannelInfo, kMeshChannelCount>;
+// Vertex buffer indices: stream s reads buffer s + 1; 5 holds the constant colour, 6 the fog record.
+inline constexpr int kMetalConstantColorBuffer = 5;
+// Which texture units' coordinates tex-gen makes from the position or the normal (bit n = unit n).
+struct MetalTexGenMasks {
+  uint32_t position = 0;
+  uint32_t normal = 0;
+};
+
+// The descriptor of a draw through a vertex input map. The map's named inputs (targets 1-12: position,
+// colour, normal, a spare, then texture coordinates of units 0-7) take attribute numbers in order; a map
+// without any named input reads its generic inputs (targets 13-27) at attribute target - 13. A bound input
+// the streams lack reads the constant colour buffer.
+MetalVertexLayout BuildMetalVertexLayout(const VertexChannelBindings& channels,
+                                         const MetalStreamLayout& streams, uint32_t strideWord,
+                                         MetalTexGenMasks texGen);
+// One interleaved stream 0 holding the channels of the mask in channel order, at their default sizes; the
+// summed stride comes back in strideWord.
+MetalStreamLayout MetalInterleavedLayout(uint32_t channelMask, uint32_t& strideWord);
+// Immediate-mode input flags: position, normal, colour, texture coordinates 0 and 1, and "no colour given".
+enum MetalImmediateInput : uint32_t {
+  kImmediatePosition = 1,
+  kImmediateNormal = 2,
+  kImmediateColor = 4,
+  kImmediateTexCoord0 = 8,
+  kImmediateTexCoord1 = 16,
+  kImmediateNoColor = 32
+};
+// The immediate vertex carries texture coordinates of four units.
+inline constexpr int kMetalImmediateTexCoordUnits = 4;
+// The descriptor of the 76-byte immediate vertex in buffer 1.
+MetalVertexLayout BuildMetalImmediateLayout(int unitCount, uint32_t inputFlags, MetalTexGenMasks texGen);
 
 // Everything that decides a pipeline state, compared as raw bytes: build it zero-filled (the constructor
 // does), then set the fields.

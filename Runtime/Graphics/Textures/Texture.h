@@ -85,6 +85,7 @@ class Texture : public NamedObject {
   static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
 
  protected:
+  static constexpr bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
   // The colour space the device is told about: the stored one only when the player renders linear.
   int GetDeviceColorSpace() const;
   void SetTexelSize(float x, float y) {

@@ -21,9 +21,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/Graphics/GraphicsResources.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageFiles.h"
 #include "Runtime/Graphics/ImageOperations.h"
+#include "Runtime/Graphics/ImagePixels.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/TextureFormats.h"
 #include "Runtime/Objects/ObjectDefines.h"
@@ -32,14 +34,6 @@ namespace {
 
 constexpr int kMaxTextureSide = 10000;
 constexpr int kBufferAlignment = 32;
-
-bool InRange(int value, int low, int high) {
-  return value >= low && value <= high;
-}
-
-bool IsPowerOfTwo(int value) {
-  return value > 0 && (value & (value - 1)) == 0;
-}
 
 int NextPowerOfTwo(int value) {
   int result = 1;
@@ -92,14 +86,6 @@ std::vector<int> g_PendingUploads ORVEX_GUARDED_BY(g_PendingUploadMutex);
 std::atomic<bool> g_UploadingLockedBatch{false};
 
 }  // namespace
-
-bool IsCompressedTextureFormat(int format) {
-  return InRange(format, 10, 12) || InRange(format, 30, 36) || InRange(format, 38, 59);
-}
-
-bool IsValidTextureFormat(int format) {
-  return InRange(format, 1, 14) || format == 17 || InRange(format, 30, 36) || InRange(format, 38, 59);
-}
 
 // One upload's data: the texture's own buffer or a scaled or padded copy of it.
 struct Texture2D::Level {
@@ -580,3 +566,132 @@ bool Texture2D::HasValidData() const {
 }
 
 ORVEX_IMPLEMENT_TRANSFER(Texture2D)
+
+bool Texture2D::CheckPixelAccess(const char* operation, int imageIndex) const {
+  if (m_TexData == nullptr) {
+    ReportError(m_IsReadable
+                    ? FormatString("Texture '%s' has no data", GetName())
+                    : FormatString("Texture '%s' is not readable, the texture memory can not be accessed "
+                                   "from scripts. You can make the texture readable in the Texture Import "
+                                   "Settings.",
+                                   GetName()),
+                *this);
+    return false;
+  }
+  if (imageIndex < 0 || imageIndex >= m_ImageCount) {
+    ReportError(
+        FormatString("%s called on an undefined image (valid values are 0 - %d", operation, m_ImageCount - 1),
+        *this);
+    return false;
+  }
+  return true;
+}
+
+bool Texture2D::IsWrapClamped() const {
+  return m_TextureSettings.m_WrapMode != 0;
+}
+
+void Texture2D::SetPixel(int imageIndex, int x, int y, const ColorRGBAf& color) {
+  if (!CheckPixelAccess("SetPixel", imageIndex)) return;
+  ImageReference image;
+  if (!GetImageReference(&image, imageIndex, 0)) {
+    ReportError(IsCompressedTextureFormat(m_TextureFormat)
+                    ? "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"
+                    : "Unable to retrieve image reference",
+                *this);
+    return;
+  }
+  SetImagePixel(image, x, y, IsWrapClamped(), color);
+}
+
+ColorRGBAf Texture2D::GetPixel(int imageIndex, int x, int y) const {
+  if (!CheckPixelAccess("GetPixel", imageIndex)) return {1, 1, 1, 1};
+  const ColorRGBA32 color =
+      GetImagePixel(LevelData(imageIndex, 0), m_Width, m_Height, m_TextureFormat, IsWrapClamped(), x, y);
+  return {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f};
+}
+
+ColorRGBAf Texture2D::GetPixelBilinear(int imageIndex, float u, float v) const {
+  if (!CheckPixelAccess("GetPixelBilinear", imageIndex)) return {1, 1, 1, 1};
+  return GetImagePixelBilinear(LevelData(imageIndex, 0), m_Width, m_Height, m_TextureFormat, IsWrapClamped(),
+                               u, v);
+}
+
+void Texture2D::SetPixels(int x, int y, int width, int height, int colorCount, const ColorRGBAf* colors,
+                          int mipLevel, int imageIndex) {
+  if (!CheckPixelAccess("SetPixels", imageIndex) || width == 0 || height == 0) return;
+  if (mipLevel < 0 || mipLevel >= CountMipMaps()) {
+    ReportError("Invalid mip level", *this);
+    return;
+  }
+  SetImagePixelBlock(const_cast<uint8_t*>(LevelData(imageIndex, mipLevel)), LevelWidth(mipLevel),
+                     LevelHeight(mipLevel), m_TextureFormat, x, y, width, height, colorCount, colors);
+}
+
+bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* out,
+                          int imageIndex) const {
+  if (!CheckPixelAccess("GetPixels", imageIndex)) return false;
+  if (width == 0 || height == 0) return true;
+  if (mipLevel < 0 || mipLevel >= CountMipMaps()) {
+    ReportError("Invalid mip level", *this);
+    return false;
+  }
+  return GetImagePixelBlock(LevelData(imageIndex, mipLevel), LevelWidth(mipLevel), LevelHeight(mipLevel),
+                            m_TextureFormat, x, y, width, height, out);
+}
+
+namespace {
+
+bool CanReadPixelsInto(int format) {
+  if (format == kTexFormatRGB24 || format == kTexFormatARGB32) return true;
+  const RendererKind renderer = GetGfxDevice().GetRenderer();
+  return format == kTexFormatAlpha8 &&
+         (renderer == kRendererGLES20 || renderer == kRendererGLES30 || renderer == kRendererMetal);
+}
+
+// A source span starting before 0 loses its part outside; the rest must fit the destination.
+int ClipReadSpan(int start, int length, int destination, int size) {
+  if (start < 0) length += start;
+  return std::min(length, size - destination);
+}
+
+}  // namespace
+
+void Texture2D::ReadPixels(int imageIndex, int left, int bottom, int width, int height, int destX, int destY,
+                           bool flip, bool recalculateMipMaps) {
+  if (destX < 0 || destY < 0 || destX >= m_Width || destY >= m_Height) {
+    ReportError("Trying to read pixels out of bounds", *this);
+    return;
+  }
+  if (width < 0 || height < 0) {
+    ReportError("Negative read pixels rectangle width|height", *this);
+    return;
+  }
+  GfxDevice& device = GetGfxDevice();
+  if (!device.IsInsideFrame() && RenderTexture::GetActive() == nullptr)
+    ReportError(
+        "ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame.",
+        *this);
+  if (imageIndex < 0 || imageIndex >= m_ImageCount) {
+    ReportError(FormatString("ReadPixels called on undefined image %d (valid values are 0 - %d", imageIndex,
+                             m_ImageCount - 1),
+                *this);
+    return;
+  }
+  if (!CanReadPixelsInto(m_TextureFormat)) {
+    ReportError("Unsupported image format - the texture needs to be ARGB32 or RGB24", *this);
+    return;
+  }
+  ImageReference image;
+  if (!GetImageReference(&image, imageIndex, 0)) {
+    ReportError("Unable to retrieve image reference", *this);
+    return;
+  }
+  width = ClipReadSpan(left, width, destX, m_Width);
+  height = ClipReadSpan(bottom, height, destY, m_Height);
+  if (width > 0 && height > 0) {
+    device.ReadbackImage(image, std::max(0, left), std::max(0, bottom), width, height, destX, destY);
+    if (flip) image.ClipImage(destX, destY, width, height).FlipImageY();
+  }
+  if (recalculateMipMaps && m_MipMap) RebuildMipMap();
+}

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Textures/Texture.h"
 
 struct ColorRGBA32;
+struct ColorRGBAf;
 
 // The two-dimensional texture asset: pixel data in one texture format, optionally with mip chains, holding
 // one or more equal-sized images (cube maps keep six), kept in memory while readable and uploaded to the
@@ -65,6 +66,19 @@ class Texture2D : public Texture {
   // The level's 32-bit colours, decoded when compressed; out holds exactly the level's pixels. False when
   // there is no data or the format cannot be decoded (out is then untouched).
   bool GetPixels32(int mipLevel, ColorRGBA32* out) const;
+  // Script pixel access to one image, coordinates outside it following the wrap mode. Without data or for
+  // an undefined image an error is logged, reads answer white (or false) and writes change nothing.
+  void SetPixel(int imageIndex, int x, int y, const ColorRGBAf& color);
+  ColorRGBAf GetPixel(int imageIndex, int x, int y) const;
+  ColorRGBAf GetPixelBilinear(int imageIndex, float u, float v) const;
+  // A rectangle of one level; an empty rectangle does nothing (reads succeed with nothing read).
+  void SetPixels(int x, int y, int width, int height, int colorCount, const ColorRGBAf* colors, int mipLevel,
+                 int imageIndex);
+  bool GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* out, int imageIndex) const;
+  // Copies a rectangle of the current render target to (destX, destY) of level 0 (RGB24, ARGB32, and
+  // Alpha8 where the device reads it), flipped when the device reads rows upside down. Nothing is uploaded.
+  void ReadPixels(int imageIndex, int left, int bottom, int width, int height, int destX, int destY,
+                  bool flip, bool recalculateMipMaps);
   // The image in a file of the kind; false, with an error, when it cannot be encoded.
   bool EncodeToPNG(std::vector<uint8_t>& output) const;
   bool EncodeToJPG(std::vector<uint8_t>& output, int quality) const;
@@ -87,13 +101,18 @@ class Texture2D : public Texture {
   // The built-in "white" texture (BuiltinTextures.h); null before graphics start.
   static Texture2D* GetWhiteTexture();
 
+ protected:
+  void FreeTextureData();
+
  private:
   struct Level;
-  void FreeTextureData();
   void DestroyDeviceTextures();
   void ApplyPowerOfTwoRule();
   void UpdateDeviceSize();
   bool HasValidData() const;
+  // Whether a pixel operation may touch the image; logs why not.
+  bool CheckPixelAccess(const char* operation, int imageIndex) const;
+  bool IsWrapClamped() const;
   int LevelWidth(int mipLevel) const;
   int LevelHeight(int mipLevel) const;
   const uint8_t* LevelData(int imageIndex, int mipLevel) const;
@@ -106,6 +125,7 @@ class Texture2D : public Texture {
   template <class TransferFunction>
   void TransferImageData(TransferFunction& transfer);
 
+ protected:
   uint8_t* m_TexData = nullptr;
   int64_t m_TexDataSize = 0;  // bytes present in m_TexData (without the one-pixel tail)
   int m_Width = 0;
@@ -126,8 +146,3 @@ class Texture2D : public Texture {
   bool m_ReadAllowed = true;
   bool m_IsUnreloadable = false;
 };
-
-// Compressed texture formats: 10-12, 30-36 and 38-59.
-bool IsCompressedTextureFormat(int format);
-// Formats a texture may be created with: 1-14, 17, 30-36 and 38-59.
-bool IsValidTextureFormat(int format);

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Textures/TextureClasses.h"
 
 #include "Runtime/Graphics/GraphicsResources.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/ClassRegistration.h"
@@ -18,5 +19,6 @@ void UploadAllTexturesAgain() {
 void RegisterTextureClasses() {
   RegisterWrittenClass<Texture>();
   RegisterWrittenClass<Texture2D>();
+  RegisterWrittenClass<Cubemap>();
   SetReloadAllTexturesHook(&UploadAllTexturesAgain);
 }

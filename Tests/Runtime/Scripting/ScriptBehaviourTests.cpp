@@ -9,8 +9,10 @@
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptBehaviourHooks.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 #include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
 #include "Tests/Support/LogCapture.h"
@@ -159,6 +161,147 @@ TEST_F(ScriptBehaviourTest, ABehaviourWithoutAUsableScriptIsNeverCalled) {
   }
   RunFrame();
   EXPECT_TRUE(Heard().empty());
+}
+
+// A disabled behaviour still hears the messages that are not reserved for enabled ones.
+TEST_F(ScriptBehaviourTest, EngineMessagesReachTheScriptWithTheirArgument) {
+  ::ScriptBehaviour& behaviour = AddScript("Lifecycle");
+  EXPECT_EQ(0x10, behaviour.GetSupportedMessages()) << "OnWillRenderObject";
+  Heard();
+  const auto send = [this](const MessageIdentifier& message, MessageData data) {
+    gameObject->SendMessageAny(message, data);
+  };
+  send(kJointBreak, MessageData::With(12.5f, kFloatParameter));
+  send(kBecameVisible, MessageData());
+  send(kWillRenderObject, MessageData());
+  EXPECT_EQ((Calls{"Lifecycle OnJointBreak 12", "Lifecycle OnBecameVisible", "Lifecycle OnWillRenderObject"}),
+            Heard());
+  behaviour.SetEnabled(false);
+  Heard();
+  send(kBecameVisible, MessageData());
+  send(kWillRenderObject, MessageData());
+  EXPECT_EQ((Calls{"Lifecycle OnBecameVisible"}), Heard());
+}
+
+// --- Neighbour modules
+
+// The render loop's side as script behaviours see it: the OnRenderObject list (the game object has no camera,
+// so no image filters come).
+class RecordingRenderHooks : public ScriptRenderHooks {
+ public:
+  void AddOnRenderObject(BehaviourListNode& node) override { renderObjects.PushBack(node); }
+  void AddImageFilter(Orvex::Component& /*camera*/, const ImageFilter& /*filter*/) override { ADD_FAILURE(); }
+  void RemoveImageFilter(Orvex::Component& /*camera*/, ::Object* /*object*/,
+                         ImageFilterCallback /*callback*/) override {
+    ADD_FAILURE();
+  }
+
+  // What the render loop does each frame.
+  void RenderObjects() {
+    BehaviourList pass;
+    pass.Splice(renderObjects);
+    while (!pass.IsEmpty()) {
+      BehaviourListNode& node = pass.Front();
+      renderObjects.PushBack(node);
+      static_cast<::ScriptBehaviour*>(node.GetData())->CallOnRenderObject();
+    }
+  }
+
+  BehaviourList renderObjects;
+};
+
+TEST_F(ScriptBehaviourTest, TheRenderLoopCallsOnRenderObjectAfterStartWhileEnabled) {
+  RecordingRenderHooks render;
+  SetScriptRenderHooks(&render);
+  ::ScriptBehaviour& behaviour = AddScript("Lifecycle");
+  Heard();
+  render.RenderObjects();
+  EXPECT_EQ((Calls{"Lifecycle Start", "Lifecycle OnRenderObject"}), Heard());
+  behaviour.SetEnabled(false);
+  EXPECT_TRUE(render.renderObjects.IsEmpty());
+  SetScriptRenderHooks(nullptr);
+  behaviour.SetEnabled(true);
+  EXPECT_TRUE(render.renderObjects.IsEmpty()) << "without a render module nothing is listed";
+}
+
+// --- Delayed invokes
+
+class ScriptInvokeTest : public ScriptBehaviourTest {
+ protected:
+  void SetUp() override {
+    ScriptBehaviourTest::SetUp();
+    behaviour = &AddScript("Lifecycle");
+    RunFrame();
+    Heard();
+  }
+  // How often the behaviour's script ran the method in the frames since the last call.
+  long Ran(const char* method) {
+    const Calls heard = Heard();
+    return std::count(heard.begin(), heard.end(), std::string("Lifecycle ") + method);
+  }
+  static zemra::Ref<zemra::String> Name(const char* name) { return zemra::String::FromUtf8(name); }
+
+  ::ScriptBehaviour* behaviour = nullptr;
+};
+
+TEST_F(ScriptInvokeTest, AZeroDelayRunsAtTheNextPassAndARepeatUntilCancelled) {
+  behaviour->InvokeDelayed(Name("Ping").Get(), 0.0f, 0.0f);
+  EXPECT_EQ(0, Ran("Ping")) << "not synchronously";
+  RunFrame();
+  EXPECT_EQ(1, Ran("Ping"));
+  RunFrame();
+  EXPECT_EQ(0, Ran("Ping")) << "once";
+
+  behaviour->InvokeDelayed(Name("Ping").Get(), 0.0f, 0.01f);
+  for (int i = 0; i < 3; ++i) {
+    RunFrame();
+    EXPECT_GE(Ran("Ping"), 1) << "frame " << i;
+  }
+  behaviour->CancelInvoke(Name("Ping").Get());
+  RunFrame();
+  EXPECT_EQ(0, Ran("Ping"));
+}
+
+TEST_F(ScriptInvokeTest, CancelRemovesEveryInvokeOfExactlyThatName) {
+  for (int i = 0; i < 2; ++i)
+    behaviour->InvokeDelayed(Name("Ping").Get(), 0.0f, 0.0f);
+  behaviour->CancelInvoke(Name("PING").Get());
+  RunFrame();
+  EXPECT_EQ(2, Ran("Ping")) << "letter case counts";
+
+  for (int i = 0; i < 2; ++i)
+    behaviour->InvokeDelayed(Name("Ping").Get(), 0.0f, 0.0f);
+  behaviour->CancelInvoke(Name("Ping").Get());
+  RunFrame();
+  EXPECT_EQ(0, Ran("Ping"));
+}
+
+// A refused rate schedules nothing and leaks no name copy (the sanitizer run checks the latter).
+TEST_F(ScriptInvokeTest, RepeatRatesNotAboveTheMinimumRaise) {
+  struct Case {
+    float rate;
+    bool raises;
+  };
+  for (const Case& c :
+       {Case{0.00001f, true}, Case{-1.0f, true}, Case{0.0f, false}, Case{0.0000101f, false}}) {
+    SCOPED_TRACE(c.rate);
+    if (c.raises) {
+      EXPECT_ANY_THROW(behaviour->InvokeDelayed(Name("Ping").Get(), 0.0f, c.rate));
+    } else {
+      behaviour->InvokeDelayed(Name("Ping").Get(), 0.0f, c.rate);
+      behaviour->CancelInvoke(Name("Ping").Get());
+    }
+  }
+  RunFrame();
+  EXPECT_EQ(0, Ran("Ping"));
+}
+
+TEST_F(ScriptInvokeTest, AMethodWithParametersIsQuietlyNotCalled) {
+  LogCapture log;
+  behaviour->InvokeDelayed(Name("Tag").Get(), 0.0f, 0.0f);
+  RunFrame();
+  EXPECT_EQ(0, Ran("Tag"));
+  EXPECT_TRUE(log.Empty()) << log.Text();
 }
 
 }  // namespace

@@ -171,8 +171,14 @@ ZEMRA_REFLECT(Lifecycle, "", "Lifecycle") {
   ZEMRA_METHOD(FixedUpdate);
   ZEMRA_METHOD(Update);
   ZEMRA_METHOD(LateUpdate);
+  ZEMRA_METHOD(OnRenderObject);
   ZEMRA_METHOD(OnDisable);
   ZEMRA_METHOD(OnDestroy);
+  ZEMRA_METHOD(OnBecameVisible);
+  ZEMRA_METHOD(OnWillRenderObject);
+  ZEMRA_METHOD(OnJointBreak);
+  ZEMRA_METHOD(Ping);
+  ZEMRA_METHOD(Tag);
 }
 
 ZEMRA_REFLECT(OtherLifecycle, "", "OtherLifecycle") {}

@@ -154,8 +154,18 @@ class Lifecycle : public ScriptBehaviour {
   void FixedUpdate() { Record("FixedUpdate"); }
   void Update() { Record("Update"); }
   void LateUpdate() { Record("LateUpdate"); }
+  void OnRenderObject() { Record("OnRenderObject"); }
   void OnDisable() { Record("OnDisable"); }
   void OnDestroy() { Record("OnDestroy"); }
+  // Engine messages.
+  void OnBecameVisible() { Record("OnBecameVisible"); }
+  void OnWillRenderObject() { Record("OnWillRenderObject"); }
+  void OnJointBreak(float force) {
+    Record(("OnJointBreak " + std::to_string(static_cast<int>(force))).c_str());
+  }
+  // Targets of delayed invokes.
+  void Ping() { Record("Ping"); }
+  void Tag(int32_t /*unused*/) { Record("Tag"); }
 
  protected:
   void Record(const char* method);

@@ -186,6 +186,8 @@ class BridgeEnvironment : public testing::Environment {
     ::Object::StaticInitialize();
     static constexpr ClassLibraryRegistration kLibraries[] = {&RegisterScriptingClasses};
     InitializeEngine(kLibraries);
+    // The second start-up stage installs the engine-message handlers that script behaviours registered.
+    InitializeEngineGraphics();
     zemra::ScriptRuntime::RegisterAssembly("OrvexEngine.dll", &RegisterTestEngineAssembly);
     zemra::ScriptRuntime::RegisterAssembly("OrvexEngineLite.dll", &RegisterLiteEngineAssembly);
     zemra::ScriptRuntime::RegisterAssembly("Assembly-CSharp.dll", &RegisterGameAssembly);

@@ -119,12 +119,11 @@ TEST_F(GfxDeviceMetalTest, AClearBeginsThePassWithClearLoadActions) {
   EXPECT_EQ(pass.stencilAttachment->loadAction, mtl::LoadAction::DontCare);
   EXPECT_EQ(LastPass().Count("setViewport"), 1);
 
-  // A second clear in the open pass loads what the first drew into a new pass that clears again.
+  // A second clear in the open pass stays in it (it draws a quad, see the geometry tests).
+  LogCapture log;  // no programs here: the quad's pipeline is refused
   device->Clear(kClearColor, kRed, 1.0f, 0);
-  ASSERT_EQ(Buffer().RenderEncoders().size(), 2u);
-  EXPECT_TRUE(Buffer().RenderEncoders()[0]->HasEnded());
-  EXPECT_EQ(LastPass().descriptor.colorAttachments[0]->loadAction, mtl::LoadAction::Clear);
-  EXPECT_EQ(LastPass().descriptor.depthAttachment->loadAction, mtl::LoadAction::Load);
+  ASSERT_EQ(Buffer().RenderEncoders().size(), 1u);
+  EXPECT_FALSE(Buffer().RenderEncoders()[0]->HasEnded());
 }
 
 TEST_F(GfxDeviceMetalTest, TargetChangesEndThePassAndResetViewportAndScissorToTheMip) {

@@ -223,3 +223,84 @@ TEST_F(Texture2DTest, EncodesReadableUncompressedImages) {
 }
 
 }  // namespace
+
+namespace {
+
+class Texture2DPixelTest : public Texture2DTest {};
+
+TEST_F(Texture2DPixelTest, PixelsRoundTripPerLevelWithTheWrapMode) {
+  Texture2D* texture = Make(4, 4, kTexFormatRGBA32, true);
+  const std::vector<ColorRGBAf> colors(4, ColorRGBAf(1, 0, 0, 1));
+  texture->SetPixels(0, 0, 2, 2, 4, colors.data(), 1, 0);
+  std::vector<ColorRGBAf> level(4);
+  ASSERT_TRUE(texture->GetPixels(0, 0, 2, 2, 1, level.data(), 0));
+  EXPECT_EQ(level, colors);
+  EXPECT_NE(texture->GetPixel(0, 0, 0), colors[0]);  // level 0 untouched
+
+  texture->SetPixel(0, 3, 0, ColorRGBAf(0, 1, 0, 1));
+  texture->SetWrapMode(0);
+  EXPECT_EQ(texture->GetPixel(0, -1, 0), ColorRGBAf(0, 1, 0, 1));
+  texture->SetWrapMode(1);
+  EXPECT_EQ(texture->GetPixel(0, 9, 0), ColorRGBAf(0, 1, 0, 1));
+  EXPECT_EQ(texture->GetPixelBilinear(0, 0.75f, 0), ColorRGBAf(0, 1, 0, 1));
+
+  EXPECT_TRUE(texture->GetPixels(0, 0, 0, 2, 7, level.data(), 0));  // empty: nothing read, no level check
+  LogCapture log;
+  EXPECT_FALSE(texture->GetPixels(0, 0, 1, 1, 3, level.data(), 0));
+  texture->SetPixels(0, 0, 1, 1, 1, colors.data(), -1, 0);
+  EXPECT_TRUE(log.Contains("Invalid mip level"));
+}
+
+TEST_F(Texture2DPixelTest, RefusedAccessLogsAndAnswersWhite) {
+  Texture2D* texture = Make(2, 2, kTexFormatRGBA32, false);
+  texture->SetName("grass");
+  const ColorRGBAf white(1, 1, 1, 1);
+  {
+    LogCapture log;
+    EXPECT_EQ(texture->GetPixel(1, 0, 0), white);
+    EXPECT_EQ(texture->GetPixelBilinear(-1, 0, 0), white);
+    texture->SetPixel(1, 0, 0, ColorRGBAf(0, 0, 0, 0));
+    EXPECT_TRUE(log.Contains("GetPixel called on an undefined image (valid values are 0 - 0"));
+    EXPECT_TRUE(log.Contains("GetPixelBilinear called on an undefined image (valid values are 0 - 0"));
+    EXPECT_TRUE(log.Contains("SetPixel called on an undefined image (valid values are 0 - 0"));
+  }
+  texture->Apply(false, true);  // drops the memory copy
+  LogCapture log;
+  ColorRGBAf out;
+  EXPECT_FALSE(texture->GetPixels(0, 0, 1, 1, 0, &out, 0));
+  EXPECT_TRUE(log.Contains("Texture 'grass' is not readable, the texture memory can not be accessed"));
+}
+
+TEST_F(Texture2DPixelTest, ReadPixelsCopiesTheClippedRenderTarget) {
+  Texture2D* texture = Make(64, 2, kTexFormatARGB32, false);
+  ClearBackBuffer(0, 1, 0, 1);
+  {
+    LogCapture log;
+    texture->ReadPixels(0, -10, 0, 50, 1, 0, 1, false, false);
+    EXPECT_TRUE(log.Contains("while not inside drawing frame."));  // reported, then read anyway
+  }
+  EXPECT_EQ(texture->GetPixel(0, 0, 1), ColorRGBAf(0, 1, 0, 1));
+  EXPECT_EQ(texture->GetPixel(0, 39, 1), ColorRGBAf(0, 1, 0, 1));
+  EXPECT_NE(texture->GetPixel(0, 40, 1), ColorRGBAf(0, 1, 0, 1));  // 40 pixels, not 50
+  EXPECT_NE(texture->GetPixel(0, 0, 0), ColorRGBAf(0, 1, 0, 1));
+
+  struct Case {
+    int format, destX, width, image;
+    const char* message;
+  };
+  const Case cases[] = {
+      {kTexFormatARGB32, 64, 1, 0, "Trying to read pixels out of bounds"},
+      {kTexFormatARGB32, 0, -1, 0, "Negative read pixels rectangle width|height"},
+      {kTexFormatARGB32, 0, 1, 1, "ReadPixels called on undefined image 1 (valid values are 0 - 0"},
+      {kTexFormatRGBA32, 0, 1, 0, "Unsupported image format - the texture needs to be ARGB32 or RGB24"},
+  };
+  for (const Case& c : cases) {
+    Texture2D* target = Make(64, 2, c.format, false);
+    LogCapture log;
+    target->ReadPixels(c.image, 0, 0, c.width, 1, c.destX, 0, false, false);
+    EXPECT_TRUE(log.Contains(c.message)) << c.message;
+    EXPECT_NE(target->GetPixel(0, 0, 0), ColorRGBAf(0, 1, 0, 1)) << c.message;
+  }
+}
+
+}  // namespace
