@@ -143,6 +143,8 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   // Textures: Metal textures under the engine's texture IDs, each with its sampler settings.
   void SetTextureForID(GfxTextureId texture, std::shared_ptr<mtl::Texture> native, bool fromSurface);
   mtl::Texture* FindTexture(GfxTextureId texture) const;
+  // Puts one 4 × 4 texture (made on first use, shared by every caller) under the ID, bilinear and clamped.
+  void BlankTexture(GfxTextureId texture);
   void SetTexture(int shaderType, int unit, int samplerUnit, GfxTextureId texture, TextureDimension dimension,
                   float mipBias) override;
   void SetTextureParams(GfxTextureId texture, TextureDimension dimension, FilterModeKind filter, int wrapMode,
@@ -186,8 +188,8 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void* GetNativeGfxDevice() override { return m_Device.get(); }
   void RecreateResourcesAfterContextLoss() override {}
 
-  // Not built on this device yet: generated fixed-function programs, GPU programs and their constants,
-  // texture transforms, cube and volume uploads, vertex buffers and immediate mode, and GPU skinning. Each
+  // Not built on this device yet: generated fixed-function programs, GPU program constants, texture
+  // transforms, and GPU skinning. Each
   // accepts the call and does nothing (or answers none), as the null device does.
   TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderKit::ParserTextureStage* stages,
                                                  const ShaderKit::PropertySheet*, bool, bool) override;
@@ -203,8 +205,12 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   bool IsShaderActive(int stage) const override;
   void DestroySubProgram(ShaderKit::SubProgram*) override {}
   void SetTextureTransform(int, TextureDimension, int, bool, const float[16]) override {}
-  void UploadTextureCube(GfxTextureId, const uint8_t*, int, int, int, int, int, uint32_t, int) override {}
-  void UploadTexture3D(GfxTextureId, const uint8_t*, int, int, int, int, int, int, uint32_t) override {}
+  // Each face's levels at data + face × faceDataSize, checked against the face's bytes.
+  void UploadTextureCube(GfxTextureId texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                         int format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+  // Each level holds its depth slices one after the other; the depth halves with the level.
+  void UploadTexture3D(GfxTextureId texture, const uint8_t* data, int dataSize, int width, int height,
+                       int depth, int format, int mipCount, uint32_t uploadFlags) override;
   VBO* CreateVBO() override;
   void DeleteVBO(VBO* vbo) override;
   DynamicVBO& GetDynamicVBO() override;
@@ -262,6 +268,18 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void ResumeAfterReadback();
   void UploadLevels(GfxTextureId texture, const uint8_t* data, int64_t bytesLeft, int width, int height,
                     int format, int levels, bool sRGB);
+  // What an upload fills: the texture's type and size, its level count, and the cube face it writes.
+  struct UploadShape {
+    mtl::TextureType type = mtl::TextureType::Type2D;
+    int width = 0, height = 0, depth = 1;
+    int levels = 1;
+    int slice = 0;
+  };
+  mtl::Texture* FindOrCreateTexture(GfxTextureId texture, const UploadShape& shape,
+                                    mtl::PixelFormat pixelFormat);
+  // False when nothing (more) can be uploaded: no texture, or fewer bytes than the levels need.
+  bool UploadLevelsOf(GfxTextureId texture, const UploadShape& shape, const uint8_t* data, int64_t bytesLeft,
+                      int format, bool sRGB);
 
   std::shared_ptr<mtl::Device> m_Device;
   std::shared_ptr<mtl::CommandBuffer> m_CommandBuffer;
@@ -345,6 +363,7 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   size_t m_FogOffset = 0;
   std::array<float, 8> m_LastFog{};  // parameters, then colour, as last written
   std::unordered_map<GfxTextureId, TextureRecord> m_Textures;
+  std::shared_ptr<mtl::Texture> m_BlankTexture;
   std::map<SamplerKey, std::shared_ptr<mtl::SamplerState>> m_Samplers;
   static constexpr int kShaderStages = 6, kTextureSlots = 32;
   // The texture ID last bound per stage and slot; -1: nothing.

@@ -20,7 +20,7 @@ constexpr int kProgramStageVertex = 0;
 uint8_t ColorByte(float value) {
   if (!(value > 0.0f)) return 0;  // at or below 0, and NaN
   if (value > 1.0f) return 255;
-  return static_cast<uint8_t>(value * 255.0f + 0.5f);
+  return static_cast<uint8_t>(std::lround(value * 255.0f));
 }
 
 template <class T>

@@ -102,6 +102,19 @@ void GfxDeviceMetal::SetTextureForID(GfxTextureId texture, std::shared_ptr<mtl::
   if (isNew) record.sampler = fromSurface ? kSurfaceFlag : 0;
 }
 
+void GfxDeviceMetal::BlankTexture(GfxTextureId texture) {
+  if (m_BlankTexture == nullptr) {
+    mtl::TextureDescriptor descriptor;
+    descriptor.pixelFormat = mtl::PixelFormat::BGRA8Unorm;
+    descriptor.width = descriptor.height = 4;
+    m_BlankTexture = m_Device->NewTexture(descriptor);
+  }
+  SetTextureForID(texture, m_BlankTexture, false);
+  constexpr int kClamp = 1, kNoAnisotropy = 1;
+  SetTextureParams(texture, TextureDimension::Dim2D, FilterModeKind::Bilinear, kClamp, kNoAnisotropy, false,
+                   0);
+}
+
 mtl::Texture* GfxDeviceMetal::FindTexture(GfxTextureId texture) const {
   const auto found = m_Textures.find(texture);
   return found != m_Textures.end() ? found->second.texture.get() : nullptr;
@@ -198,42 +211,97 @@ void GfxDeviceMetal::UploadTexture2D(GfxTextureId texture, TextureDimension, con
 
 void GfxDeviceMetal::UploadLevels(GfxTextureId texture, const uint8_t* data, int64_t bytesLeft, int width,
                                   int height, int format, int levels, bool sRGB) {
-  if (width == 0 || height == 0) return;
+  UploadShape shape;
+  shape.width = width;
+  shape.height = height;
+  shape.levels = levels;
+  UploadLevelsOf(texture, shape, data, bytesLeft, format, sRGB);
+}
+
+mtl::Texture* GfxDeviceMetal::FindOrCreateTexture(GfxTextureId texture, const UploadShape& shape,
+                                                  mtl::PixelFormat pixelFormat) {
+  if (mtl::Texture* existing = FindTexture(texture); existing != nullptr) return existing;
+  mtl::TextureDescriptor descriptor;
+  descriptor.pixelFormat = pixelFormat;
+  descriptor.textureType = shape.type;
+  descriptor.width = shape.width;
+  descriptor.height = shape.height;
+  descriptor.depth = shape.depth;
+  descriptor.mipmapLevelCount = shape.levels;
+  std::shared_ptr<mtl::Texture> created = m_Device->NewTexture(descriptor);
+  if (created == nullptr) return nullptr;  // an unsupported format makes no texture
+  SetTextureForID(texture, std::move(created), false);
+  return FindTexture(texture);
+}
+
+bool GfxDeviceMetal::UploadLevelsOf(GfxTextureId texture, const UploadShape& shape, const uint8_t* data,
+                                    int64_t bytesLeft, int format, bool sRGB) {
+  if (shape.width == 0 || shape.height == 0) return false;
   const FormatChoice choice = TextureFormatToMetal(format, sRGB);
-  if (FindTexture(texture) == nullptr) {
-    mtl::TextureDescriptor descriptor;
-    descriptor.pixelFormat = choice.pixelFormat;
-    descriptor.width = width;
-    descriptor.height = height;
-    descriptor.mipmapLevelCount = levels;
-    std::shared_ptr<mtl::Texture> created = m_Device->NewTexture(descriptor);
-    if (created == nullptr) return;  // an unsupported format makes no texture
-    SetTextureForID(texture, std::move(created), false);
-  }
-  mtl::Texture& native = *FindTexture(texture);
-  for (int level = 0; level < levels; ++level) {
+  mtl::Texture* native = FindOrCreateTexture(texture, shape, choice.pixelFormat);
+  if (native == nullptr) return false;
+  int width = shape.width, height = shape.height, depth = shape.depth;
+  for (int level = 0; level < shape.levels; ++level) {
     const int bytes = CalculateImageSize(width, height, format);
-    if (bytes > bytesLeft) {
+    // A volume level holds one image per depth index.
+    if (int64_t{bytes} * depth > bytesLeft) {
       ErrorString("Texture data is smaller than its mip levels; upload stopped");
-      return;
+      return false;
     }
-    const uint8_t* source = data;
-    Image converted;
-    if (choice.uploadFormat != format) {
-      converted.SetStorage(width, height, choice.uploadFormat, true);
-      converted.BlitImage(ImageReference(width, height, GetRowBytesFromWidthAndFormat(width, format), format,
-                                         const_cast<uint8_t*>(data)));
-      source = converted.GetImageData();
+    for (int depthIndex = 0; depthIndex < depth; ++depthIndex) {
+      const uint8_t* source = data;
+      Image converted;
+      if (choice.uploadFormat != format) {
+        converted.SetStorage(width, height, choice.uploadFormat, true);
+        converted.BlitImage(ImageReference(width, height, GetRowBytesFromWidthAndFormat(width, format),
+                                           format, const_cast<uint8_t*>(data)));
+        source = converted.GetImageData();
+      }
+      const int uploadBytes = CalculateImageSize(width, height, choice.uploadFormat);
+      native->ReplaceRegion(0, 0, width, height, level, shape.slice, depthIndex, source,
+                            RowBytesOf(choice.uploadFormat, width, height, uploadBytes),
+                            IsPvrtc(choice.uploadFormat) ? 0 : static_cast<size_t>(uploadBytes));
+      data += bytes;
+      bytesLeft -= bytes;
     }
-    const int uploadBytes = CalculateImageSize(width, height, choice.uploadFormat);
-    native.ReplaceRegion(0, 0, width, height, level, 0, 0, source,
-                         RowBytesOf(choice.uploadFormat, width, height, uploadBytes),
-                         IsPvrtc(choice.uploadFormat) ? 0 : static_cast<size_t>(uploadBytes));
-    data += bytes;
-    bytesLeft -= bytes;
     width = Halve(width);
     height = Halve(height);
+    if (shape.type == mtl::TextureType::Type3D) depth = Halve(depth);
   }
+  return true;
+}
+
+void GfxDeviceMetal::UploadTextureCube(GfxTextureId texture, const uint8_t* data, int dataSize,
+                                       int faceDataSize, int size, int format, int mipCount, uint32_t,
+                                       int colorSpace) {
+  constexpr int kFaces = 6;
+  if (data == nullptr || mipCount < 1 || faceDataSize < 0 || int64_t{faceDataSize} * kFaces > dataSize)
+    return;
+  // Levels smaller than a compression block (16 for these PVRTC formats) are not uploaded.
+  const int smallest = format == 32 || format == 33 ? 16 : GetTextureFormatBlockSize(format);
+  const int levelsOfSmallest = CalculateMipMapCount(smallest, smallest, 1);
+  UploadShape shape;
+  shape.type = mtl::TextureType::TypeCube;
+  shape.width = shape.height = size;
+  shape.levels = mipCount >= levelsOfSmallest ? mipCount - levelsOfSmallest + 1 : mipCount;
+  for (int face = 0; face < kFaces; ++face) {
+    shape.slice = face;
+    if (!UploadLevelsOf(texture, shape, data + int64_t{face} * faceDataSize, faceDataSize, format,
+                        colorSpace == 1))
+      return;
+  }
+}
+
+void GfxDeviceMetal::UploadTexture3D(GfxTextureId texture, const uint8_t* data, int dataSize, int width,
+                                     int height, int depth, int format, int mipCount, uint32_t) {
+  if (data == nullptr || mipCount < 1 || depth < 1) return;
+  UploadShape shape;
+  shape.type = mtl::TextureType::Type3D;
+  shape.width = width;
+  shape.height = height;
+  shape.depth = depth;
+  shape.levels = mipCount;
+  UploadLevelsOf(texture, shape, data, std::max(dataSize, 0), format, false);
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(GfxTextureId texture, const uint8_t* data, int dataSize,

@@ -272,7 +272,7 @@ const std::shared_ptr<mtl::Buffer>& DynamicMetalVBO::GetQuadIndexBuffer() {
     const uint16_t six[kIndicesPerQuad] = {
         static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
         static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3), base};
-    std::copy(six, six + kIndicesPerQuad, indices + quad * kIndicesPerQuad);
+    std::copy(six, six + kIndicesPerQuad, indices + static_cast<ptrdiff_t>(quad) * kIndicesPerQuad);
   }
   return m_QuadIndices;
 }

@@ -2,8 +2,10 @@
 
 #include "Runtime/Graphics/GraphicsResources.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/SparseTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Objects/ClassRegistration.h"
 
 namespace {
@@ -20,5 +22,7 @@ void RegisterTextureClasses() {
   RegisterWrittenClass<Texture>();
   RegisterWrittenClass<Texture2D>();
   RegisterWrittenClass<Cubemap>();
+  RegisterWrittenClass<Texture3D>();
+  RegisterWrittenClass<SparseTexture>();
   SetReloadAllTexturesHook(&UploadAllTexturesAgain);
 }

@@ -97,6 +97,52 @@ TEST_F(GfxDeviceMetalTextures, FormatsMetalLacksAreConvertedAndShortDataStopsThe
   EXPECT_EQ(device->FindTexture(3), nullptr);
 }
 
+TEST_F(GfxDeviceMetalTextures, CubeFacesAndVolumeSlicesGoToTheirSlicesAndDepths) {
+  using Region = std::array<int, 3>;  // level, slice, depth index
+  const auto regionsOf = [&](GfxTextureId texture) {
+    std::vector<Region> regions;
+    for (const mtl::Texture::Replacement& r : device->FindTexture(texture)->Replacements())
+      regions.push_back({r.level, r.slice, r.depthIndex});
+    return regions;
+  };
+  // PVRTC 4 bpp cubes keep only levels of at least 16 × 16: 32 and 16 of six.
+  const int faceBytes = CalculateImageMipMapSize(32, 32, kTexFormatPVRTC_RGB4, 6);
+  const std::vector<uint8_t> cube(static_cast<size_t>(faceBytes) * 6);
+  device->UploadTextureCube(20, cube.data(), static_cast<int>(cube.size()), faceBytes, 32,
+                            kTexFormatPVRTC_RGB4, 6, 0, 0);
+  ASSERT_NE(device->FindTexture(20), nullptr);
+  EXPECT_EQ(device->FindTexture(20)->descriptor.textureType, mtl::TextureType::TypeCube);
+  EXPECT_EQ(device->FindTexture(20)->descriptor.mipmapLevelCount, 2);
+  const std::vector<Region> faces = regionsOf(20);
+  ASSERT_EQ(faces.size(), 12u);
+  EXPECT_EQ(faces[1], (Region{1, 0, 0}));
+  EXPECT_EQ(faces[11], (Region{1, 5, 0}));
+
+  // A 4 × 4 × 2 volume of two levels: two slices, then one of 2 × 2.
+  std::vector<uint8_t> volume(4 * 4 * 4 * 2 + 2 * 2 * 4);
+  device->UploadTexture3D(21, volume.data(), static_cast<int>(volume.size()), 4, 4, 2, kTexFormatRGBA32, 2,
+                          0);
+  EXPECT_EQ(device->FindTexture(21)->descriptor.textureType, mtl::TextureType::Type3D);
+  EXPECT_EQ(regionsOf(21), (std::vector<Region>{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}));
+
+  LogCapture log;  // one byte short: the last level is not read past the data
+  device->UploadTexture3D(22, volume.data(), static_cast<int>(volume.size()) - 1, 4, 4, 2, kTexFormatRGBA32,
+                          2, 0);
+  EXPECT_EQ(regionsOf(22).size(), 2u);
+  EXPECT_TRUE(log.Contains("smaller than its mip levels"));
+  device->UploadTextureCube(23, cube.data(), faceBytes * 5, faceBytes, 32, kTexFormatPVRTC_RGB4, 6, 0, 0);
+  EXPECT_EQ(device->FindTexture(23), nullptr);  // six faces claimed, five given
+}
+
+TEST_F(GfxDeviceMetalTextures, BlankTexturesShareOneSmallTexture) {
+  device->BlankTexture(40);
+  device->BlankTexture(41);
+  ASSERT_NE(device->FindTexture(40), nullptr);
+  EXPECT_EQ(device->FindTexture(40), device->FindTexture(41));
+  EXPECT_EQ(device->FindTexture(40)->descriptor.width, 4);
+  EXPECT_EQ(device->FindTexture(40)->descriptor.pixelFormat, mtl::PixelFormat::BGRA8Unorm);
+}
+
 TEST_F(GfxDeviceMetalTextures, BindingSendsTextureAndSamplerOncePerSlot) {
   Upload(1, 8, 8, kTexFormatRGBA32, 1, 0);
   device->SetTextureParams(1, TextureDimension::Dim2D, FilterModeKind::Trilinear, 1, 4, true, 0);
