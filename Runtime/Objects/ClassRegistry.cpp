@@ -1,7 +1,9 @@
 // The class registry half of Object: registration records, class infos, the derivation matrix, creation
 // by class ID and the class hooks.
 #include <cstring>
-#include <map>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -27,25 +29,30 @@ struct ClassRegistration {
   bool isPlaceholder;
 };
 
-struct CStringLess {
-  bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
-};
-
 // Indexed by class ID; grown as classes register. Records are plain function pointers.
 ClassRegistration* g_Registrations = nullptr;
 size_t g_RegistrationCount = 0;
 
-// Map nodes never move, so base pointers and name keys stay valid for the life of the tables.
-using ClassInfoMap = std::map<int, ClassInfo>;
-using ClassNameMap = std::map<const char*, int, CStringLess>;
-ClassInfoMap* g_ClassInfos = nullptr;
-ClassNameMap* g_ClassNames = nullptr;
+// Class infos indexed by class ID, names hashed. Filled at registration, before objects exist, and only
+// read after that, so lookups take no lock. Infos never move, so base pointers and the name keys (views of
+// the infos' own names) stay valid for the life of the tables.
+struct ClassTables {
+  std::optional<ClassInfo> infos[kClassIDLimit];
+  std::unordered_map<std::string_view, int> names;
+};
+ClassTables* g_ClassTables = nullptr;
 
 void SetBit(uint32_t* bits, unsigned index, bool value) {
   if (value)
     bits[index >> 5] |= 1u << (index & 31);
   else
     bits[index >> 5] &= ~(1u << (index & 31));
+}
+
+ClassInfo* FindClassInfo(int classID) {
+  if (g_ClassTables == nullptr || classID < 0 || classID >= kClassIDLimit) return nullptr;
+  std::optional<ClassInfo>& slot = g_ClassTables->infos[classID];
+  return slot ? &*slot : nullptr;
 }
 
 const ClassRegistration* FindRegistration(int classID) {
@@ -100,7 +107,7 @@ void RegisterPlaceholderInfo(int classID) {
   const ObjectFactory factory = written != nullptr && !isAbstract ? written->placeholderFactory : nullptr;
   Object::RegisterClassInfo(classID, baseClassID, ClassList::GetClassName(classID),
                             written != nullptr ? written->placeholderSize : 0, factory, isAbstract);
-  (*g_ClassInfos)[classID].isPlaceholder = true;
+  if (ClassInfo* info = FindClassInfo(classID)) info->isPlaceholder = true;
 }
 
 void CallHooks(ClassCallback ClassRegistration::*hook) {
@@ -115,16 +122,13 @@ void CallHooks(ClassCallback ClassRegistration::*hook) {
 namespace ObjectInternal {
 
 void CreateClassTables() {
-  g_ClassInfos = ORVEX_NEW(ClassInfoMap, kMemPermanent);
-  g_ClassNames = ORVEX_NEW(ClassNameMap, kMemPermanent);
+  g_ClassTables = ORVEX_NEW(ClassTables, kMemPermanent);
   memset(g_DerivationMatrix, 0, sizeof(g_DerivationMatrix));
 }
 
 void DestroyClassTables() {
-  ORVEX_DELETE(g_ClassNames, kMemPermanent);
-  ORVEX_DELETE(g_ClassInfos, kMemPermanent);
-  g_ClassNames = nullptr;
-  g_ClassInfos = nullptr;
+  ORVEX_DELETE(g_ClassTables, kMemPermanent);
+  g_ClassTables = nullptr;
   memset(g_DerivationMatrix, 0, sizeof(g_DerivationMatrix));
 }
 
@@ -160,23 +164,23 @@ bool Object::IsClassRegistered(int classID) {
 
 void Object::RegisterClassInfo(int classID, int baseClassID, const char* name, int size,
                                ObjectFactory factory, bool isAbstract) {
-  ORVEX_ASSERT(g_ClassInfos != nullptr);
-  if (g_ClassInfos->count(classID) != 0) return;
-  ClassInfo& info = (*g_ClassInfos)[classID];
-  auto base = g_ClassInfos->find(baseClassID);
-  info.base = base != g_ClassInfos->end() ? &base->second : nullptr;
+  ORVEX_ASSERT(g_ClassTables != nullptr);
+  ORVEX_ASSERT(classID >= 0 && classID < kClassIDLimit);
+  if (classID < 0 || classID >= kClassIDLimit) return;
+  std::optional<ClassInfo>& slot = g_ClassTables->infos[classID];
+  if (slot) return;
+  ClassInfo& info = slot.emplace();
+  info.base = FindClassInfo(baseClassID);
   info.factory = factory;
   info.classID = classID;
   info.name = name;
   info.size = size;
   info.isAbstract = isAbstract;
-  g_ClassNames->emplace(info.name.c_str(), classID);
+  g_ClassTables->names.emplace(info.name, classID);
 }
 
 const ClassInfo* Object::GetClassInfo(int classID) {
-  if (g_ClassInfos == nullptr) return nullptr;
-  auto found = g_ClassInfos->find(classID);
-  return found != g_ClassInfos->end() ? &found->second : nullptr;
+  return FindClassInfo(classID);
 }
 
 const char* Object::ClassIDToString(int classID) {
@@ -185,9 +189,9 @@ const char* Object::ClassIDToString(int classID) {
 }
 
 int Object::StringToClassID(const char* name) {
-  if (g_ClassNames == nullptr || name == nullptr) return -1;
-  auto found = g_ClassNames->find(name);
-  return found != g_ClassNames->end() ? found->second : -1;
+  if (g_ClassTables == nullptr || name == nullptr) return -1;
+  auto found = g_ClassTables->names.find(name);
+  return found != g_ClassTables->names.end() ? found->second : -1;
 }
 
 int Object::GetSuperClassID(int classID) {
@@ -196,12 +200,12 @@ int Object::GetSuperClassID(int classID) {
 }
 
 void Object::FindAllDerivedClasses(int baseClassID, std::vector<int>& classIDs, bool onlyNonAbstract) {
-  if (g_ClassInfos == nullptr) return;
-  for (const auto& [classID, info] : *g_ClassInfos) {
-    if (onlyNonAbstract && info.isAbstract) continue;
-    for (const ClassInfo* walk = &info; walk != nullptr; walk = walk->base) {
+  if (g_ClassTables == nullptr) return;
+  for (const std::optional<ClassInfo>& info : g_ClassTables->infos) {
+    if (!info || (onlyNonAbstract && info->isAbstract)) continue;
+    for (const ClassInfo* walk = &*info; walk != nullptr; walk = walk->base) {
       if (walk->classID == baseClassID) {
-        classIDs.push_back(classID);
+        classIDs.push_back(info->classID);
         break;
       }
     }

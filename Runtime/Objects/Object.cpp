@@ -42,6 +42,11 @@ MemoryPool* g_EventPool = nullptr;  // main thread only
 int g_DisableImmediateDestruction = 0;
 bool g_ObjectCoreInitialized = false;
 
+void InstanceIDMapChanged() {
+  auto& generation = ObjectInternal::g_InstanceIDMapGeneration;
+  generation.store(generation.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
 struct RegisterObjectCoreRuntimeCallbacks {
   RegisterObjectCoreRuntimeCallbacks() {
     RegisterRuntimeInitializeAndCleanup(&Object::StaticInitialize, &Object::StaticDestroy, 0);
@@ -50,11 +55,16 @@ struct RegisterObjectCoreRuntimeCallbacks {
 
 }  // namespace
 
+namespace ObjectInternal {
+std::atomic<uint32_t> g_InstanceIDMapGeneration{0};
+}  // namespace ObjectInternal
+
 void Object::StaticInitialize() {
   if (g_ObjectCoreInitialized) return;
   g_ObjectCoreInitialized = true;
   ObjectInternal::CreateClassTables();
   g_InstanceIDMap = ORVEX_NEW(InstanceIDMap, kMemSTL, kInitialInstanceIDMapBuckets);
+  InstanceIDMapChanged();
   g_EventPool = ORVEX_NEW(MemoryPool, kMemPoolAlloc, false, "EventManager",
                           static_cast<int>(sizeof(EventNode)), kEventPoolBubbleSize, kMemPoolAlloc);
 }
@@ -66,6 +76,7 @@ void Object::StaticDestroy() {
   g_EventPool = nullptr;
   ORVEX_DELETE(g_InstanceIDMap, kMemSTL);
   g_InstanceIDMap = nullptr;
+  InstanceIDMapChanged();
   ObjectInternal::DestroyClassTables();
 }
 
@@ -115,6 +126,7 @@ void Object::AssignClassIDAndInsert() {
 
 void Object::InsertIntoInstanceIDMap() {
   g_InstanceIDMap->Insert(m_InstanceID, this);
+  InstanceIDMapChanged();
 }
 
 void Object::InsertIntoInstanceIDMapLocked() {
@@ -146,6 +158,7 @@ void Object::UnregisterObject() {
     m_EventList = nullptr;
   }
   if (g_InstanceIDMap != nullptr) g_InstanceIDMap->Erase(m_InstanceID);
+  InstanceIDMapChanged();
   m_InstanceID = 0;
 }
 

@@ -4,7 +4,7 @@
 
 namespace ObjectInternal {
 
-// The class-info map, the name map and the two bit arrays of the class registry.
+// The class-info table, the name map and the derivation matrix of the class registry.
 void CreateClassTables();
 void DestroyClassTables();
 
