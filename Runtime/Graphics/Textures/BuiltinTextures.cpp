@@ -14,7 +14,9 @@
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormats.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Objects/ClassList.h"
 
 namespace {
@@ -50,6 +52,8 @@ struct BuiltinTextureTable {
   int halo = 0;
   int attenuation = 0;
   int defaultTexture = 0;
+  int defaultVolume = 0;
+  int defaultCube = 0;
   GfxTextureId defaultIDs[6] = {};
 };
 
@@ -60,6 +64,52 @@ BuiltinTextureTable& Table() {
 
 Texture2D* Resolve(int instanceID) {
   return dynamic_cast<Texture2D*>(Object::IDToPointer(instanceID));
+}
+
+Texture* ResolveTexture(int instanceID) {
+  return dynamic_cast<Texture*>(Object::IDToPointer(instanceID));
+}
+
+template <class T>
+T* ProduceBuiltin(int classID) {
+  auto* texture = static_cast<T*>(Object::Produce(classID, 0, kMemTexture, kCreateObjectDefault));
+  texture->AwakeFromLoad(kAwakeCreatedOrCloned);
+  texture->SetHideFlags(kHideAndDontSave);
+  return texture;
+}
+
+// Fills width × height pixels of one image from its first byte, row by row.
+void FillImage(uint8_t* pixel, int width, int height, int format, BuiltinPixelFill fill) {
+  const int pixelBytes = GetBytesFromTextureFormat(format);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x, pixel += pixelBytes)
+      fill(pixel, x, y, width, height);
+  }
+}
+
+// Layer i of 16 lights the pixels whose threshold is below i; the upper half mirrors the lower as its
+// complement, so layer 0 is empty and layer 15 full.
+void FillDitherLayers(uint8_t* data) {
+  constexpr uint8_t kThreshold[16] = {0, 9, 3, 9, 9, 4, 9, 7, 2, 9, 1, 9, 9, 6, 9, 5};
+  constexpr int kLayerPixels = 16;
+  for (int layer = 0; layer < 8; ++layer) {
+    for (int pixel = 0; pixel < kLayerPixels; ++pixel) {
+      const bool lit = kThreshold[pixel] < layer;
+      data[layer * kLayerPixels + pixel] = lit ? 255 : 0;
+      data[(15 - layer) * kLayerPixels + pixel] = lit ? 0 : 255;
+    }
+  }
+}
+
+Texture3D* CreateDitherMask() {
+  auto* mask = ProduceBuiltin<Texture3D>(ClassID::Texture3D);
+  mask->InitTexture(4, 4, 16, kTexFormatAlpha8, false);
+  mask->GetSettings().m_Aniso = 0;
+  mask->GetSettings().m_FilterMode = 0;
+  mask->ApplySettings();
+  FillDitherLayers(mask->GetData());
+  mask->Apply(false);
+  return mask;
 }
 
 uint8_t UnitToByte(float value) {
@@ -144,23 +194,37 @@ Texture2D* Slot(BuiltinSlot slot) {
 }  // namespace
 
 Texture2D* CreateBuiltinTexture2D(int width, int height, int format, BuiltinPixelFill fill, bool mipMaps) {
-  auto* texture =
-      static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D, 0, kMemTexture, kCreateObjectDefault));
-  texture->AwakeFromLoad(kAwakeCreatedOrCloned);
-  texture->SetHideFlags(kHideAndDontSave);
+  auto* texture = ProduceBuiltin<Texture2D>(ClassID::Texture2D);
   texture->InitTexture(width, height, format, mipMaps ? Texture2D::kMipMapFlag : 0, 1);
   texture->GetSettings().m_Aniso = 0;
-  const int pixelBytes = GetBytesFromTextureFormat(format);
-  uint8_t* pixel = texture->GetRawImageData();
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x, pixel += pixelBytes)
-      fill(pixel, x, y, width, height);
-  }
+  FillImage(texture->GetRawImageData(), width, height, format, fill);
   if (mipMaps)
     texture->UpdateImageData();
   else
     texture->UpdateImageDataDontTouchMipmap();
   return texture;
+}
+
+Texture3D* CreateBuiltinTexture3D(int width, int height, int depth, int format, BuiltinPixelFill fill) {
+  auto* texture = ProduceBuiltin<Texture3D>(ClassID::Texture3D);
+  texture->InitTexture(width, height, depth, format, false);
+  const int64_t sliceBytes = int64_t{GetBytesFromTextureFormat(format)} * width * height;
+  for (int slice = 0; slice < depth; ++slice)
+    FillImage(texture->GetData() + slice * sliceBytes, width, height, format, fill);
+  texture->Apply(false);
+  return texture;
+}
+
+Cubemap* CreateBuiltinCubemap(int size, int format, BuiltinPixelFill fill) {
+  auto* cubemap = ProduceBuiltin<Cubemap>(ClassID::Cubemap);
+  cubemap->InitTexture(size, size, format, 0, Cubemap::kFaceCount);
+  for (int face = 0; face < Cubemap::kFaceCount; ++face)
+    FillImage(cubemap->GetRawImageData() + int64_t{face} * cubemap->GetCompleteImageSize(), size, size,
+              format, fill);
+  cubemap->UpdateImageDataDontTouchMipmap();
+  cubemap->GetSettings().m_WrapMode = kWrapClamp;
+  cubemap->ApplySettings();
+  return cubemap;
 }
 
 void InitializeBuiltinTextures() {
@@ -191,6 +255,16 @@ void InitializeBuiltinTextures() {
       MakeClamped(sixteenBit ? make(nullptr, 1024, 1, kSingleChannel16Format, &FillAttenuation16, false)
                              : make(nullptr, 1024, 1, kTexFormatAlpha8, &FillAttenuation8, false));
   Texture2D* default2D = make(nullptr, 16, 16, kTexFormatRGBA32, &FillSolid<128, 128, 128, 128>, false);
+  const bool volumes = GetDeviceCaps().supports3DTextures;
+  if (volumes) {
+    Texture3D* volume = CreateBuiltinTexture3D(1, 1, 1, kTexFormatRGBA32, &FillSolid<128, 128, 128, 128>);
+    table.defaultVolume = volume->GetInstanceID();
+    table.defaultIDs[static_cast<int>(TextureDimension::Dim3D)] = volume->GetTextureID();
+  }
+  Cubemap* cube = CreateBuiltinCubemap(1, kTexFormatRGBA32, &FillSolid<128, 128, 128, 128>);
+  table.defaultCube = cube->GetInstanceID();
+  table.defaultIDs[static_cast<int>(TextureDimension::DimCube)] = cube->GetTextureID();
+  if (volumes) table.slots[kDitherMaskLOD] = CreateDitherMask()->GetInstanceID();
 
   table.slots[kGrey] = table.slots[kGray];
   table.slots[kGreyscaleRamp] = table.slots[kGrayscaleRamp];
@@ -205,7 +279,8 @@ void InitializeBuiltinTextures() {
 void CleanupBuiltinTextures() {
   BuiltinTextureTable& table = Table();
   std::vector<int> instanceIDs(std::begin(table.slots), std::end(table.slots));
-  instanceIDs.insert(instanceIDs.end(), {table.halo, table.attenuation, table.defaultTexture});
+  instanceIDs.insert(instanceIDs.end(), {table.halo, table.attenuation, table.defaultTexture,
+                                         table.defaultVolume, table.defaultCube});
   std::sort(instanceIDs.begin(), instanceIDs.end());
   instanceIDs.erase(std::unique(instanceIDs.begin(), instanceIDs.end()), instanceIDs.end());
   for (int instanceID : instanceIDs)
@@ -216,7 +291,7 @@ void CleanupBuiltinTextures() {
 void RegisterBuiltinTextures() {
   BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
   for (int slot = 0; slot < kBuiltinSlotCount; ++slot) {
-    Texture2D* texture = Resolve(Table().slots[slot]);
+    Texture* texture = ResolveTexture(Table().slots[slot]);
     ShaderKit::TexEnv& texEnv = values.GetTexEnvParam(slot);
     if (texture == nullptr) {
       texEnv.SetTexture(0, static_cast<int>(TextureDimension::Dim2D));

@@ -4,16 +4,22 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class Cubemap;
 class Texture2D;
+class Texture3D;
 
 // The engine's built-in textures, made once when graphics start and kept for the whole run: "white",
 // "black", "red", "gray", the grey-scale ramp, the flat "bump" normal, random rotations, the halo falloff,
-// the light attenuation curve and the default texture each dimension binds when a property has none.
+// the light attenuation curve, the LOD dither mask (a volume, where the device has them) and the default
+// texture each dimension binds when a property has none.
 // They are published as the device's built-in shader textures with their texel sizes.
 
 // Writes one pixel (in the texture's format) at (x, y) of a width × height image.
 using BuiltinPixelFill = void (*)(uint8_t* pixel, int x, int y, int width, int height);
 Texture2D* CreateBuiltinTexture2D(int width, int height, int format, BuiltinPixelFill fill, bool mipMaps);
+// Every slice, or every face, filled like one 2D image; uploaded, without mip levels.
+Texture3D* CreateBuiltinTexture3D(int width, int height, int depth, int format, BuiltinPixelFill fill);
+Cubemap* CreateBuiltinCubemap(int size, int format, BuiltinPixelFill fill);
 
 // Makes the textures on the first call only, then registers them with the device.
 void InitializeBuiltinTextures();

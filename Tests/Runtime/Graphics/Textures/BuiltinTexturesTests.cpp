@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Tests/Support/GLDrawing.h"
 #include "Tests/Support/GLTestDevice.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace {
 
@@ -101,6 +107,43 @@ TEST_F(BuiltinTextures, RandomRotationsAreUnitVectors) {
     EXPECT_EQ(p[3], p[0]);
     EXPECT_NEAR(p[1] + p[2], 255, 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuiltinTextures, DefaultCubeIsBoundForCubeProperties) {
+  const GfxTextureId cube = GetDefaultTextureIDForDimension(4);
+  ASSERT_NE(cube, 0u);
+  auto* cubemap = dynamic_cast<Cubemap*>(GetTextureObjectMap()[cube]);
+  ASSERT_NE(cubemap, nullptr);
+  EXPECT_EQ(cubemap->GetSettings().m_WrapMode, 1);
+  EXPECT_EQ(cubemap->GetPixel(5, 0, 0), ColorRGBAf(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 128 / 255.0f));
+  EXPECT_EQ(GetDefaultTextureIDForDimension(3), 0u);  // OpenGL ES 2 has no volume textures
+  EXPECT_EQ(Device().GetBuiltinParamValues().GetTexEnvParam(12).GetTextureID(), 0u);
+}
+
+TEST_F(BuiltinTextures, DitherMaskLayersWhereVolumesExist) {
+  CleanupBuiltinTextures();
+  GetDeviceCaps().supports3DTextures = true;
+  {
+    LogCapture log;  // the ES 2 device itself refuses the volume uploads
+    InitializeBuiltinTextures();
+  }
+  const GfxTextureId maskID = Device().GetBuiltinParamValues().GetTexEnvParam(12).GetTextureID();
+  auto* mask = dynamic_cast<Texture3D*>(GetTextureObjectMap()[maskID]);
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->GetSettings().m_FilterMode, 0);
+  const auto litPixels = [mask](int layer) {
+    return std::count(mask->GetData() + layer * 16, mask->GetData() + layer * 16 + 16, uint8_t{255});
+  };
+  const int expected[16] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
+  for (int layer = 0; layer < 16; ++layer)
+    EXPECT_EQ(litPixels(layer), expected[layer]) << layer;
+  EXPECT_EQ(mask->GetData()[16], 255);  // layer 1 lights its first pixel
+  EXPECT_NE(GetDefaultTextureIDForDimension(3), 0u);
+  CleanupBuiltinTextures();  // the next test makes them again for the restored device
 }
 
 }  // namespace
