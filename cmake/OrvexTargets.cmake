@@ -43,6 +43,12 @@ function(orvex_unity target)
   endforeach()
 endfunction()
 
+# Engine code is checked by clang's lock analysis (the annotations of Runtime/Core/Threads/ThreadAnnotations.h)
+# in every clang build; tests lock in odd ways on purpose and are left out.
+function(orvex_check_locks target)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Wthread-safety -Werror=thread-safety>)
+endfunction()
+
 # orvex_library(name SOURCES ... [HEADERS ...] [DEPS public deps...] [PRIVATE_DEPS ...])
 #   One static library per area. DEPS are the lower layers whose headers this library's headers use.
 #   HEADERS names header-only files the layer check cannot place by their folder (a folder shared by two
@@ -51,6 +57,7 @@ function(orvex_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;HEADERS;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES} ${ARG_HEADERS})
   target_link_libraries(${name} PUBLIC orvex_build_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  orvex_check_locks(${name})
   orvex_unity(${name})
 endfunction()
 

@@ -26,6 +26,13 @@ if(ORVEX_SANITIZE)
   target_compile_options(orvex_build_options INTERFACE -fsanitize=${ORVEX_SANITIZE} -fno-omit-frame-pointer
                                                         -fno-sanitize-recover=all)
   target_link_options(orvex_build_options INTERFACE -fsanitize=${ORVEX_SANITIZE})
+  # GCC and clang name the sanitizer in use differently; code that must know asks these.
+  if(ORVEX_SANITIZE MATCHES "address")
+    target_compile_definitions(orvex_build_options INTERFACE ORVEX_SANITIZE_ADDRESS=1)
+  endif()
+  if(ORVEX_SANITIZE MATCHES "thread")
+    target_compile_definitions(orvex_build_options INTERFACE ORVEX_SANITIZE_THREAD=1)
+  endif()
 endif()
 find_package(Threads REQUIRED)
 target_link_libraries(orvex_build_options INTERFACE Threads::Threads)

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Threads/ThreadAnnotations.h"
 
 // One cached bundle version: a folder of the cache and what the index knows of it.
 struct CachedFolderEntry {
@@ -71,19 +72,19 @@ class Cache {
 
   static int CacheScanThread(void* cache);
   void ScanFolders();
-  bool HasRoomLocked(uint64_t needed) const;
-  void SubtractBytesLocked(int32_t size);
+  bool HasRoomLocked(uint64_t needed) const ORVEX_REQUIRES(m_Mutex);
+  void SubtractBytesLocked(int32_t size) ORVEX_REQUIRES(m_Mutex);
 
   std::string m_Name;
-  int64_t m_ExpirationDate = INT32_MAX;  // seconds since 1970
-  uint64_t m_BytesUsed = 0;
-  uint64_t m_MaximumBytes = 0;
+  int64_t m_ExpirationDate ORVEX_GUARDED_BY(m_Mutex) = INT32_MAX;  // seconds since 1970
+  uint64_t m_BytesUsed ORVEX_GUARDED_BY(m_Mutex) = 0;
+  uint64_t m_MaximumBytes ORVEX_GUARDED_BY(m_Mutex) = 0;
   int32_t m_ExpirationPeriod = kDefaultExpirationPeriod;
   Thread m_ScanThread;
-  // Guards the index, the bytes used and the end of the scan.
+  // Guards the index, the byte counts, the expiration date and the end of the scan.
   mutable Mutex m_Mutex;
   // Read without the mutex; also tells the scan thread to stop early.
   std::atomic<bool> m_Ready{false};
   // Equal times keep their insertion order: a new entry goes after the others of its time.
-  std::multiset<CachedFolderEntry, ByAccessTime> m_Index;
+  std::multiset<CachedFolderEntry, ByAccessTime> m_Index ORVEX_GUARDED_BY(m_Mutex);
 };

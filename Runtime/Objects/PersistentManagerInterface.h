@@ -80,7 +80,7 @@ class InMemoryPersistentManager : public PersistentManagerInterface {
   using Identifier = std::pair<int32_t, int32_t>;
 
   Mutex m_TableMutex;
-  std::map<Identifier, int32_t> m_IdentifierToInstanceID;
-  std::map<int32_t, Identifier> m_InstanceIDToIdentifier;
-  int32_t m_HighestInstanceID = 0;
+  std::map<Identifier, int32_t> m_IdentifierToInstanceID ORVEX_GUARDED_BY(m_TableMutex);
+  std::map<int32_t, Identifier> m_InstanceIDToIdentifier ORVEX_GUARDED_BY(m_TableMutex);
+  int32_t m_HighestInstanceID ORVEX_GUARDED_BY(m_TableMutex) = 0;
 };

@@ -69,7 +69,7 @@ class PreferenceStore {
   }
 
  private:
-  void LoadOnce() {
+  void LoadOnce() ORVEX_REQUIRES(m_Mutex) {
     if (m_Loaded) return;
     m_Loaded = true;
     if (m_Path.empty()) return;
@@ -86,7 +86,7 @@ class PreferenceStore {
   }
 
   // A damaged file is kept for the user under another name; the run starts with no preferences.
-  void SetAsideDamagedFile(const std::string& reason) {
+  void SetAsideDamagedFile(const std::string& reason) ORVEX_REQUIRES(m_Mutex) {
     const std::string aside = MoveFileAside(m_Path);
     ErrorString(
         FormatString("PlayerPrefs: %s is damaged (%s); moved it to %s and starting with no preferences",
@@ -94,10 +94,10 @@ class PreferenceStore {
   }
 
   Mutex m_Mutex;
-  std::string m_Path = DefaultFilePath();
-  PreferenceMap m_Entries;
-  bool m_Loaded = false;
-  bool m_Dirty = false;
+  std::string m_Path ORVEX_GUARDED_BY(m_Mutex) = DefaultFilePath();
+  PreferenceMap m_Entries ORVEX_GUARDED_BY(m_Mutex);
+  bool m_Loaded ORVEX_GUARDED_BY(m_Mutex) = false;
+  bool m_Dirty ORVEX_GUARDED_BY(m_Mutex) = false;
 };
 
 PreferenceStore& Store() {

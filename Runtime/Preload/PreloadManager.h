@@ -71,7 +71,7 @@ class PreloadManager {
   static int ThreadEntry(void* manager);
   void ThreadLoop();
   // Takes the operation to run next out of the queue (under the queue lock); null when empty.
-  PreloadManagerOperation* TakeNextOperation();
+  PreloadManagerOperation* TakeNextOperation() ORVEX_REQUIRES(m_QueueMutex);
   void DeliverCompletedOperations();
 
   Thread m_Thread;
@@ -80,9 +80,9 @@ class PreloadManager {
   Semaphore m_IntegrationSemaphore;
   Mutex m_QueueMutex;
   Mutex m_LoadingMutex;
-  std::vector<PreloadManagerOperation*> m_Queue;
-  std::vector<PreloadManagerOperation*> m_Completed;
-  PreloadManagerOperation* m_Current = nullptr;
+  std::vector<PreloadManagerOperation*> m_Queue ORVEX_GUARDED_BY(m_QueueMutex);
+  std::vector<PreloadManagerOperation*> m_Completed ORVEX_GUARDED_BY(m_QueueMutex);
+  PreloadManagerOperation* m_Current ORVEX_GUARDED_BY(m_QueueMutex) = nullptr;
   // Published by the loading thread, taken by the main thread.
   std::atomic<PreloadManagerOperation*> m_AwaitingIntegration{nullptr};
 };

@@ -69,6 +69,11 @@ const zemra::ClassInfo* ParameterClass(const zemra::MethodInfo* method, int inde
   return Scripting::TypeGetClassOrElementClass(Scripting::MethodGetParameterType(method, index));
 }
 
+}  // namespace
+
+// Named, not anonymous: the cache's builder, a friend of the cache and so not internal, holds one.
+namespace script_asset_cache {
+
 // Reports of a build, held back until the build is known to be the one that is kept: a class built twice at
 // once (main and loading thread) is reported once.
 class Reports {
@@ -84,6 +89,12 @@ class Reports {
  private:
   std::vector<std::string> m_Texts;
 };
+
+}  // namespace script_asset_cache
+
+namespace {
+
+using script_asset_cache::Reports;
 
 bool CheckParameters(const zemra::MethodInfo* method, const zemra::ClassInfo* klass,
                      const zemra::ClassInfo* const* expected, int count, Reports& reports) {

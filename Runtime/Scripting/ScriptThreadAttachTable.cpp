@@ -56,7 +56,7 @@ class ScriptThreadAttachTable {
   }
 
   Mutex m_Mutex;
-  ThreadAttachSlot m_Slots[kThreadAttachSlotCount];
+  ThreadAttachSlot m_Slots[kThreadAttachSlotCount] ORVEX_GUARDED_BY(m_Mutex);
 };
 
 ScriptThreadAttachTable& GetTable() {

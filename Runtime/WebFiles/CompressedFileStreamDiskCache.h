@@ -15,7 +15,7 @@ class CompressedFileStreamDiskCache final : public CompressedFileStream {
   CompressedFileStreamDiskCache(const std::string& cacheURL, int cacheVersion);
   ~CompressedFileStreamDiskCache() override;
 
-  void AddFile(const std::string& name, uint32_t start, uint32_t end) override;
+  void AddFile(const std::string& name, uint32_t start, uint32_t end) override ORVEX_REQUIRES(m_Mutex);
   void Finish() override;
   void Abort() override;
   int GetKind() const override { return kCompressedDiskCache; }

@@ -9,7 +9,7 @@ class CompressedFileStreamMemory final : public CompressedFileStream {
  public:
   CompressedFileStreamMemory() = default;
 
-  void AddFile(const std::string& name, uint32_t start, uint32_t end) override;
+  void AddFile(const std::string& name, uint32_t start, uint32_t end) override ORVEX_REQUIRES(m_Mutex);
   void Finish() override;
   int GetKind() const override { return kCompressedMemory; }
   void WriteDecompressed(uint32_t length) override;

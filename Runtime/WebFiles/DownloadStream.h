@@ -129,8 +129,8 @@ class DownloadStream : private DownloadStreamLink {
   Thread m_Thread;
   // Created and destroyed under the global stream mutex, which Update holds while using it.
   std::atomic<FileStream*> m_FileStream{nullptr};
-  std::deque<DownloadChunk> m_Queue;
   Mutex m_QueueMutex;
+  std::deque<DownloadChunk> m_Queue ORVEX_GUARDED_BY(m_QueueMutex);
 };
 
 // Main thread, once per frame: updates every active download stream.

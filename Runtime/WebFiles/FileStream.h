@@ -25,7 +25,7 @@ class FileStream {
 
   // Offered each directory record (canonical name, start, end); the stream decides whether to record it.
   // Called with the stream's mutex held.
-  virtual void AddFile(const std::string& name, uint32_t start, uint32_t end) = 0;
+  virtual void AddFile(const std::string& name, uint32_t start, uint32_t end) ORVEX_REQUIRES(m_Mutex) = 0;
   virtual ~FileStream() = default;
   // Completes the stream after its last byte.
   virtual void Finish() = 0;
@@ -66,12 +66,12 @@ class FileStream {
 
   // Guards the entries and the error; recursive, so AddFile and subclasses may lock it again.
   mutable Mutex m_Mutex;
-  std::vector<WebFileEntry> m_Entries;
+  std::vector<WebFileEntry> m_Entries ORVEX_GUARDED_BY(m_Mutex);
 
  private:
-  bool ReadDirectoryRecords(const uint8_t* data, uint32_t length);
+  bool ReadDirectoryRecords(const uint8_t* data, uint32_t length) ORVEX_REQUIRES(m_Mutex);
 
-  std::string m_Error;
-  bool m_CachingError = false;
+  std::string m_Error ORVEX_GUARDED_BY(m_Mutex);
+  bool m_CachingError ORVEX_GUARDED_BY(m_Mutex) = false;
   uint32_t m_ExpectedCRC = 0;
 };

@@ -16,7 +16,7 @@ class UncompressedFileStream : public FileStream {
   // The length of the body, set by the creator before the first piece.
   void SetExpectedSize(uint32_t size) { m_ExpectedSize = size; }
 
-  void AddFile(const std::string& name, uint32_t start, uint32_t end) override;
+  void AddFile(const std::string& name, uint32_t start, uint32_t end) override ORVEX_REQUIRES(m_Mutex);
   void Finish() override;
   void Abort() override {}
   void Feed(const uint8_t* data, uint32_t length) override;

@@ -18,7 +18,7 @@ class UncompressedFileStreamDiskCache final : public UncompressedFileStream {
   UncompressedFileStreamDiskCache(const std::string& cacheURL, int cacheVersion);
   ~UncompressedFileStreamDiskCache() override;
 
-  void AddFile(const std::string& name, uint32_t start, uint32_t end) override;
+  void AddFile(const std::string& name, uint32_t start, uint32_t end) override ORVEX_REQUIRES(m_Mutex);
   void Finish() override;
   void Abort() override;
   void Feed(const uint8_t* data, uint32_t length) override;

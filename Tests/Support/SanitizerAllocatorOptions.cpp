@@ -1,11 +1,11 @@
 // Tests ask for blocks no system can give, to see the failure paths; the sanitizers' allocators must then
 // answer null as the system does, instead of stopping the process.
-#if defined(__SANITIZE_ADDRESS__)
+#if ORVEX_SANITIZE_ADDRESS
 extern "C" const char* __asan_default_options() {
   return "allocator_may_return_null=1";
 }
 #endif
-#if defined(__SANITIZE_THREAD__)
+#if ORVEX_SANITIZE_THREAD
 extern "C" const char* __tsan_default_options() {
   return "allocator_may_return_null=1";
 }

@@ -42,7 +42,7 @@ using RecordMap =
 
 struct Registry {
   Mutex mutex;
-  RecordMap records;
+  RecordMap records ORVEX_GUARDED_BY(mutex);
 };
 
 // Never destroyed: graphics objects may unregister from static destructors at exit.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/AllocationPageTable.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/SpinLock.h"
 
 // A thin layer over the system allocator for the global operator new ("IOS new_delete"). It keeps no
@@ -27,6 +27,6 @@ class IphoneNewLabelAllocator final : public BaseAllocator {
   // False when the block was not recorded.
   bool Forget(const void* pointer);
 
-  AllocationPageTable m_Blocks;
-  SpinLock m_Lock;  // guards the page table; the system allocator locks itself
+  SpinLock m_Lock;  // the system allocator locks itself
+  AllocationPageTable m_Blocks ORVEX_GUARDED_BY(m_Lock);
 };

@@ -39,12 +39,6 @@ constexpr MemLabel kGraphicsLabels[] = {kMemDynamicGeometry, kMemVertexData,    
                                         kMemGeometry,        kMemBatchedGeometry, kMemTexture};
 constexpr MemLabel kProfilerLabels[] = {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString};
 
-#if ORVEX_SYSTEM_ALLOCATOR
-constexpr MemoryManager::Routing kProcessRouting = MemoryManager::Routing::kSystemAllocator;
-#else
-constexpr MemoryManager::Routing kProcessRouting = MemoryManager::Routing::kLabelAllocators;
-#endif
-
 thread_local bool t_ReportingOutOfMemory = false;
 
 // Never destroyed: late static destructors may still free into it.
@@ -60,7 +54,7 @@ MemoryManager* ExistingMemoryManager() {
 
 // Out of line: the entry points' short routes then need no stack frame for it.
 __attribute__((noinline)) MemoryManager& MakeMemoryManager() {
-  static MemoryManager* const manager = new (g_ManagerStorage) MemoryManager(kProcessRouting);
+  static MemoryManager* const manager = new (g_ManagerStorage) MemoryManager(ProcessMemoryRouting());
   g_Manager.store(manager, std::memory_order_release);
   return *manager;
 }
@@ -73,6 +67,15 @@ void* AllocatorArena::Place(size_t size, size_t alignment) {
   if (start > kBytes || size > kBytes - start) __builtin_trap();  // a build fault: stop before any damage
   m_Used = start + size;
   return m_Bytes + start;
+}
+
+MemoryManager::Routing ProcessMemoryRouting() {
+#if ORVEX_SYSTEM_ALLOCATOR
+  // Read before the manager exists: getenv allocates nothing.
+  const char* labels = std::getenv("ORVEX_LABEL_ALLOCATORS");
+  if (labels == nullptr || std::strcmp(labels, "1") != 0) return MemoryManager::Routing::kSystemAllocator;
+#endif
+  return MemoryManager::Routing::kLabelAllocators;
 }
 
 MemoryManager& GetMemoryManager() {

@@ -142,3 +142,8 @@ class MemoryManager {
 
 // The process-wide manager, made on the first call (usually the process's first allocation).
 MemoryManager& GetMemoryManager();
+
+// How the process-wide manager routes: to the label allocators, except in builds made with
+// ORVEX_SYSTEM_ALLOCATOR (the sanitizer builds), which route to the system allocator unless the environment
+// sets ORVEX_LABEL_ALLOCATORS=1. One sanitizer build thus also runs the tests over the engine's own heaps.
+MemoryManager::Routing ProcessMemoryRouting();

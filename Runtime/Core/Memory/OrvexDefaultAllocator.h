@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/AllocationPageTable.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/SpinLock.h"
 
 struct LowLevelAllocator;
@@ -29,11 +29,12 @@ class OrvexDefaultAllocator final : public BaseAllocator {
   }
 
  protected:
-  size_t GetTableBytes() const override { return m_PageTable.GetBytes(); }
+  // The table's byte count is atomic, so the statistics read it without taking the lock.
+  size_t GetTableBytes() const override ORVEX_NO_THREAD_SAFETY_ANALYSIS { return m_PageTable.GetBytes(); }
 
  private:
-  AllocationPageTable m_PageTable;
-  SpinLock m_Lock;  // guards the statistics and the page table; the system allocator locks itself
+  SpinLock m_Lock;  // guards the statistics too; the system allocator locks itself
+  AllocationPageTable m_PageTable ORVEX_GUARDED_BY(m_Lock);
 };
 
 extern template class OrvexDefaultAllocator<LowLevelAllocator>;

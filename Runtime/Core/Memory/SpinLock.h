@@ -4,16 +4,18 @@
 
 #include <atomic>
 
+#include "Runtime/Core/Threads/ThreadAnnotations.h"
+
 // The lock of the label heaps' hot paths. Their critical sections are a handful of instructions (a bit in
 // the page table and a few counters), so an uncontended lock must cost one atomic exchange, not a mutex
 // call. A waiter spins briefly, then yields its time slice so a preempted holder can finish.
 // Not recursive.
-class SpinLock {
+class ORVEX_CAPABILITY("spin lock") SpinLock {
  public:
-  class AutoLock {
+  class ORVEX_SCOPED_CAPABILITY AutoLock {
    public:
-    explicit AutoLock(SpinLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
-    ~AutoLock() { m_Lock.Unlock(); }
+    explicit AutoLock(SpinLock& lock) ORVEX_ACQUIRE(lock) : m_Lock(lock) { m_Lock.Lock(); }
+    ~AutoLock() ORVEX_RELEASE() { m_Lock.Unlock(); }
     AutoLock(const AutoLock&) = delete;
     AutoLock& operator=(const AutoLock&) = delete;
 
@@ -21,10 +23,10 @@ class SpinLock {
     SpinLock& m_Lock;
   };
 
-  void Lock() {
+  void Lock() ORVEX_ACQUIRE() {
     if (m_Locked.exchange(true, std::memory_order_acquire)) LockContended();
   }
-  void Unlock() { m_Locked.store(false, std::memory_order_release); }
+  void Unlock() ORVEX_RELEASE() { m_Locked.store(false, std::memory_order_release); }
 
  private:
   static constexpr int kSpinsBeforeYield = 64;

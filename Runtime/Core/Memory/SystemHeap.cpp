@@ -21,7 +21,7 @@ size_t CUsableSize(const void* pointer) {
 
 bool g_Chosen = false;
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !ORVEX_SANITIZE_ADDRESS && !ORVEX_SANITIZE_THREAD
 struct Mimalloc {
   decltype(&mi_malloc) allocate;
   decltype(&mi_malloc_aligned) allocateAligned;
@@ -87,7 +87,7 @@ SystemHeap MemoryInternal::g_SystemHeap{std::malloc, CAllocateAligned, std::real
 void UseBestSystemHeap() {
   if (g_Chosen) return;
   g_Chosen = true;
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !ORVEX_SANITIZE_ADDRESS && !ORVEX_SANITIZE_THREAD
   LoadMimalloc(MemoryInternal::g_SystemHeap);
 #endif
 }

@@ -86,8 +86,8 @@ class TLSAllocator final : public BaseAllocator {
   uint64_t m_Serial;
   // The stacks of live threads. Changed as threads start and end, read by the statistics; both under the
   // lock, so a sum never reads a stack its thread is destroying.
-  Stack* m_Stacks[kMaxThreads] = {};
   mutable Mutex m_TableMutex;
+  Stack* m_Stacks[kMaxThreads] ORVEX_GUARDED_BY(m_TableMutex) = {};
   MemoryManager& m_Manager;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Threads/ThreadAnnotations.h"
 
 class Thread;
 
@@ -59,7 +60,7 @@ class JobScheduler {
   JobGroupID FindFreeGroup(int maxJobs, bool relaxed);
   void SleepUntilWoken();
   bool TakeNextJob(int& currentGroup, JobInfo& job);
-  bool ClaimJobFromAnyGroup(int& currentGroup, JobInfo& job);
+  bool ClaimJobFromAnyGroup(int& currentGroup, JobInfo& job) ORVEX_REQUIRES(m_Lock);
   void WakeWorkers(int count);
   bool IsValidGroupID(JobGroupID group) const { return group >= 0 && group < m_GroupCount; }
 

@@ -14,10 +14,9 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Utilities/Hash.h"
 
-namespace {
-
-constexpr uint32_t kKeySeedLow = 0x186726FEu;
-constexpr uint32_t kKeySeedHigh = 0xDEADBEEFu;
+// The types of the table's map live in a named namespace: the table is a member of an exported class, so its
+// field types must not have internal linkage.
+namespace collision_plane_cache {
 
 struct CachedPlane {
   Vector4f plane;
@@ -71,6 +70,17 @@ struct STLLabelAllocator {
 struct HighWordHash {
   size_t operator()(uint64_t key) const { return static_cast<size_t>(key >> 32); }
 };
+
+}  // namespace collision_plane_cache
+
+namespace {
+
+using collision_plane_cache::CachedPlane;
+using collision_plane_cache::HighWordHash;
+using collision_plane_cache::STLLabelAllocator;
+
+constexpr uint32_t kKeySeedLow = 0x186726FEu;
+constexpr uint32_t kKeySeedHigh = 0xDEADBEEFu;
 
 // Float to int32 as the device's conversion does it: saturating, with NaN giving 0. A plain cast of a value
 // out of range would be undefined.

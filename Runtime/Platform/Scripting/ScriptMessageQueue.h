@@ -29,7 +29,7 @@ class ScriptMessageQueue {
 
  private:
   Mutex m_Mutex;
-  std::vector<QueuedScriptMessage> m_Messages;
+  std::vector<QueuedScriptMessage> m_Messages ORVEX_GUARDED_BY(m_Mutex);
 };
 
 // The process's queue, made on first use (safe when two threads ask first at the same time).

@@ -147,7 +147,7 @@ std::vector<Ref<Object>> FindGarbage() {
 
 struct SafePointQueue {
   Mutex mutex;
-  std::vector<Ref<Object>> pending;
+  std::vector<Ref<Object>> pending ORVEX_GUARDED_BY(mutex);
 };
 
 SafePointQueue& GetSafePointQueue() {

@@ -71,7 +71,7 @@ class GCHandleTable {
     bool used = false;
   };
 
-  Slot* Find(GCHandle handle) {
+  Slot* Find(GCHandle handle) ORVEX_REQUIRES(m_Mutex) {
     const GCHandle index = handle & kIndexMask;
     if (index == 0 || index > m_Slots.size()) return nullptr;
     Slot& slot = m_Slots[index - 1];
@@ -80,8 +80,8 @@ class GCHandleTable {
   }
 
   Mutex m_Mutex;
-  std::vector<Slot> m_Slots;
-  std::vector<uint32_t> m_Free;
+  std::vector<Slot> m_Slots ORVEX_GUARDED_BY(m_Mutex);
+  std::vector<uint32_t> m_Free ORVEX_GUARDED_BY(m_Mutex);
 };
 
 GCHandleTable& GetTable() {

@@ -29,7 +29,7 @@ class InternalCallRegistry {
 
  private:
   Mutex m_Mutex;
-  std::map<std::string, InternalCallEntry, std::less<>> m_Calls;
+  std::map<std::string, InternalCallEntry, std::less<>> m_Calls ORVEX_GUARDED_BY(m_Mutex);
 };
 
 InternalCallRegistry& GetRegistry() {
@@ -78,7 +78,7 @@ InternalCallEntry ScriptRuntime::ResolveInternalCall(std::string_view fullText) 
 namespace {
 struct SiteRegistry {
   Mutex mutex;
-  std::vector<const InternalCallSiteBase*> sites;
+  std::vector<const InternalCallSiteBase*> sites ORVEX_GUARDED_BY(mutex);
 };
 
 SiteRegistry& GetSiteRegistry() {

@@ -77,7 +77,7 @@ class WeakBlock {
 
  private:
   Mutex m_Mutex;
-  const Object* m_Target;
+  const Object* m_Target ORVEX_GUARDED_BY(m_Mutex);
   // One for the living object, one per weak reference.
   std::atomic<int32_t> m_References{1};
 };

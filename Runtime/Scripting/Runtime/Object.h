@@ -161,10 +161,10 @@ class Interface {
 // In the body of every managed class: ZEMRA_CLASS(PlayerController, OrvexEngine::ScriptBehaviour).
 // Pair it with one ZEMRA_REFLECT in the class's .cpp (Reflect.h). Leaves the access at private. The class
 // is not copyable: managed objects live on the heap and are shared by reference.
-#define ZEMRA_CLASS(Class, Parent)                                       \
-  ZEMRA_DETAIL_CLASS_BODY(Class, Parent)                                 \
-  [[no_unique_address]] ::zemra::detail::NonCopyable m_ZemraNonCopyable; \
-                                                                         \
+#define ZEMRA_CLASS(Class, Parent)                                                     \
+  ZEMRA_DETAIL_CLASS_BODY(Class, Parent)                                               \
+  [[no_unique_address, maybe_unused]] ::zemra::detail::NonCopyable m_ZemraNonCopyable; \
+                                                                                       \
  private:
 
 // In the body of every managed interface, which derives virtually from zemra::Interface:

@@ -75,7 +75,7 @@ Ref<Exception> CurrentExceptionAsObject() noexcept {
 
 struct MethodCodeTable {
   Mutex mutex;
-  std::unordered_map<const void*, const MethodInfo*> methods;
+  std::unordered_map<const void*, const MethodInfo*> methods ORVEX_GUARDED_BY(mutex);
 };
 
 MethodCodeTable& GetMethodCodeTable() {
@@ -99,7 +99,8 @@ class StackWalk {
   }
 
  private:
-  static _Unwind_Reason_Code Visit(_Unwind_Context* context, void* data) {
+  // Called back from inside Run, which holds the table's lock; the analysis cannot follow the callback.
+  static _Unwind_Reason_Code Visit(_Unwind_Context* context, void* data) ORVEX_NO_THREAD_SAFETY_ANALYSIS {
     auto& walk = *static_cast<StackWalk*>(data);
     const auto frameAddress = reinterpret_cast<const void*>(_Unwind_GetCFA(context));
     while (walk.m_Pending != t_Frames.rend() && frameAddress > walk.m_Pending->marker)
@@ -196,6 +197,7 @@ std::string ScriptRuntime::GetDataDirectory() {
 
 Domain* ScriptRuntime::Initialize(const char* rootDomainName, const char* version) {
   RuntimeState& state = GetRuntimeState();
+  Domain* rootDomain = nullptr;
   {
     Mutex::AutoLock lock(state.lock);
     if (state.initialized) {
@@ -209,9 +211,10 @@ Domain* ScriptRuntime::Initialize(const char* rootDomainName, const char* versio
     state.rootDomain = ORVEX_NEW(Domain, kMemScriptRuntime, rootDomainName != nullptr ? rootDomainName : "");
     detail::g_OutOfMemory = MakeRef<OutOfMemoryException>().Detach();
     state.initialized = true;
+    rootDomain = state.rootDomain;  // read under the lock, as every field of the state
   }
-  ThreadAttach(state.rootDomain);
-  return state.rootDomain;
+  ThreadAttach(rootDomain);
+  return rootDomain;
 }
 
 bool ScriptRuntime::IsInitialized() {

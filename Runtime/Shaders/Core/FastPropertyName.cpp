@@ -17,8 +17,8 @@ constexpr char kNotInitializedName[] = "<noninit>";
 // the counter are guarded. Function-local statics: names may be registered during static initialisation.
 struct Registry {
   Mutex lock;
-  std::unique_ptr<std::map<std::string, int, std::less<>>> names;
-  int nextOrdinaryId = 0;
+  std::unique_ptr<std::map<std::string, int, std::less<>>> names ORVEX_GUARDED_BY(lock);
+  int nextOrdinaryId ORVEX_GUARDED_BY(lock) = 0;
 };
 
 Registry& GetRegistry() {
@@ -26,7 +26,7 @@ Registry& GetRegistry() {
   return registry;
 }
 
-int ClassifyNewName(const char* name, Registry& registry) {
+int ClassifyNewName(const char* name, Registry& registry) ORVEX_REQUIRES(registry.lock) {
   if (const int vector = GetBuiltinVectorParamIndex(name); vector >= 0)
     return static_cast<int>(FastPropertyName::kBuiltinVector | static_cast<uint32_t>(vector));
   if (const int matrix = GetBuiltinMatrixParamIndex(name); matrix >= 0)

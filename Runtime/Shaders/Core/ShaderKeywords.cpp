@@ -17,7 +17,7 @@ constexpr const char* kBuiltinKeywords[] = {
 
 struct KeywordRegistry {
   Mutex lock;
-  std::unique_ptr<std::map<std::string, int, std::less<>>> names;
+  std::unique_ptr<std::map<std::string, int, std::less<>>> names ORVEX_GUARDED_BY(lock);
 };
 
 KeywordRegistry& GetKeywordRegistry() {

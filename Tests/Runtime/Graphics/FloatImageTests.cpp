@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -120,10 +121,32 @@ TEST(HalfFloat, EdgeValues) {
   EXPECT_EQ(FloatToHalf(std::bit_cast<float>(0x7F802000u)), 0x7C01);
 }
 
-// The compiler's half type rounds to nearest even; ours rounds ties up, zeroes negatives below 2^-25 to +0
-// and keeps NaN payload bits as they are. Everything else must agree.
+// IEEE half precision rounded to nearest even, worked out in double arithmetic, apart from the bit operations
+// under test (and portable: not every compiler has a half type on x86-64). Ours rounds ties up, zeroes
+// negatives below 2^-25 to +0 and keeps NaN payload bits as they are. Everything else must agree.
 uint16_t Reference(float value) {
-  return std::bit_cast<uint16_t>(static_cast<_Float16>(value));
+  const uint16_t sign = std::signbit(value) ? 0x8000 : 0;
+  if (std::isinf(value)) return sign | 0x7C00;
+  const double magnitude = std::fabs(static_cast<double>(value));
+  int exponent = 0;
+  std::frexp(magnitude, &exponent);
+  const double step = std::ldexp(1.0, std::max(exponent - 1, -14) - 10);
+  const double rounded = std::nearbyint(magnitude / step) * step;  // the default mode: to nearest even
+  if (rounded >= 65536.0) return sign | 0x7C00;
+  if (rounded < std::ldexp(1.0, -14)) return sign | static_cast<uint16_t>(rounded / std::ldexp(1.0, -24));
+  std::frexp(rounded, &exponent);
+  const double mantissa = std::ldexp(rounded, 1 - exponent) - 1.0;
+  return sign | static_cast<uint16_t>((exponent + 14) << 10) | static_cast<uint16_t>(mantissa * 1024.0);
+}
+
+// A half's exact value (NaN for every NaN).
+float ReferenceWiden(uint16_t half) {
+  const float sign = (half & 0x8000) != 0 ? -1.0f : 1.0f;
+  const int exponent = (half >> 10) & 0x1F;
+  const int mantissa = half & 0x3FF;
+  if (exponent == 31) return mantissa != 0 ? NAN : sign * INFINITY;
+  if (exponent == 0) return sign * std::ldexp(static_cast<float>(mantissa), -24);
+  return sign * std::ldexp(static_cast<float>(1024 + mantissa), exponent - 25);
 }
 
 bool IsTie(float value) {
@@ -133,7 +156,7 @@ bool IsTie(float value) {
   return dropped < 24 && (bits & ((1u << dropped) - 1)) == (1u << (dropped - 1));
 }
 
-TEST(HalfFloat, AgreesWithTheCompilersHalfOutsideTies) {
+TEST(HalfFloat, AgreesWithNearestEvenOutsideTies) {
   std::mt19937 random(1234);
   std::uniform_int_distribution<uint32_t> bits;
   for (int i = 0; i < 200000; ++i) {
@@ -145,7 +168,7 @@ TEST(HalfFloat, AgreesWithTheCompilersHalfOutsideTies) {
     const float widened = HalfToFloat(static_cast<uint16_t>(h));
     if (std::isnan(widened)) continue;
     ASSERT_EQ(std::bit_cast<uint32_t>(widened),
-              std::bit_cast<uint32_t>(static_cast<float>(std::bit_cast<_Float16>(static_cast<uint16_t>(h)))));
+              std::bit_cast<uint32_t>(ReferenceWiden(static_cast<uint16_t>(h))));
   }
 }
 

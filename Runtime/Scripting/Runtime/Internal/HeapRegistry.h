@@ -29,8 +29,8 @@ class HeapRegistry {
 
  private:
   Mutex m_Mutex;
-  Object* m_Head = nullptr;
-  size_t m_Count = 0;
+  Object* m_Head ORVEX_GUARDED_BY(m_Mutex) = nullptr;
+  size_t m_Count ORVEX_GUARDED_BY(m_Mutex) = 0;
 };
 
 // Every managed reference the object holds: its registered instance Ref fields, its class's and its bases',

@@ -19,16 +19,16 @@ namespace zemra::detail {
 struct RuntimeState {
   // Guards everything below and the classes made on demand. Recursive: making one class may make others.
   Mutex lock;
-  bool initialized = false;
-  std::string version;
-  Domain* rootDomain = nullptr;
-  Image* corlib = nullptr;
+  bool initialized ORVEX_GUARDED_BY(lock) = false;
+  std::string version ORVEX_GUARDED_BY(lock);
+  Domain* rootDomain ORVEX_GUARDED_BY(lock) = nullptr;
+  Image* corlib ORVEX_GUARDED_BY(lock) = nullptr;
   // Opened assemblies other than the core library, in the order they were opened.
-  std::vector<Image*> loadedImages;
-  std::map<std::string, AssemblyRegistration, std::less<>> registrations;
-  std::vector<std::string> arguments;
-  std::string configDirectory;
-  std::string dataDirectory;
+  std::vector<Image*> loadedImages ORVEX_GUARDED_BY(lock);
+  std::map<std::string, AssemblyRegistration, std::less<>> registrations ORVEX_GUARDED_BY(lock);
+  std::vector<std::string> arguments ORVEX_GUARDED_BY(lock);
+  std::string configDirectory ORVEX_GUARDED_BY(lock);
+  std::string dataDirectory ORVEX_GUARDED_BY(lock);
 };
 
 // Made on first use and kept for the life of the process (registrations come before the runtime starts).

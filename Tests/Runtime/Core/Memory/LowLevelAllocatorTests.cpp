@@ -11,7 +11,7 @@ namespace {
 
 // The label heaps sit on mimalloc wherever it can be loaded, except where sanitizers must see every block.
 TEST(LowLevelAllocator, SitsOnMimallocWhereItIsInstalled) {
-#if ORVEX_SYSTEM_ALLOCATOR || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ORVEX_SYSTEM_ALLOCATOR || ORVEX_SANITIZE_ADDRESS || ORVEX_SANITIZE_THREAD
   EXPECT_EQ(std::string("libc"), GetSystemHeap().name);
 #else
   void* library = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);

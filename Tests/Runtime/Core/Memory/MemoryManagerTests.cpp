@@ -384,33 +384,33 @@ TEST(MemoryManager, ThreadsStartedBeforeTheMainThreadGetNoStack) {
   }).join();
 }
 
-// The process-wide manager as this build configures it.
+// The process-wide manager as this build and the environment configure it.
 TEST(MemoryManager, ProcessWideManagerRoutesAsTheBuildAsks) {
   MemoryManager& manager = GetMemoryManager();
-#if ORVEX_SYSTEM_ALLOCATOR
-  // Sanitizer builds: every block is a system block, so the sanitizers see each one.
-  EXPECT_FALSE(manager.IsActive());
-  for (MemLabel label = 0; label < kMemLabelCount; ++label)
-    EXPECT_STREQ("ALLOC_FALLBACK", AllocatorName(manager, label));
-  void* block = MallocInternal(100, kMemTempAlloc, 16, __FILE__, __LINE__);
-  EXPECT_EQ(manager.GetFallbackAllocator(), manager.FindOwningAllocator(block));
-  FreeTempMemory(block);
-#else
-  EXPECT_TRUE(manager.IsActive());
-  EXPECT_STREQ("IOS new_delete", AllocatorName(manager, kMemNewDelete));
-  ASSERT_NE(nullptr, ThreadStack(manager));
-  EXPECT_EQ(static_cast<size_t>(MemoryManager::kMainThreadStackSize), ThreadStack(manager)->GetBlockSize());
-  size_t engineThreadStack = 0;
-  Thread thread;
-  thread.Run(
-      [](void* result) {
-        *static_cast<size_t*>(result) = ThreadStack(GetMemoryManager())->GetBlockSize();
-        return 0;
-      },
-      &engineThreadStack);
-  thread.WaitForExit(false);
-  EXPECT_EQ(static_cast<size_t>(MemoryManager::kThreadStackSize), engineThreadStack);
-#endif
+  if (ProcessMemoryRouting() == MemoryManager::Routing::kSystemAllocator) {
+    // Sanitizer builds: every block is a system block, so the sanitizers see each one.
+    EXPECT_FALSE(manager.IsActive());
+    for (MemLabel label = 0; label < kMemLabelCount; ++label)
+      EXPECT_STREQ("ALLOC_FALLBACK", AllocatorName(manager, label));
+    void* block = MallocInternal(100, kMemTempAlloc, 16, __FILE__, __LINE__);
+    EXPECT_EQ(manager.GetFallbackAllocator(), manager.FindOwningAllocator(block));
+    FreeTempMemory(block);
+  } else {
+    EXPECT_TRUE(manager.IsActive());
+    EXPECT_STREQ("IOS new_delete", AllocatorName(manager, kMemNewDelete));
+    ASSERT_NE(nullptr, ThreadStack(manager));
+    EXPECT_EQ(static_cast<size_t>(MemoryManager::kMainThreadStackSize), ThreadStack(manager)->GetBlockSize());
+    size_t engineThreadStack = 0;
+    Thread thread;
+    thread.Run(
+        [](void* result) {
+          *static_cast<size_t*>(result) = ThreadStack(GetMemoryManager())->GetBlockSize();
+          return 0;
+        },
+        &engineThreadStack);
+    thread.WaitForExit(false);
+    EXPECT_EQ(static_cast<size_t>(MemoryManager::kThreadStackSize), engineThreadStack);
+  }
 }
 
 }  // namespace

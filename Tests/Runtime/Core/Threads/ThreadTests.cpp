@@ -91,7 +91,7 @@ int JoinSelf(void* data) {
 }
 
 TEST(Thread, JoiningItselfReportsBothErrors) {
-#if defined(__SANITIZE_THREAD__)
+#if ORVEX_SANITIZE_THREAD
   GTEST_SKIP() << "ThreadSanitizer's join interceptor cannot follow a thread joining itself";
 #endif
   LogCapture log;
