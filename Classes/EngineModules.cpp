@@ -1,14 +1,17 @@
 #include "Classes/EngineModules.h"
 
 #include "Runtime/Graphics/Textures/TextureClasses.h"
+#include "Runtime/Input/InputClasses.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Resources/ResourcesClasses.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Settings/SettingsClasses.h"
 #include "Runtime/Shaders/Assets/ShaderAssetClasses.h"
 
 std::span<const ClassLibraryRegistration> EngineClassLibraries() {
   static constexpr ClassLibraryRegistration kLibraries[] = {
-      &RegisterScriptingClasses,
-      &RegisterShaderAssetClasses,
-      &RegisterTextureClasses,
+      &RegisterScriptingClasses, &RegisterShaderAssetClasses, &RegisterTextureClasses, &RegisterInputClasses,
+      &RegisterSettingsClasses,  &RegisterResourcesClasses,   &RegisterPlayerClasses,
   };
   return kLibraries;
 }

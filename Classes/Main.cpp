@@ -1,71 +1,137 @@
-// The player program: boots the engine — core runtime, script runtime with every internal call, the
-// object model and its class registry — reports the engine version, and shuts down again. Grows with
-// every subsystem into the full start-up sequence and frame loop.
+// The player program: starts the engine on a Data folder through the platform layer's entry points, runs
+// its frames (paced in real time, or headless with a fixed time step) and shuts down. Without a window yet,
+// it renders into the headless main display (or nothing, with --null-graphics).
+//
+//   orvex-player [--data DIR] [--headless] [--frames N] [--fixed-step SECONDS] [--null-graphics]
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "Classes/EngineModules.h"
-#include "Runtime/Bindings/StartScriptRuntime.h"
+#include "Platform/GLES/MainDisplay.h"
+#include "Platform/Shell/FrameTimer.h"
 #include "Runtime/Core/Log/Log.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Core/Threads/JobScheduler.h"
-#include "Runtime/Core/Utilities/ApplicationFolders.h"
-#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
-#include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Objects/InitializeEngineStandIn.h"
-#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/ScriptingBridgeInterface.h"
-#include "Runtime/Persistence/PathNamePersistentManager.h"
-#include "Runtime/Persistence/PersistentManager.h"
+#include "Runtime/Objects/TimeManager.h"
+#include "Runtime/Platform/Entry/PlatformEntryPoints.h"
 #include "Runtime/Platform/PlatformServices.h"
+#include "Runtime/Platform/ProcessExit.h"
+#include "Runtime/Player/LevelLoading.h"
 
 namespace {
 
-bool StartScripting(int argc, char** argv) {
-  const std::string managedPath = AppendPathName(Application::GetDataPath(), "Managed");
-  return StartScriptRuntime(managedPath.c_str(), managedPath.c_str(), argc, const_cast<const char**>(argv));
+constexpr double kHeadlessStep = 0.02;
+constexpr int kUsageError = 2;
+
+struct Options {
+  std::string dataFolder;
+  bool headless = false;
+  long frames = -1;  // -1: until asked to stop
+  double fixedStep = 0.0;
+  bool nullGraphics = false;
+};
+
+volatile std::sig_atomic_t g_StopRequested = 0;
+
+void RequestStop(int) {
+  g_StopRequested = 1;
 }
 
-void StartEngine() {
-  InitPersistentManager();
-  Object::StaticInitialize();
-  InitializeEngine(EngineClassLibraries());
-
-  PrintfConsole("Initialize engine version: %s\n", ORVEX_VERSION_STRING);
-  CreateJobScheduler();
-  InitializeEngineGraphics();
+void PrintUsage() {
+  fprintf(
+      stderr,
+      "usage: orvex-player [--data DIR] [--headless] [--frames N] [--fixed-step SECONDS] [--null-graphics]\n"
+      "  --data DIR           the Data folder to run (default: the Data folder beside the program)\n"
+      "  --headless           no pacing: every frame lasts the fixed step (default 0.02 s)\n"
+      "  --frames N           stop after N frames\n"
+      "  --fixed-step S       every frame lasts S seconds of engine time\n"
+      "  --null-graphics      run without a graphics device\n");
 }
 
-void CleanupEngine() {
-  Scripting::CollectScriptingGarbage();
-  CleanupMessageIdentifiers();
-  Object::CleanupAllClasses();
-  DestroyJobScheduler();
-  CleanupPersistentManager();
-  Object::StaticDestroy();
+bool ParseNumber(const char* text, double& value) {
+  char* end = nullptr;
+  value = strtod(text, &end);
+  return end != text && *end == '\0';
+}
+
+// False, with the reason printed, for an option the player does not know or a bad value.
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const bool hasValue = i + 1 < argc;
+    double number = 0.0;
+    if (option == "--headless") {
+      options.headless = true;
+    } else if (option == "--null-graphics") {
+      options.nullGraphics = true;
+    } else if (option == "--data" && hasValue) {
+      options.dataFolder = argv[++i];
+    } else if (option == "--frames" && hasValue && ParseNumber(argv[++i], number) && number >= 0) {
+      options.frames = static_cast<long>(number);
+    } else if (option == "--fixed-step" && hasValue && ParseNumber(argv[++i], number) && number > 0) {
+      options.fixedStep = number;
+    } else if (option == "--help") {
+      PrintUsage();
+      ExitProcess(0);
+    } else {
+      fprintf(stderr, "orvex-player: bad option or value: %s\n", option.c_str());
+      PrintUsage();
+      return false;
+    }
+  }
+  if (options.headless && options.fixedStep == 0.0) options.fixedStep = kHeadlessStep;
+  if (options.dataFolder.empty()) options.dataFolder = AppendPathName(GetApplicationBundlePath(), "Data");
+  return true;
+}
+
+// The engine's command line: headless runs are batch runs (no hardware report, no dialogs).
+std::vector<const char*> EngineArguments(char* program, const Options& options) {
+  std::vector<const char*> arguments = {program};
+  if (options.headless) arguments.push_back("-batchmode");
+  return arguments;
+}
+
+void PrintSummary(uint64_t frames) {
+  std::vector<Object*> objects;
+  Object::FindAllDerivedObjectPointers(ClassID::Object, &objects, false);
+  const TimeManager* time = GetTimeManagerPtr();
+  PrintfConsole("Ran %llu frames, %.2f s of game time; level %d \"%s\"; %zu objects alive\n",
+                static_cast<unsigned long long>(frames), time != nullptr ? time->GetCurTime() : 0.0,
+                GetLoadedLevel(), GetLoadedLevelName().c_str(), objects.size());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CurrentThread::RecordMainThread();
-  MemoryManager::StaticInitialize();
-  InstallSystemLogConsoleHookIfNeeded();
-  StoreCommandLine(argc, argv);
-  RunRuntimeInitializeCallbacks();
-
-  if (!StartScripting(argc, argv)) {
-    printf("ZEMRA intialization failed");
-    return 1;
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    ExitProcess(kUsageError);
+    return kUsageError;
   }
-  StartEngine();
-  CleanupEngine();
+  const std::vector<const char*> arguments = EngineArguments(argv[0], options);
+  PlatformParseArguments(static_cast<int>(arguments.size()), arguments.data());
+  InstallSystemLogConsoleHookIfNeeded();
+  signal(SIGINT, &RequestStop);
+  signal(SIGTERM, &RequestStop);
 
-  RunRuntimeCleanupCallbacks();
-  GetMemoryManager().FrameMaintenance(true);
-  MemoryManager::StaticDestroy();
+  FrameTimer timer(options.fixedStep);
+  SelectHeadlessRenderingAPI(options.nullGraphics ? 0 : 2);
+  InstallHeadlessRenderingShell();
+
+  PlatformStartEngineWithDataFolder(options.dataFolder.c_str());
+  PlatformStartGraphics();
+  PlatformLoadFirstLevel();
+  PlatformSetFocus(1);
+
+  while (g_StopRequested == 0 && (options.frames < 0 || timer.GetFrameCount() < uint64_t(options.frames))) {
+    timer.WaitForNextFrame(PlatformTargetFrameRate());
+    PlatformProcessInput();
+    PlatformRunFrame();
+  }
+  PrintSummary(timer.GetFrameCount());
+  PlatformShutdown();
+  ExitProcess(0);
   return 0;
 }

@@ -2,15 +2,19 @@
 
 #include "Runtime/Objects/AssetBundle.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/Collider.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LightmapSettings.h"
+#include "Runtime/Objects/Mesh.h"
 #include "Runtime/Objects/ModuleRegistry.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RectTransform.h"
+#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Objects/TimeManager.h"
@@ -36,6 +40,17 @@ void RegisterObjectModelClasses() {
   RegisterWrittenClass<TextAsset>();
   RegisterWrittenClass<UI::RectTransform>();
   RegisterWrittenClass<AssetBundle>();
+  // Least forms of classes whose subsystems are not written yet.
+  RegisterWrittenClass<Mesh>();
+  RegisterWrittenClass<Renderer>();
+  RegisterWrittenClass<MeshRenderer>();
+  RegisterWrittenClass<MeshFilter>();
+  RegisterWrittenClass<LightmapSettings>();
+  RegisterWrittenClass<Collider>();
+  RegisterWrittenClass<BoxCollider>();
+  RegisterWrittenClass<SphereCollider>();
+  RegisterWrittenClass<CapsuleCollider>();
+  RegisterWrittenClass<MeshCollider>();
 }
 
 #define ORVEX_REGISTER_PLACEHOLDER(name, id, base, abstract, hooks) \

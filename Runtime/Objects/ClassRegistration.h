@@ -36,15 +36,20 @@ class PlaceholderOf final : public Written {
 namespace ObjectRegistration {
 
 // Whether a class defines a hook itself; one it merely inherits belongs to its base and must not run twice.
-#define ORVEX_DECLARES_HOOK(Hook)                       \
-  template <class T>                                    \
-  constexpr bool Declares##Hook() {                     \
-    if constexpr (!requires { T::Hook(); })             \
-      return false;                                     \
-    else if constexpr (!requires { T::Super::Hook(); }) \
-      return true;                                      \
-    else                                                \
-      return &T::Hook != &T::Super::Hook;               \
+// The two functions are told apart as template arguments: g++ with -fsanitize=undefined will not fold an
+// address comparison of functions whose address the translation unit has already taken.
+template <auto Function>
+struct HookIdentity {};
+
+#define ORVEX_DECLARES_HOOK(Hook)                                                    \
+  template <class T>                                                                 \
+  constexpr bool Declares##Hook() {                                                  \
+    if constexpr (!requires { T::Hook(); })                                          \
+      return false;                                                                  \
+    else if constexpr (!requires { T::Super::Hook(); })                              \
+      return true;                                                                   \
+    else                                                                             \
+      return !std::is_same_v<HookIdentity<&T::Hook>, HookIdentity<&T::Super::Hook>>; \
   }
 ORVEX_DECLARES_HOOK(InitializeClass)
 ORVEX_DECLARES_HOOK(PostInitializeClass)

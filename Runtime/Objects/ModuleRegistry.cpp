@@ -6,6 +6,7 @@ namespace {
 
 constexpr int kModuleCapacity = 16;
 ModuleRegistration g_Modules[kModuleCapacity];
+ModuleFrameHooks g_FrameHooks;
 int g_ModuleCount = 0;
 
 // Stand-ins until the module libraries are written: each then supplies its own entry, whose class callback
@@ -67,4 +68,8 @@ void RegisterModuleInternalCalls() {
   for (int i = 0; i < g_ModuleCount; ++i) {
     if (g_Modules[i].registerInternalCalls != nullptr) g_Modules[i].registerInternalCalls();
   }
+}
+
+ModuleFrameHooks& GetModuleFrameHooks() {
+  return g_FrameHooks;
 }

@@ -39,6 +39,10 @@ enum AwakeFromLoadMode : int {
   kAwakeActivated = 8,
 };
 
+// The hide flag that keeps an object out of saved data; level loads and the asset collector keep such
+// objects alive.
+inline constexpr int kHideFlagDontSave = 4;
+
 class Object;
 using ObjectEventCallback = void (*)(void* userData, Object* sender, int eventCode);
 // Makes an instance of the class (the class ID tells a placeholder which class it stands for).

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Memory/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Objects/Component.h"
 
 struct MessageData;
@@ -30,13 +31,8 @@ inline bool IsTransformClass(int classID) {
   return classID == ClassID::Transform || classID == ClassID::RectTransform;
 }
 
-// Bits of a transform type: how the local scale (or the combined world scale) deforms.
-enum TransformType : uint8_t {
-  kNoScaleTransform = 0,
-  kUniformScaleTransform = 1,
-  kNonUniformScaleTransform = 2,
-  kOddNegativeScaleTransform = 4,
-};
+// Transform types (how the local scale, or the combined world scale, deforms) are the graphics device's:
+// TransformType in GfxDeviceTypes.h.
 
 // How SetParent treats the transform's local values.
 enum SetParentOption : int {

@@ -32,7 +32,8 @@ bool PathNameLess(const std::pair<std::string, std::string>& entry, const std::s
 
 void LoadProgress::Step() {
   done = std::min(done + 1.0f, total);
-  if (progressOut != nullptr) *progressOut = total == 0.0f ? 1.0f : done * fraction / total;
+  if (progressOut != nullptr)
+    progressOut->store(total == 0.0f ? 1.0f : done * fraction / total, std::memory_order_release);
 }
 
 PersistentManager* GetPersistentManager() {

@@ -21,7 +21,8 @@ class SerializedFile;
 
 // Progress of a threaded load, owned by the caller. Each object processed is one step.
 struct LoadProgress {
-  float* progressOut = nullptr;  // receives done x fraction / total (1 when total is 0)
+  // Receives done x fraction / total (1 when total is 0); another thread may read it meanwhile.
+  std::atomic<float>* progressOut = nullptr;
   float fraction = 1.0f;         // this load's share of the caller's whole progress
   float total = 0.0f;            // objects expected
   float done = 0.0f;             // objects processed

@@ -4,33 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Platform/InputEvent.h"
+
 // What the platform layer's input bridge drives of the engine's input manager: key states, joystick axes,
 // the mouse and the GUI input event queue. The input manager installs itself at start-up; until it does,
 // InputManagerStandIn answers with the same rules, so the bridge runs headless and in tests.
-
-struct InputVector2 {
-  float x = 0.0f;
-  float y = 0.0f;
-};
-
-// One GUI input event. Init makes the ignore type, which the queue drops.
-struct InputEvent {
-  enum Type : int {
-    kMouseDown = 0,
-    kMouseUp = 1,
-    kMouseMove = 2,
-    kMouseDrag = 3,
-    kIgnore = 11,
-  };
-  void Init() { *this = InputEvent(); }
-
-  int type = kIgnore;
-  InputVector2 mousePosition;
-  InputVector2 delta;
-  int button = 0;
-  float pressure = 0.0f;
-  int clickCount = 0;
-};
 
 // Key codes: mouse button b is 323 + b; joystick j (1-based, 0 = any) button b is 330 + 20 j + b.
 inline constexpr int kMouseButton0Key = 323;

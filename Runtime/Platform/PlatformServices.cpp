@@ -4,6 +4,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,9 @@
 #include "Runtime/Core/Log/Log.h"
 
 namespace {
+
+std::atomic<bool> g_UseManualClock{false};
+std::atomic<double> g_ManualClock{0.0};
 
 double MonotonicSeconds() {
   timespec now;
@@ -49,7 +53,33 @@ std::string UserFolder(const XdgFolder& folder) {
 
 double GetTimeSinceStartup() {
   static const double start = MonotonicSeconds();
+  if (g_UseManualClock.load(std::memory_order_acquire)) return g_ManualClock.load(std::memory_order_acquire);
   return MonotonicSeconds() - start;
+}
+
+void UseManualClock(double startSeconds) {
+  g_ManualClock.store(startSeconds, std::memory_order_release);
+  g_UseManualClock.store(true, std::memory_order_release);
+}
+
+void AdvanceManualClock(double seconds) {
+  double current = g_ManualClock.load(std::memory_order_relaxed);
+  while (!g_ManualClock.compare_exchange_weak(current, current + seconds, std::memory_order_acq_rel)) {
+  }
+}
+
+void UseSystemClock() {
+  g_UseManualClock.store(false, std::memory_order_release);
+}
+
+uint64_t GetMonotonicTicks() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+double TicksToNanoseconds(uint64_t ticks) {
+  return static_cast<double>(ticks);
 }
 
 const std::string& GetApplicationBundlePath() {

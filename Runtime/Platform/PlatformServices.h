@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 
 // The platform's answers that the engine core asks for: the monotonic clock, the standard folders and the
@@ -8,6 +9,17 @@
 
 // Seconds since the first call, from the monotonic clock. Callers use differences of two results.
 double GetTimeSinceStartup();
+// A clock that moves only when told to: headless runs with a fixed time step (and tests) drive the engine's
+// time with it. From UseManualClock on, GetTimeSinceStartup answers the manual clock, which starts at the
+// given value; UseSystemClock goes back to the monotonic clock. Any thread may read it.
+void UseManualClock(double startSeconds);
+void AdvanceManualClock(double seconds);
+void UseSystemClock();
+
+// The monotonic tick counter for measuring how long work took (never the manual clock). Ticks are
+// nanoseconds on Linux; the conversion keeps callers independent of that.
+uint64_t GetMonotonicTicks();
+double TicksToNanoseconds(uint64_t ticks);
 
 // The folder holding the player program; the "Data" folder lives inside it.
 const std::string& GetApplicationBundlePath();

@@ -1,8 +1,10 @@
 #include "Runtime/Preload/PreloadManager.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Persistence/PersistentManager.h"
 
 namespace {
@@ -12,6 +14,9 @@ constexpr int kLoadingThreadProcessor = 1;
 constexpr double kLockLoadingPollSeconds = 0.004;
 constexpr double kWaitForOperationsPollSeconds = 0.02;
 constexpr double kStopPollSeconds = 0.01;
+constexpr int kLoadingThreadTempBlockSize = 256 * 1024;
+
+LoadingThreadHooks g_LoadingThreadHooks;
 
 // Seconds of integration per frame: the slower the loading thread is meant to be, the less the frame gives.
 float IntegrationBudget(int threadPriority) {
@@ -29,9 +34,14 @@ float IntegrationBudget(int threadPriority) {
   }
 }
 
-PreloadManager*& Instance() {
-  static PreloadManager* manager = nullptr;
+std::atomic<PreloadManager*>& Instance() {
+  static std::atomic<PreloadManager*> manager{nullptr};
   return manager;
+}
+
+Mutex& InstanceCreationMutex() {
+  static Mutex mutex;
+  return mutex;
 }
 
 }  // namespace
@@ -64,6 +74,9 @@ PreloadManagerOperation* PreloadManager::TakeNextOperation() {
 }
 
 void PreloadManager::ThreadLoop() {
+  GetMemoryManager().SetTempBlockSizeForThread(kLoadingThreadTempBlockSize);
+  if (g_LoadingThreadHooks.attach != nullptr)
+    g_LoadingThreadHooks.attach(m_ScriptDomain.exchange(nullptr, std::memory_order_acq_rel));
   while (!m_Quit.load(std::memory_order_acquire)) {
     PreloadManagerOperation* operation;
     {
@@ -91,6 +104,7 @@ void PreloadManager::ThreadLoop() {
     }
     m_LoadingMutex.Unlock();
   }
+  if (g_LoadingThreadHooks.detach != nullptr) g_LoadingThreadHooks.detach();
 }
 
 void PreloadManager::StepMainThread(bool force) {
@@ -103,6 +117,8 @@ void PreloadManager::StepMainThread(bool force) {
     m_Quit.store(false, std::memory_order_release);
     m_Thread.WaitForExit(false);  // a thread stopped before is joined before it is started again
     m_Thread.SetName("OrvexPreload");
+    if (g_LoadingThreadHooks.captureDomain != nullptr)
+      m_ScriptDomain.store(g_LoadingThreadHooks.captureDomain(), std::memory_order_release);
     m_Thread.Run(&PreloadManager::ThreadEntry, this, kLoadingThreadStackSize, kLoadingThreadProcessor);
   }
   if (PersistentManager* persistentManager = GetPersistentManager())
@@ -155,12 +171,12 @@ bool PreloadManager::IsBusy() {
 
 void PreloadManager::WaitForAllOperations() {
   while (IsBusy()) {
-    StepMainThread(false);
+    StepMainThread(true);
     PersistentManager* persistentManager = GetPersistentManager();
     if (persistentManager == nullptr || !persistentManager->HasQueuedObjects())
       Thread::Sleep(kWaitForOperationsPollSeconds);
   }
-  StepMainThread(false);
+  StepMainThread(true);
 }
 
 void PreloadManager::LockLoading() {
@@ -194,17 +210,27 @@ void PreloadManager::Stop() {
   }
 }
 
+// Any thread may queue the first operation: the first caller makes the manager, exactly once.
 PreloadManager& GetPreloadManager() {
-  if (Instance() == nullptr) Instance() = ORVEX_NEW(PreloadManager, kMemManager);
-  return *Instance();
+  if (PreloadManager* manager = Instance().load(std::memory_order_acquire)) return *manager;
+  Mutex::AutoLock lock(InstanceCreationMutex());
+  PreloadManager* manager = Instance().load(std::memory_order_relaxed);
+  if (manager == nullptr) {
+    manager = ORVEX_NEW(PreloadManager, kMemManager);
+    Instance().store(manager, std::memory_order_release);
+  }
+  return *manager;
+}
+
+void SetLoadingThreadHooks(const LoadingThreadHooks& hooks) {
+  g_LoadingThreadHooks = hooks;
 }
 
 void ReleasePreloadManager() {
-  PreloadManager* manager = Instance();
-  Instance() = nullptr;
+  PreloadManager* manager = Instance().exchange(nullptr, std::memory_order_acq_rel);
   ORVEX_DELETE(manager, kMemManager);
 }
 
 void StopPreloadManager() {
-  if (Instance() != nullptr) Instance()->Stop();
+  if (PreloadManager* manager = Instance().load(std::memory_order_acquire)) manager->Stop();
 }

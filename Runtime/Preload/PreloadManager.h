@@ -30,6 +30,13 @@ class PreloadManagerOperation : public AsyncOperation {
   PreloadManagerOperation() = default;
   void SetProgress(float progress) { m_Progress.store(progress, std::memory_order_release); }
   void MarkDone() { m_IsDone.store(true, std::memory_order_seq_cst); }
+  // Progress 1, then done.
+  void Finish() {
+    SetProgress(1.0f);
+    MarkDone();
+  }
+  // For loading routines that advance the progress object by object.
+  std::atomic<float>& ProgressCell() { return m_Progress; }
 
  private:
   std::atomic<int> m_Priority{0};
@@ -56,7 +63,9 @@ class PreloadManager {
   // finishes the operation awaiting the main thread (when its activation is allowed or force is set) and
   // delivers completed operations.
   void StepMainThread(bool force);
-  // Steps the main thread until nothing is queued, current or awaiting integration.
+  // Steps the main thread until nothing is queued, current or awaiting integration. An operation waiting for
+  // its activation is activated: the wait could not end otherwise (a blocking load queued behind a level
+  // that waits to be shown would hang the frame).
   void WaitForAllOperations();
   bool IsBusy();
   // Keeps the loading thread out of its next operation (while files of bundles go away); main thread.
@@ -85,7 +94,19 @@ class PreloadManager {
   PreloadManagerOperation* m_Current ORVEX_GUARDED_BY(m_QueueMutex) = nullptr;
   // Published by the loading thread, taken by the main thread.
   std::atomic<PreloadManagerOperation*> m_AwaitingIntegration{nullptr};
+  // Handed from the main thread to the loading thread when it starts.
+  std::atomic<void*> m_ScriptDomain{nullptr};
 };
+
+// What the loading thread does when it starts and ends, installed by the layer that owns the script
+// runtime: objects read on the thread may make their managed parts, so the thread is attached to the
+// domain the main thread was in when the thread was started.
+struct LoadingThreadHooks {
+  void* (*captureDomain)() = nullptr;  // on the main thread, just before the thread starts
+  void (*attach)(void* domain) = nullptr;
+  void (*detach)() = nullptr;
+};
+void SetLoadingThreadHooks(const LoadingThreadHooks& hooks);
 
 // The process-wide manager, made on first use (main thread).
 PreloadManager& GetPreloadManager();

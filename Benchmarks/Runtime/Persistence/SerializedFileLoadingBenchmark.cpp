@@ -26,7 +26,7 @@
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
-#include "Tests/Support/SerializedFileBuilder.h"
+#include "Tools/DataBuilder/SerializedFileBuilder.h"
 
 namespace {
 

@@ -34,9 +34,9 @@
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 #include "Tests/Support/LocalHttpServer.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/SerializedFileBuilder.h"
 #include "Tests/Support/TestScriptingBridge.h"
 #include "Tests/Support/WebFileBuilder.h"
+#include "Tools/DataBuilder/SerializedFileBuilder.h"
 
 namespace {
 

@@ -305,20 +305,21 @@ TEST(GameObjectSerialization, TypeTreeIsPinned) {
 }
 
 TEST(ComponentSerialization, GameObjectLinkIsPinned) {
-  ScopedGameObject object("Linked", {"Transform", "MeshFilter"});
-  Component& filter = *object->QueryComponentExactClassID(ClassID::MeshFilter);
+  // A component class with no fields of its own (a placeholder until its subsystem is written).
+  ScopedGameObject object("Linked", {"Transform", "OcclusionPortal"});
+  Component& portal = *object->QueryComponentExactClassID(ClassID::OcclusionPortal);
   std::vector<uint8_t> expected;
   AppendInt32(expected, object.InstanceID());
   AppendInt32(expected, 0);
-  EXPECT_EQ(expected, WriteObjectBytes(filter));
-  EXPECT_TRUE(WriteObjectBytes(filter, kSkipComponentLinks).empty());
+  EXPECT_EQ(expected, WriteObjectBytes(portal));
+  EXPECT_TRUE(WriteObjectBytes(portal, kSkipComponentLinks).empty());
 
-  const std::vector<TypeTreeRow> rows = DescribeTypeTree(filter, 0);
+  const std::vector<TypeTreeRow> rows = DescribeTypeTree(portal, 0);
   ASSERT_EQ(4u, rows.size());
   EXPECT_EQ((TypeTreeRow{"m_GameObject", "PPtr<GameObject>", 8, 0x10041}), rows[1]);
-  EXPECT_EQ(1u, DescribeTypeTree(filter, kSkipComponentLinks).size());
+  EXPECT_EQ(1u, DescribeTypeTree(portal, kSkipComponentLinks).size());
 
-  ObjectHandle loose = ProduceForTest(ClassID::MeshFilter);
+  ObjectHandle loose = ProduceForTest(ClassID::OcclusionPortal);
   ReadObjectBytes(*loose, expected);
   EXPECT_EQ(object.get(), static_cast<Component&>(*loose).GetGameObject());
 }

@@ -40,10 +40,12 @@ class DelayedCallTest : public testing::Test {
   TimeManager& Time() { return static_cast<TimeManager&>(*m_Time); }
   DelayedCallManager& Calls() { return static_cast<DelayedCallManager&>(*m_Calls); }
 
-  // Starts frame `frame` at `time`, as the time manager's per-frame update would.
+  // Starts frame `frame` at `time`: the time manager's per-frame updates up to that frame count, then the
+  // frame clock set to the time.
   void BeginFrame(int frame, double time) {
-    Time().SetFrameCount(frame);
-    Time().SetCurTime(time);
+    while (Time().GetFrameCount() < frame)
+      Time().Update();
+    Time().SetTime(time);
   }
   // The delayed-call phases of one frame, in the frame loop's order, with no fixed step.
   void RunFramePhases() {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Persistence/SerializedFile.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Persistence/SerializedFile.h"
 #include "Tests/Support/BlockedBytes.h"
-#include "Tests/Support/SerializedFileBuilder.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tools/DataBuilder/SerializedFileBuilder.h"
 
 // A test-only class on class ID 16, which no engine class uses: a few fields, a reference, and a record
 // of how it was woken.

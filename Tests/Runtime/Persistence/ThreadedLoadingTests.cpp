@@ -211,7 +211,7 @@ TEST_F(ThreadedLoading, BatchLoadsSkipWhatIsLoadedOrQueued) {
   LoadingThread([&] { m_Manager->LoadObjectWithoutActivation(ids[1]); }).Join();  // queued
   ASSERT_EQ(2, m_Reads.load());
 
-  float reported = -1.0f;
+  std::atomic<float> reported{-1.0f};
   LoadProgress progress;
   progress.progressOut = &reported;
   progress.fraction = 0.5f;

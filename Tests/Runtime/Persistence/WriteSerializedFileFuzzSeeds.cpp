@@ -14,7 +14,7 @@
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/Transform.h"
 #include "Tests/Support/ScenePayloads.h"
-#include "Tests/Support/SerializedFileBuilder.h"
+#include "Tools/DataBuilder/SerializedFileBuilder.h"
 
 namespace {
 

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
@@ -128,6 +130,69 @@ TEST_F(PreloadManagerTest, LockingLoadingKeepsTheThreadOutAndStoppingClearsWhatN
   EXPECT_FALSE(m_Operations[1]->IsDone());
   const std::vector<std::string> journal = g_Journal.Take();
   EXPECT_EQ((std::vector<std::string>{"load:held", "done:held", "cleanup:held", "cleanup:never"}), journal);
+}
+
+// Operations from several threads at once: each records when it completed (after its loading-thread part, or
+// its main-thread part when it has one); the callbacks must come on the main thread in that order.
+std::atomic<int> g_CompletionSequence{0};
+
+class SequencedOperation final : public PreloadManagerOperation {
+ public:
+  SequencedOperation(int priority, bool integrate) : m_Integrate(integrate) { SetPriority(priority); }
+  void RunOnLoadingThread() override {
+    if (!m_Integrate) Complete();
+  }
+  void IntegrateOnMainThread() override { Complete(); }
+  bool NeedsMainThreadIntegration() override { return m_Integrate; }
+  int Sequence() const { return m_Sequence; }
+
+ private:
+  void Complete() {
+    m_Sequence = g_CompletionSequence.fetch_add(1);
+    Finish();
+  }
+  bool m_Integrate;
+  int m_Sequence = -1;
+};
+
+struct Delivery {
+  std::vector<int> sequences;
+  bool allOnMainThread = true;
+};
+Delivery g_Delivery;
+
+void RecordDelivery(Object*, void* userData) {
+  auto* operation = static_cast<SequencedOperation*>(userData);
+  g_Delivery.allOnMainThread = g_Delivery.allOnMainThread && CurrentThread::IsMainThread();
+  g_Delivery.sequences.push_back(operation->Sequence());
+}
+
+TEST_F(PreloadManagerTest, CallbacksComeOnTheMainThreadInCompletionOrderWhileThreadsQueue) {
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 50;
+  std::vector<SequencedOperation*> operations;
+  for (int i = 0; i < kThreads * kPerThread; ++i) {
+    operations.push_back(new SequencedOperation(i % 3, i % 2 == 0));
+    operations.back()->SetCompletionCallback(&RecordDelivery, m_Waiter.get(), operations.back(), nullptr);
+  }
+  std::vector<std::thread> producers;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    producers.emplace_back([&, thread] {
+      for (int i = 0; i < kPerThread; ++i)
+        GetPreloadManager().AddOperation(operations[size_t(thread * kPerThread + i)]);
+    });
+  }
+  while (g_Delivery.sequences.size() < operations.size())
+    GetPreloadManager().Update();
+  for (std::thread& producer : producers)
+    producer.join();
+
+  EXPECT_TRUE(g_Delivery.allOnMainThread);
+  EXPECT_TRUE(std::is_sorted(g_Delivery.sequences.begin(), g_Delivery.sequences.end()));
+  for (SequencedOperation* operation : operations) {
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+  }
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ class ScriptBehaviourTest : public BridgeTest {
   void RunFrame() {
     ++frame;
     auto& clock = static_cast<TimeManager&>(*time);
-    clock.SetFrameCount(frame);
-    clock.SetCurTime(frame * 0.02);
+    clock.Update();               // the frame count
+    clock.SetTime(frame * 0.02);  // and frames of exactly 0.02 s
     auto& calls = static_cast<DelayedCallManager&>(*delayedCalls);
     calls.Update(DelayedCallManager::kRunStartupFrame);
     GetFixedBehaviourManager().Update();

@@ -118,7 +118,8 @@ TEST(Mathf, SmoothDampStepsByTheEngineDeltaTime) {
     EXPECT_EQ(0.0f, Mathf::SmoothDamp(0.0f, 10.0f, velocity, 1.0f));
     return;
   }
-  time->SetDeltaTime(0.02f);
+  time->SetTime(0.0);
+  time->SetTime(0.02);  // a frame of 0.02 s
   EXPECT_EQ(0.02f, OrvexEngine::Time::get_deltaTime());
   float a = 0.0f, b = 0.0f;
   EXPECT_EQ(Mathf::SmoothDamp(0.0f, 10.0f, a, 1.0f, Mathf::Infinity, 0.02f),

@@ -1,4 +1,4 @@
-#include "Tests/Support/SerializedFileBuilder.h"
+#include "Tools/DataBuilder/SerializedFileBuilder.h"
 
 #include <algorithm>
 #include <cstring>

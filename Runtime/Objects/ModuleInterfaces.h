@@ -1,0 +1,67 @@
+#pragma once
+
+// The interfaces through which the engine core reaches its optional modules. A module publishes its
+// interface when it starts and withdraws it when it is cleaned up; code that needs a module asks for the
+// interface and skips the work when it is null. Each interface holds what the core calls; a module's own
+// subsystem grows it. Main thread only.
+
+namespace Orvex {
+class Component;
+}
+
+class IAudio {
+ public:
+  virtual ~IAudio() = default;
+  virtual void SetPause(bool pause) = 0;
+  virtual void FixedUpdate() = 0;
+  virtual void Update() = 0;
+  virtual void StopVideoTextures() = 0;
+  virtual void UpdateVideoTextures() = 0;
+  virtual void VideoTextureLevelChanged() = 0;
+};
+
+class IPhysics {
+ public:
+  virtual ~IPhysics() = default;
+  virtual void SetCapsuleColliderHeight(Orvex::Component& capsuleCollider, float height) = 0;
+};
+
+class IRaycast {
+ public:
+  virtual ~IRaycast() = default;
+};
+
+class IPhysics2D {
+ public:
+  virtual ~IPhysics2D() = default;
+};
+
+class ITerrainManager {
+ public:
+  virtual ~ITerrainManager() = default;
+};
+
+class IAnimation {
+ public:
+  virtual ~IAnimation() = default;
+};
+
+class IAnimationStateNetworkProvider {
+ public:
+  virtual ~IAnimationStateNetworkProvider() = default;
+};
+
+IAudio* GetIAudio();
+void SetIAudio(IAudio* audio);
+IPhysics* GetIPhysics();
+void SetIPhysics(IPhysics* physics);
+IRaycast* GetIRaycast();
+void SetIRaycast(IRaycast* raycast);
+// Nothing in the engine reads the 2D physics interface, so it has no getter.
+void SetIPhysics2D(IPhysics2D* physics2D);
+ITerrainManager* GetITerrainManager();
+void SetITerrainManager(ITerrainManager* terrainManager);
+IAnimation* GetIAnimation();
+void SetIAnimation(IAnimation* animation);
+IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();
+void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider);

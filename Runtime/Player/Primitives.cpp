@@ -1,0 +1,68 @@
+#include "Runtime/Player/Primitives.h"
+
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/Collider.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Mesh.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Renderer.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
+
+namespace {
+
+struct PrimitiveShape {
+  const char* name;
+  const char* collider;
+  const char* mesh;
+};
+
+constexpr PrimitiveShape kShapes[] = {
+    {"Sphere", "SphereCollider", "New-Sphere.fbx"},    {"Capsule", "CapsuleCollider", "New-Capsule.fbx"},
+    {"Cylinder", "CapsuleCollider", "New-Cylinder.fbx"}, {"Cube", "BoxCollider", "Cube.fbx"},
+    {"Plane", "MeshCollider", "New-Plane.fbx"},        {"Quad", "MeshCollider", "Quad.fbx"},
+};
+constexpr float kCapsuleHeight = 2.0f;
+
+// One material for every primitive, kept by instance ID for the life of the process and made again when it
+// is gone. Its shader comes with the shader subsystem ("Diffuse", else the error shader).
+Object* GetDefaultMaterial() {
+  static int s_MaterialID = 0;
+  if (Object* material = Object::IDToPointer(s_MaterialID)) return material;
+  Object* material = Object::Produce(ClassID::Material, 0, kMemBaseObject, kCreateObjectDefault);
+  if (material == nullptr) return nullptr;
+  material->Reset();
+  material->SetName("Default-Diffuse");
+  material->AwakeFromLoad(kAwakeDefault);
+  s_MaterialID = material->GetInstanceID();
+  return material;
+}
+
+void SetUpCollider(Orvex::GameObject& gameObject, unsigned type) {
+  if (type == kPrimitiveCapsule || type == kPrimitiveCylinder) {
+    auto* capsule = gameObject.QueryComponent<CapsuleCollider>();
+    if (IPhysics* physics = GetIPhysics(); physics != nullptr && capsule != nullptr)
+      physics->SetCapsuleColliderHeight(*capsule, kCapsuleHeight);
+  } else if (type != kPrimitiveSphere) {
+    // Reset to fit the mesh: its bounds for a box, the mesh itself for a mesh collider.
+    if (auto* collider = gameObject.QueryComponent<Collider>()) {
+      collider->Reset();
+      collider->SetDefaults();
+      collider->AwakeFromLoad(kAwakeDefault);
+    }
+  }
+}
+
+}  // namespace
+
+Orvex::GameObject* CreatePrimitive(unsigned type) {
+  if (type > kPrimitiveQuad) return nullptr;
+  const PrimitiveShape& shape = kShapes[type];
+  Orvex::GameObject& gameObject = CreateGameObject(shape.name, {"MeshFilter", shape.collider, "MeshRenderer"});
+  if (auto* filter = gameObject.QueryComponent<MeshFilter>()) {
+    auto* mesh = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(ClassID::Mesh, shape.mesh));
+    filter->SetSharedMesh(mesh);
+  }
+  SetUpCollider(gameObject, type);
+  if (auto* renderer = gameObject.QueryComponent<Renderer>()) renderer->SetMaterialAt(0, GetDefaultMaterial());
+  return &gameObject;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/PPtr.h"
+
+// The shaders the player always carries, whether or not a scene uses them (context slot 6). Holding the
+// list keeps them loaded with the global managers. Main thread only.
+class GraphicsSettings : public GlobalGameManager {
+  ORVEX_CLASS(GraphicsSettings, GlobalGameManager)
+  ORVEX_DECLARE_TRANSFER
+
+ public:
+  explicit GraphicsSettings(MemLabel label);
+  ~GraphicsSettings() override;
+
+  // The class hooks create and destroy the render manager, which scene rendering brings.
+  static void InitializeClass() {}
+  static void CleanupClass() {}
+
+  // Instance IDs of the shaders, in stored order (the shader class comes with the shader subsystem).
+  const std::vector<PPtr<Object>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
+  void SetAlwaysIncludedShaders(std::vector<PPtr<Object>> shaders) {
+    m_AlwaysIncludedShaders = std::move(shaders);
+  }
+
+ private:
+  std::vector<PPtr<Object>> m_AlwaysIncludedShaders;
+};

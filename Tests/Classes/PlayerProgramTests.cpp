@@ -1,0 +1,79 @@
+// The player program as users run it: a child process on a Data folder, judged by its exit status and what
+// it prints.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Runtime/Objects/Object.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/DataObjects.h"
+#include "Tools/DataBuilder/DemoData.h"
+
+namespace {
+
+struct PlayerRun {
+  int status = -1;
+  std::string output;
+};
+
+PlayerRun RunPlayer(const std::string& arguments) {
+  PlayerRun run;
+  const std::string command = std::string(ORVEX_PLAYER_PROGRAM) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (size_t count; (count = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+    run.output.append(buffer, count);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(PlayerProgram, PlaysTheDemoHeadlessAndSaysWhatRan) {
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(WriteDemoDataFolder(folder / "Data", error)) << error;
+  const PlayerRun run = RunPlayer("--data '" + (folder / "Data") + "' --headless --frames 60");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Initialize engine version: 4.6.8p1"), std::string::npos) << run.output;
+  // Frame 1 holds the time, frame 2 takes the nominal step, every later frame its fixed 0.02 s.
+  EXPECT_NE(run.output.find("Ran 60 frames, 1.18 s of game time; level 0 \"Main\""), std::string::npos)
+      << run.output;
+}
+
+TEST(PlayerProgram, StartUpErrorsAreExplainedWithTheirExitStatus) {
+  TempFolder folder;
+  {
+    // A main data file whose settings end before the build settings.
+    DataObjects objects;
+    DataFolderBuilder builder(folder / "Incomplete");
+    builder.Place(objects.MakeObject(ClassID::PlayerSettings, "PlayerSettings"), "mainData", 1);
+    builder.Place(objects.MakeObject(ClassID::InputManager, "InputManager"), "mainData", 2);
+    std::string error;
+    ASSERT_TRUE(builder.Write(error)) << error;
+  }
+  struct Case {
+    std::string arguments;
+    int status;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"--data '" + (folder / "Missing") + "' --null-graphics", 1,
+       "No mainData file was found, quitting player!\n   engine intialization failed\n"},
+      {"--data '" + (folder / "Incomplete") + "' --null-graphics", 1,
+       "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #10   i=2\n"
+       "   engine intialization failed\n"},
+      {"--frames many", 2, "orvex-player: bad option or value: --frames"},
+      {"--fixed-step -1", 2, "orvex-player: bad option or value: --fixed-step"},
+  };
+  for (const Case& test : cases) {
+    const PlayerRun run = RunPlayer(test.arguments);
+    EXPECT_EQ(run.status, test.status) << test.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find(test.output), std::string::npos) << test.arguments << "\n" << run.output;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "Tools/DataBuilder/DemoData.h"
+
+#include <vector>
+
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LightmapSettings.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Mesh.h"
+#include "Runtime/Objects/Renderer.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/PreloadOperations.h"
+#include "Runtime/Resources/ResourceManager.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/DataObjects.h"
+
+namespace {
+
+constexpr const char* kMainLevel = "mainData";
+constexpr const char* kMainSharedAssets = "sharedassets0.assets";
+constexpr const char* kArenaLevel = "level0";
+constexpr const char* kArenaSharedAssets = "sharedassets1.assets";
+constexpr int64_t kPreloadDataLocalID = 1;
+
+// The settings managers of "mainData"; the other global managers are made from code at start-up.
+void PlaceGlobalManagers(DataObjects& objects, DataFolderBuilder& folder, Object& resource) {
+  auto& player = objects.Make<PlayerSettings>(ClassID::PlayerSettings, "PlayerSettings");
+  player.companyName = "Orvex";
+  player.productName = "Orvex Demo";
+  player.iPhoneBundleIdentifier = "com.orvex.demo";
+  player.enableHWStatistics = false;  // the demo never reports
+  auto& build = objects.Make<BuildSettings>(ClassID::BuildSettings, "BuildSettings");
+  build.levels = {"Assets/Demo/Main.scene", "Assets/Demo/Arena.scene"};
+  build.version = "4.6.8p1";
+  build.usesOnMouseEvents = false;
+  auto& resources = objects.Make<ResourceManager>(ClassID::ResourceManager, "ResourceManager");
+  resources.AddResource("demo/crate", &resource);
+
+  // Every global manager is in the data, so none has to be made from code at start-up.
+  int64_t localID = 1;
+  for (int slot = 0; slot <= ManagerContext::kLastGlobalManagerSlot; ++slot) {
+    const char* className = ManagerContext::GetSlotClassName(slot);
+    const int classID = Object::StringToClassID(className);
+    Object* manager = classID == ClassID::PlayerSettings    ? &player
+                      : classID == ClassID::BuildSettings   ? &build
+                      : classID == ClassID::ResourceManager ? &resources
+                                                            : &objects.MakeObject(classID, className);
+    folder.Place(*manager, kMainLevel, localID++);
+  }
+}
+
+void PlaceMainLevel(DataObjects& objects, DataFolderBuilder& folder, const BuiltinMeshes& meshes) {
+  auto& texture = objects.Make<Texture2D>(ClassID::Texture2D, "Crate Texture");
+  Object& material = objects.MakeObject(ClassID::Material, "Crate");
+  auto& preload = objects.Make<PreloadData>(ClassID::PreloadData, "");
+  preload.assets = {&material, &texture};
+  folder.Place(preload, kMainSharedAssets, kPreloadDataLocalID);
+  folder.Place(material, kMainSharedAssets, 2);
+  folder.Place(texture, kMainSharedAssets, 3);
+  PlaceGlobalManagers(objects, folder, material);
+
+  auto& lightmaps = objects.Make<LightmapSettings>(ClassID::LightmapSettings, "LightmapSettings");
+  lightmaps.SetLightmapsMode(LightmapSettings::kDualLightmaps);
+  folder.Place(lightmaps, kMainLevel, 100);
+
+  int64_t localID = 200;
+  localID = folder.PlaceGameObject(objects.MakeGameObject("Main Camera", {"Transform"}, {0.0f, 3.0f, -10.0f}),
+                                   kMainLevel, localID);
+  localID = folder.PlaceGameObject(objects.MakeMeshObject("Ground", "MeshCollider", *meshes.plane, material,
+                                                          Renderer::kNoLightmap, Vector3f::zero),
+                                   kMainLevel, localID);
+  localID = folder.PlaceGameObject(objects.MakeMeshObject("Crate", "BoxCollider", *meshes.cube, material,
+                                                          Renderer::kNoLightmap, {0.0f, 0.5f, 0.0f}),
+                                   kMainLevel, localID);
+  folder.PlaceGameObject(objects.MakeGameObject("Spinner", {"Transform"}, {2.0f, 1.0f, 0.0f}), kMainLevel,
+                         localID);
+}
+
+void PlaceArenaLevel(DataObjects& objects, DataFolderBuilder& folder, const BuiltinMeshes& meshes) {
+  auto& far = objects.Make<Texture2D>(ClassID::Texture2D, "Arena Lightmap 0");
+  auto& near = objects.Make<Texture2D>(ClassID::Texture2D, "Arena Lightmap 1");
+  Object& material = objects.MakeObject(ClassID::Material, "Arena Stone");
+  auto& preload = objects.Make<PreloadData>(ClassID::PreloadData, "");
+  preload.assets = {&material, &far, &near};
+  folder.Place(preload, kArenaSharedAssets, kPreloadDataLocalID);
+  folder.Place(material, kArenaSharedAssets, 2);
+  folder.Place(far, kArenaSharedAssets, 3);
+  folder.Place(near, kArenaSharedAssets, 4);
+
+  auto& lightmaps = objects.Make<LightmapSettings>(ClassID::LightmapSettings, "LightmapSettings");
+  lightmaps.SetLightmapsMode(LightmapSettings::kDualLightmaps);
+  lightmaps.SetLightmaps({{&far, {}}, {&near, {}}});
+  folder.Place(lightmaps, kArenaLevel, 100);
+
+  int64_t localID = 200;
+  localID = folder.PlaceGameObject(
+      objects.MakeMeshObject("Arena Floor", "BoxCollider", *meshes.cube, material, 0, {0.0f, 0.0f, 20.0f}),
+      kArenaLevel, localID);
+  folder.PlaceGameObject(
+      objects.MakeMeshObject("Pillar", "CapsuleCollider", *meshes.cylinder, material, 1, {3.0f, 1.0f, 20.0f}),
+      kArenaLevel, localID);
+}
+
+}  // namespace
+
+bool WriteDemoDataFolder(const std::string& folder, std::string& error) {
+  DataObjects objects;
+  DataFolderBuilder builder(folder);
+  const BuiltinMeshes meshes = PlaceBuiltinResources(objects, builder);
+  PlaceMainLevel(objects, builder, meshes);
+  PlaceArenaLevel(objects, builder, meshes);
+  return builder.Write(error);
+}
