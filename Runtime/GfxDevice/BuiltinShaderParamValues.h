@@ -19,6 +19,7 @@ class BuiltinShaderParamValues {
   void SetVectorParam(int index, const Vector4f& value) { m_Vectors[index] = value; }
   const Matrix4x4f& GetMatrixParam(int index) const { return m_Matrices[index]; }
   Matrix4x4f& GetWritableMatrixParam(int index) { return m_Matrices[index]; }
+  Vector4f& GetWritableVectorParam(int index) { return m_Vectors[index]; }
   ShaderKit::TexEnv& GetTexEnvParam(int index) { return m_TexEnvs[index]; }
   const ShaderKit::TexEnv& GetTexEnvParam(int index) const { return m_TexEnvs[index]; }
   const Vector4f& GetInstanceVectorParam(int index) const { return m_InstanceVectors[index]; }

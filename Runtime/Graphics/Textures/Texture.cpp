@@ -27,6 +27,20 @@ std::vector<Texture*> LiveTexturesToReload() {
   return textures;
 }
 
+// Shader texture slots sit below this library; they reach a texture's user list through these.
+void InstallTexEnvUserHooks() {
+  static const bool kInstalled = [] {
+    ShaderKit::TextureUserHooks hooks;
+    hooks.addUser = [](Texture& texture, ShaderKit::TexEnv& user) { texture.AddTexEnvUser(&user); };
+    hooks.removeUser = [](Texture& texture, ShaderKit::TexEnv& user, int index) {
+      texture.RemoveTexEnvUser(&user, index);
+    };
+    ShaderKit::InstallTextureUserHooks(hooks);
+    return true;
+  }();
+  (void)kInstalled;
+}
+
 }  // namespace
 
 TextureObjectMap& GetTextureObjectMap() {
@@ -35,6 +49,7 @@ TextureObjectMap& GetTextureObjectMap() {
 }
 
 Texture::Texture(MemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {
+  InstallTexEnvUserHooks();
   m_TexID = GetGfxDevice().CreateTextureID();
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Parser/TagRegistry.h"
@@ -253,13 +254,32 @@ void Material::SetTexture(int name, NamedObject* texture) {
   const Shader* shader = m_Shader;
   if (shader == nullptr || shader->GetShaderKitShader() == nullptr) return;
   EnsurePropertySheet();
-  // The slot itself is made now; binding the texture's device texture comes with the texture classes.
-  LiveTexEnv(name);
+  if (m_LiveProperties == nullptr) return;
+  BindLiveTexture(name, texture);
   PropertyChanged(name);
 }
 
-ShaderKit::TexEnv& Material::LiveTexEnv(int name) {
-  return m_LiveProperties->GetOrCreateTexEnv(name);
+// Only texture objects bind; any other object counts as no texture.
+void Material::BindLiveTexture(int name, NamedObject* object) {
+  Texture* texture = object != nullptr && Object::IsDerivedFrom(object->GetClassID(), ClassID::Texture)
+                         ? static_cast<Texture*>(object)
+                         : nullptr;
+  if (texture == nullptr) {
+    m_LiveProperties->SetTexture(name, nullptr);
+    return;
+  }
+  ShaderKit::BoundTexture bound;
+  bound.texture = texture;
+  bound.textureID = texture->GetTextureID();
+  bound.dimension = static_cast<int>(texture->GetDimension());
+  bound.uvScale[0] = texture->GetUVScaleX();
+  bound.uvScale[1] = texture->GetUVScaleY();
+  bound.mipBias = texture->GetSettings().m_MipBias;
+  bound.texelSize[0] = texture->GetTexelSizeX();
+  bound.texelSize[1] = texture->GetTexelSizeY();
+  bound.texelSize[2] = static_cast<float>(texture->GetGLWidth());
+  bound.texelSize[3] = static_cast<float>(texture->GetGLHeight());
+  m_LiveProperties->SetTexture(name, &bound);
 }
 
 void Material::SetTextureOffset(int name, const Vector2f& offset) {
@@ -276,13 +296,7 @@ void Material::SetTextureScaleOffsetIndexed(int name, int component, float value
   EnsurePropertySheet();
   if (OrvexTexEnv* saved = FindSaved(m_SavedProperties.m_TexEnvs, name))
     (component < 2 ? saved->m_Scale : saved->m_Offset)[component % 2] = value;
-  if (m_LiveProperties != nullptr) {
-    ShaderKit::TexEnv& texEnv = LiveTexEnv(name);
-    float scaleOffset[4];
-    std::copy_n(texEnv.GetScaleOffset(), 4, scaleOffset);
-    scaleOffset[component] = value;
-    texEnv.SetScaleOffset(scaleOffset);
-  }
+  if (m_LiveProperties != nullptr) m_LiveProperties->SetTextureScaleOffsetComponent(name, component, value);
   PropertyChanged(name);
 }
 
@@ -458,6 +472,10 @@ void Material::BuildPropertySheet() {
   if (const PropertySheet* defaults = runtime->GetDefaultProperties())
     m_SavedProperties.AddNewShaderKitProps(*defaults);
   m_SavedProperties.AssignDefinedPropertiesTo(*m_LiveProperties);
+  for (const auto& [name, saved] : m_SavedProperties.m_TexEnvs)
+    if (NamedObject* texture = saved.m_Texture.Get();
+        texture != nullptr && m_LiveProperties->FindTexEnv(name.index))
+      BindLiveTexture(name.index, texture);
   UpdateHashes();
 }
 

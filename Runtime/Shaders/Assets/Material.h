@@ -140,7 +140,7 @@ class Material : public NamedObject {
   const VertexChannelBindings* WithMaterialKeywords(Operation operation);
   const VertexChannelBindings* ApplyOwnPass(int passIndex, int subShaderIndex);
   const VertexChannelBindings* ApplyShadowPass(ShadowPassKind kind, Shader* shader, int subShaderIndex);
-  ShaderKit::TexEnv& LiveTexEnv(int name);
+  void BindLiveTexture(int name, NamedObject* texture);
 
   PPtr<Shader> m_Shader;
   ShaderKit::PropertySheet* m_LiveProperties = nullptr;

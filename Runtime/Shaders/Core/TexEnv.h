@@ -8,25 +8,68 @@ class Texture;
 
 namespace ShaderKit {
 
+class PropertySheet;
+class TexEnv;
+
+// What a slot takes over from a texture object when it is assigned. The texture side fills it, so that this
+// library needs nothing of the texture classes above it.
+struct BoundTexture {
+  Texture* texture = nullptr;
+  uint32_t textureID = 0;
+  int dimension = 0;
+  float uvScale[2] = {1.0f, 1.0f};
+  float mipBias = 0.0f;
+  float texelSize[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // 1/width, 1/height, device width, device height
+};
+
+// How a slot joins and leaves a texture's user list. The texture library installs them when its first
+// texture is made; a slot can only name a texture after that.
+struct TextureUserHooks {
+  void (*addUser)(Texture& texture, TexEnv& user) = nullptr;
+  void (*removeUser)(Texture& texture, TexEnv& user, int index) = nullptr;
+};
+void InstallTextureUserHooks(const TextureUserHooks& hooks);
+
+// The message name of a texture dimension ("NONE", "1D", "2D", "3D", "cubemap", "any").
+const char* TextureDimensionName(int dimension);
+
 // A texture slot of a property sheet as the device sees it: which texture, how it is sampled and how its
-// coordinates are transformed. Kept in its default state (no texture, 2D, identity placement) until a
-// sheet or the device sets it.
+// coordinates are transformed. A slot that uses a texture object is in that texture's user list for as long
+// as it uses it: copies join the list too, and a slot leaves it when it drops the texture or is destroyed,
+// while a texture that goes first clears its users. So neither side ever keeps a dangling pointer.
 class TexEnv {
  public:
-  TexEnv() { m_Matrix.SetIdentity(); }
+  static constexpr int kAnyDimension = 5;
 
-  void SetTexture(uint32_t textureID, int dimension) {
-    m_TextureID = textureID;
-    m_Dimension = dimension;
-  }
-  void SetUVScale(float x, float y) {
-    m_UVScale[0] = x;
-    m_UVScale[1] = y;
-  }
+  TexEnv() { m_Matrix.SetIdentity(); }
+  // Every field but the owner and the scale-offset link, which belong to the sheet of the copy.
+  TexEnv(const TexEnv& other);
+  TexEnv& operator=(const TexEnv& other);
+  ~TexEnv() { Detach(); }
+
+  // A raw device texture (no object): the UV scale and mip bias reset.
+  void SetTexture(uint32_t textureID, int dimension);
+  // Assigns a texture object, or none with a null texture. The slot joins the texture's user list, takes its
+  // UV scale and mip bias, and mirrors the placement into scaleOffsetValue (may be null). A texture whose
+  // dimension differs from the declared one is logged and stays assigned. fallbackTextureID is what binds
+  // when nothing is assigned (the declaration's default texture).
+  void SetTexture(const BoundTexture* texture, float* scaleOffsetValue, uint32_t fallbackTextureID = 0);
+  // Leaves the user list of the texture in use, if any.
+  void Detach();
+
+  // The texture's notifications.
+  void SetUVScale(float x, float y);
+  void SetMipBias(float bias) { m_MipBias = bias; }
+
   void SetScaleOffset(const float scaleOffset[4]);
+  void SetScaleOffsetComponent(int index, float value);
   void SetTexGen(int mode) { m_TexGen = mode; }
   void SetMatrix(const Matrix4x4f& matrix) { m_Matrix = matrix; }
-  void SetMipBias(float bias) { m_MipBias = bias; }
+  void SetDeclaredDimension(int dimension) { m_DeclaredDimension = dimension; }
+  void SetDefaultTextureNameID(int nameId) { m_DefaultTextureNameID = nameId; }
+  void SetOwner(PropertySheet* owner) { m_Owner = owner; }
+  void SetScaleOffsetValue(float* value) { m_ScaleOffsetValue = value; }
+
   // The texture that lists this slot among its users and the slot's place in that list; only the texture
   // sets them, so that a texture going away can clear every slot that still names it.
   void SetTextureUser(Texture* texture, int index) {
@@ -37,10 +80,16 @@ class TexEnv {
   int GetUserIndex() const { return m_UserIndex; }
 
   uint32_t GetTextureID() const { return m_TextureID; }
+  uint32_t GetAssignedTextureID() const { return m_AssignedTextureID; }
   int GetDimension() const { return m_Dimension; }
+  int GetDeclaredDimension() const { return m_DeclaredDimension; }
+  int GetDefaultTextureNameID() const { return m_DefaultTextureNameID; }
   int GetTexGen() const { return m_TexGen; }
   float GetMipBias() const { return m_MipBias; }
+  const float* GetUVScale() const { return m_UVScale; }
   const float* GetScaleOffset() const { return m_ScaleOffset; }
+  PropertySheet* GetOwner() const { return m_Owner; }
+  float* GetScaleOffsetValue() const { return m_ScaleOffsetValue; }
 
   // The texture matrix: from the scale-and-offset value when one is given (the slot's own otherwise, or
   // its own matrix when it has no placement), times the UV scale when that is not (1, 1). Returns whether
@@ -48,8 +97,14 @@ class TexEnv {
   bool GetTextureMatrix(const float* scaleOffset, Matrix4x4f& out) const;
 
  private:
+  void UseTexture(Texture* texture);
+  void WriteScaleOffsetValue() const;
+
   uint32_t m_TextureID = 0;
+  uint32_t m_AssignedTextureID = 0;
   int m_Dimension = 2;
+  int m_DeclaredDimension = kAnyDimension;
+  int m_DefaultTextureNameID = -1;
   int m_TexGen = 0;
   float m_MipBias = 0.0f;
   float m_UVScale[2] = {1.0f, 1.0f};
@@ -57,6 +112,8 @@ class TexEnv {
   Matrix4x4f m_Matrix;
   Texture* m_UserOf = nullptr;
   int m_UserIndex = 0;
+  PropertySheet* m_Owner = nullptr;
+  float* m_ScaleOffsetValue = nullptr;
 };
 
 }  // namespace ShaderKit

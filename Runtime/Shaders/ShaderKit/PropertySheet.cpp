@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
+#include "Runtime/Core/Log/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -53,12 +55,27 @@ const BuiltinShaderParamValues& Builtins() {
   return GetGfxDevice().GetBuiltinParamValues();
 }
 
+// The texture a declaration's default name ("white", "bump") stands for: the global sheet's texture of that
+// name, or the device's built-in texture; 0 binds the default texture of the dimension at draw time.
+uint32_t DefaultTextureID(int nameId) {
+  if (nameId == FastPropertyName::kNotInitialized) return 0;
+  if (FastPropertyName::IsBuiltinId(nameId))
+    return IsBuiltinOfKind(nameId, FastPropertyName::kBuiltinTexEnv, kShaderTexEnvCount)
+               ? Builtins().GetTexEnvParam(FastPropertyName::NumberOf(nameId)).GetTextureID()
+               : 0;
+  const TexEnv* texEnv = GetGlobalPropertySheet().FindTexEnv(nameId);
+  return texEnv != nullptr ? texEnv->GetTextureID() : 0;
+}
+
 }  // namespace
 
 void PropertySheet::AddTexture(int nameId, const ParserProperty& declaration) {
-  TexEnv& texEnv = m_TexEnvs[nameId];
+  TexEnv& texEnv = GetOrCreateTexEnv(nameId);
   texEnv.SetTexture(0, declaration.textureDimension);
+  texEnv.SetDeclaredDimension(declaration.textureDimension);
   texEnv.SetTexGen(declaration.texGenMode);
+  if (!declaration.defaultTextureName.empty())
+    texEnv.SetDefaultTextureNameID(FastPropertyName(declaration.defaultTextureName.c_str()).index);
 }
 
 PropertySheet::PropertySheet(const PropertySheet& other)
@@ -67,16 +84,75 @@ PropertySheet::PropertySheet(const PropertySheet& other)
       m_MatrixRanges(other.m_MatrixRanges),
       m_MatrixStorage(other.m_MatrixStorage),
       m_TexEnvs(other.m_TexEnvs),
-      m_ColorProperties(other.m_ColorProperties) {}
+      m_ColorProperties(other.m_ColorProperties) {
+  AdoptTexEnvs(other);
+}
 
 PropertySheet& PropertySheet::operator=(const PropertySheet& other) {
+  if (this == &other) return *this;
   m_FloatValues = other.m_FloatValues;
   m_VectorValues = other.m_VectorValues;
   m_MatrixRanges = other.m_MatrixRanges;
   m_MatrixStorage = other.m_MatrixStorage;
   m_TexEnvs = other.m_TexEnvs;
   m_ColorProperties = other.m_ColorProperties;
+  m_TextureCompanions.clear();
+  AdoptTexEnvs(other);
   return *this;
+}
+
+// The copied vectors hold the companion values already; only the links are this sheet's own.
+void PropertySheet::AdoptTexEnvs(const PropertySheet& source) {
+  for (auto& [id, texEnv] : m_TexEnvs)
+    texEnv.SetOwner(this);
+  for (const auto& [id, companions] : source.m_TextureCompanions)
+    m_TexEnvs[id].SetScaleOffsetValue(BindTextureCompanions(id).scaleOffset);
+}
+
+TexEnv& PropertySheet::GetOrCreateTexEnv(int nameId) {
+  auto [entry, inserted] = m_TexEnvs.try_emplace(nameId);
+  if (inserted) entry->second.SetOwner(this);
+  return entry->second;
+}
+
+// Companions are made when a texture or a placement is first set, so that shader defaults and saved
+// materials list only declared properties.
+PropertySheet::TextureCompanions& PropertySheet::BindTextureCompanions(int nameId) {
+  const auto found = m_TextureCompanions.find(nameId);
+  if (found != m_TextureCompanions.end()) return found->second;
+  const std::string name = FastPropertyName::GetName(nameId);
+  TextureCompanions companions{BindCompanion(name + "_ST", {1, 1, 0, 0}),
+                               BindCompanion(name + "_TexelSize", {1, 1, 1, 1})};
+  return m_TextureCompanions.emplace(nameId, companions).first->second;
+}
+
+float* PropertySheet::BindCompanion(const std::string& name, const std::array<float, 4>& initial) {
+  const int id = FastPropertyName(name.c_str()).index;
+  if (IsBuiltinOfKind(id, FastPropertyName::kBuiltinVector, kShaderVecCount))
+    return &GetGfxDevice().GetBuiltinParamValues().GetWritableVectorParam(FastPropertyName::NumberOf(id)).x;
+  // Map nodes never move, so the address stays valid while properties are added.
+  return m_VectorValues.try_emplace(id, initial).first->second.data();
+}
+
+TexEnv& PropertySheet::SetTexture(int nameId, const BoundTexture* texture) {
+  TexEnv& texEnv = GetOrCreateTexEnv(nameId);
+  const TextureCompanions& companions = BindTextureCompanions(nameId);
+  texEnv.SetTexture(texture, companions.scaleOffset, DefaultTextureID(texEnv.GetDefaultTextureNameID()));
+  static const BoundTexture kNoTexture;
+  std::copy_n((texture != nullptr ? texture : &kNoTexture)->texelSize, 4, companions.texelSize);
+  const int declared = texEnv.GetDeclaredDimension();
+  if (texture != nullptr && declared != TexEnv::kAnyDimension && declared != texture->dimension) {
+    ErrorString(std::string("Error assigning ") + TextureDimensionName(texture->dimension) + " texture to " +
+                TextureDimensionName(declared) + " texture property '" + FastPropertyName::GetName(nameId) +
+                "': Dimensions must match");
+  }
+  return texEnv;
+}
+
+void PropertySheet::SetTextureScaleOffsetComponent(int nameId, int component, float value) {
+  TexEnv& texEnv = GetOrCreateTexEnv(nameId);
+  texEnv.SetScaleOffsetValue(BindTextureCompanions(nameId).scaleOffset);
+  texEnv.SetScaleOffsetComponent(component, value);
 }
 
 void PropertySheet::SetVector(int nameId, const float value[4]) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Runtime/Shaders/Core/TexEnv.h"
@@ -26,8 +27,9 @@ enum PropertyLookupStatus : int {
 // Live property values by property id: floats, four-float vectors (colours too), float arrays (4x4 matrices,
 // kept in one storage block) and texture slots. Shaders keep one with their declared defaults, materials a
 // copy overlaid with their own values, and one global sheet stands in for whatever a sheet lacks. Shared by
-// reference count: the holder that drops the last reference deletes it. Main thread; the texture slots are
-// still least forms (no texture objects yet).
+// reference count: the holder that drops the last reference deletes it. Main thread. A texture property keeps
+// two companion vectors shaders read: its name with "_ST" (placement) and with "_TexelSize"; a companion
+// whose name is a built-in vector lives in the device's built-in values instead.
 class PropertySheet {
  public:
   PropertySheet() = default;
@@ -57,7 +59,12 @@ class PropertySheet {
   // A texture property as declared: its slot with the declared dimension and texture generation.
   void AddTexture(int nameId, const ParserProperty& declaration);
   // The texture slot of the id, made in its default state on first use.
-  TexEnv& GetOrCreateTexEnv(int nameId) { return m_TexEnvs[nameId]; }
+  TexEnv& GetOrCreateTexEnv(int nameId);
+  // Assigns a texture (none with null) and writes both companions; a texture of another dimension than the
+  // declared one is logged and stays assigned. Without a texture the declaration's default texture binds.
+  TexEnv& SetTexture(int nameId, const BoundTexture* texture);
+  // One placement number (0, 1 scale, 2, 3 offset) of a texture property, mirrored into its "_ST" vector.
+  void SetTextureScaleOffsetComponent(int nameId, int component, float value);
 
   // The stored value, or null.
   const float* FindFloat(int nameId) const;
@@ -99,12 +106,23 @@ class PropertySheet {
   static const float* LookupWithGlobalFallbackB(const PropertySheet* sheet, int nameId, int& status,
                                                 bool scalar);
 
+  // Where a texture property's companion vectors live: in this sheet's vectors or the device's built-ins.
+  struct TextureCompanions {
+    float* scaleOffset;
+    float* texelSize;
+  };
+  TextureCompanions& BindTextureCompanions(int nameId);
+  float* BindCompanion(const std::string& name, const std::array<float, 4>& initial);
+  // After a copy: slots owned by this sheet, companions pointing into it.
+  void AdoptTexEnvs(const PropertySheet& source);
+
   std::atomic<int> m_RefCount{1};
   std::map<int, float> m_FloatValues;
   std::map<int, std::array<float, 4>> m_VectorValues;
   std::map<int, FloatRange> m_MatrixRanges;
   std::vector<float> m_MatrixStorage;
   std::map<int, TexEnv> m_TexEnvs;
+  std::map<int, TextureCompanions> m_TextureCompanions;
   std::set<int> m_ColorProperties;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Graphics/Textures/TextureClasses.h"
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/SerializedCopy.h"
@@ -23,7 +24,7 @@ class ObjectCoreEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     Object::StaticInitialize();
-    const ClassLibraryRegistration libraries[] = {&RegisterShaderAssetClasses};
+    const ClassLibraryRegistration libraries[] = {&RegisterShaderAssetClasses, &RegisterTextureClasses};
     InitializeEngine(libraries);
   }
 };
