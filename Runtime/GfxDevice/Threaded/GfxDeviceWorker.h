@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandQueue.h"
+
+class GfxThreadableDevice;
+class Thread;
+class ThreadedStreamBuffer;
+
+// The reading side of the threaded device: performs each command of the client's queue on the real
+// device, on its own thread ("OrvexGfxDeviceWorker") when threaded. Besides the device it keeps what
+// makes the stream work across threads: the completion signal of synchronous commands, the present
+// signal that paces frames, and the count of passed fences.
+//
+// An identifier the worker does not know leaves the rest of the queue unreadable (its payload length is
+// unknown). The worker then stops performing commands but keeps draining the queue, so a writer on a
+// full ring goes on, and every wait on it returns at once.
+class GfxDeviceWorker {
+ public:
+  explicit GfxDeviceWorker(ThreadedStreamBuffer* mainQueue);
+  ~GfxDeviceWorker();
+  GfxDeviceWorker(const GfxDeviceWorker&) = delete;
+  GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
+
+  // Hands the device (not owned) to the worker. Threaded, the calling thread gives up the device's
+  // context and the worker thread takes it.
+  void Start(GfxThreadableDevice* device, bool threaded);
+  // Ends the worker: writes the quit command and waits for the thread to leave its loop.
+  void Shutdown(GfxCommandWriter& writer);
+
+  // Reads and performs one command of the current queue (on the calling thread when not threaded).
+  void RunCommand();
+
+  // The client's side of the signals.
+  void WaitForCompletion();
+  void WaitForPresent();
+  GfxCpuFences& GetFences() { return m_Fences; }
+  uint32_t GetLastPresentedFrame() const { return m_LastPresentedFrame.load(std::memory_order_acquire); }
+  bool HasStopped() const { return m_Stopped.load(std::memory_order_acquire); }
+  GfxThreadableDevice* GetRealDevice() const { return m_Device; }
+
+ private:
+  static int ThreadEntry(void* self);
+  void Loop();
+  void Dispatch(GfxCommandId command);
+  void StopAfterUnknownCommand(GfxCommandId command);
+  void SignalCompletion() { m_Completion.Signal(); }
+  template <class ClientState, class Create>
+  void CreateState(Create create);
+
+  GfxCommandReader m_Reader;
+  GfxThreadableDevice* m_Device = nullptr;
+  std::unique_ptr<Thread> m_Thread;
+  Semaphore m_Completion;
+  Semaphore m_Present;
+  GfxCpuFences m_Fences;
+  std::atomic<uint32_t> m_LastPresentedFrame{0};
+  std::atomic<bool> m_Stopped{false};
+  std::atomic<bool> m_ShutdownRequested{false};
+  bool m_Quit = false;
+  GfxCommandId m_LastCommand = static_cast<GfxCommandId>(0);
+};
