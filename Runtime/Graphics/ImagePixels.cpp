@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/ImagePixels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/TextureFormats.h"
+
+// Coordinates and sizes come in x/y and width/height pairs, as everywhere in the image code.
+// NOLINTBEGIN(bugprone-easily-swappable-parameters)
 
 namespace {
 
@@ -97,10 +101,13 @@ bool ReadPixelBytes(const uint8_t* p, int format, ColorRGBA32& out) {
 }
 
 ColorRGBAf ToFloat(const ColorRGBA32& c) {
-  return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+  constexpr float kScale = 1.0f / 255.0f;
+  return {static_cast<float>(c.r) * kScale, static_cast<float>(c.g) * kScale,
+          static_cast<float>(c.b) * kScale, static_cast<float>(c.a) * kScale};
 }
 
-const uint8_t* PixelAt(const uint8_t* data, int width, int format, int x, int y) {
+template <class Byte>
+Byte* PixelAt(Byte* data, int width, int format, int x, int y) {
   const int bytesPerPixel = GetBytesFromTextureFormat(format);
   return data + static_cast<intptr_t>(y) * GetRowBytesFromWidthAndFormat(width, format) +
          static_cast<intptr_t>(x) * bytesPerPixel;
@@ -194,13 +201,13 @@ bool IsWritable(int format) {
 uint8_t ChannelByte(float value) {
   if (!(value > 0.0f)) return 0;
   if (value > 1.0f) return 255;
-  return static_cast<uint8_t>(value * 255.0f + 0.5f);
+  return static_cast<uint8_t>(std::floor(value * 255.0f + 0.5f));
 }
 
 int Channel565(float value, int maximum) {
   if (!(value > 0.0f)) return 0;
   if (value > 1.0f) return maximum;
-  return static_cast<int>(value * static_cast<float>(maximum) + 0.5f);
+  return static_cast<int>(std::floor(value * static_cast<float>(maximum) + 0.5f));
 }
 
 // Writes one colour at p in a writable format.
@@ -288,7 +295,8 @@ ColorRGBA32 GetImagePixel(const uint8_t* data, int width, int height, int format
       ErrorString(kUnsupportedReadFormat);
       return kWhite32;
     }
-    const uint8_t* texel = rgba.data() + ((y % kDXTBlockSide) * kDXTBlockSide + x % kDXTBlockSide) * 4;
+    const uint8_t* texel =
+        rgba.data() + static_cast<size_t>((y % kDXTBlockSide) * kDXTBlockSide + x % kDXTBlockSide) * 4;
     return {texel[0], texel[1], texel[2], texel[3]};
   }
   ColorRGBA32 color;
@@ -340,7 +348,7 @@ bool GetImagePixelBlock(const uint8_t* data, int width, int height, int format, 
   if (IsDXT(format)) return ReadDXTBlock(data, width, format, x, y, blockWidth, blockHeight, colors);
   for (int row = 0; row < blockHeight; ++row)
     ReadUncompressedRow(PixelAt(data, width, format, x, y + row), blockWidth, format,
-                        colors + row * blockWidth);
+                        colors + static_cast<ptrdiff_t>(row) * blockWidth);
   return true;
 }
 
@@ -358,8 +366,9 @@ void SetImagePixel(const ImageReference& image, int x, int y, bool clamp, const 
 bool SetImagePixelBlock(uint8_t* data, int width, int height, int format, int x, int y, int blockWidth,
                         int blockHeight, int colorCount, const ColorRGBAf* colors) {
   const char* error = nullptr;
+  // Compressed formats are refused before anything else is checked, other unwritable formats last.
   if (IsCompressedTextureFormat(format))
-    error = kUnsupportedWriteFormat;
+    error = kUnsupportedWriteFormat;  // NOLINT(bugprone-branch-clone)
   else if (blockWidth < 1 || blockHeight < 1)
     error = "Width and height must be positive";
   else if (colorCount < int64_t{blockWidth} * blockHeight)
@@ -373,7 +382,9 @@ bool SetImagePixelBlock(uint8_t* data, int width, int height, int format, int x,
     return false;
   }
   for (int row = 0; row < blockHeight; ++row)
-    WriteUncompressedRow(const_cast<uint8_t*>(PixelAt(data, width, format, x, y + row)), blockWidth, format,
-                         colors + row * blockWidth);
+    WriteUncompressedRow(PixelAt(data, width, format, x, y + row), blockWidth, format,
+                         colors + static_cast<ptrdiff_t>(row) * blockWidth);
   return true;
 }
+
+// NOLINTEND(bugprone-easily-swappable-parameters)

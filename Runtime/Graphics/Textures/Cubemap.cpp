@@ -12,6 +12,7 @@
 Cubemap::Cubemap(MemLabel label, ObjectCreationMode mode)
     : Texture2D(label, mode), m_SourceTextures(kFaceCount) {}
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the 2D texture's signature
 bool Cubemap::InitTexture(int width, int height, int format, int flags, int /*imageCount*/) {
   if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) {
     ErrorStringObject("Texture has non-power of two size", this);
@@ -39,7 +40,8 @@ void Cubemap::UploadTexture(bool force) {
                                    force || !m_TextureUploaded ? 1u : 0u, GetDeviceColorSpace());
   GetTextureObjectMap()[m_TexID] = this;
   m_TextureSettings.m_WrapMode = 1;  // cube faces are never repeated
-  Texture::ApplySettings();
+  // Only the cube's own texture: a cube map has no unscaled copy for the 2D texture's settings to reach.
+  Texture::ApplySettings();  // NOLINT(bugprone-parent-virtual-call)
   m_TextureUploaded = true;
   if (!m_IsReadable) {
     FreeTextureData();

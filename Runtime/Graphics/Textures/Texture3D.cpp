@@ -23,6 +23,7 @@ namespace {
 constexpr int kVolumeBufferAlignment = 32;
 constexpr int kLastVolumeFormat = 9;
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): width, height, depth, as everywhere
 int64_t VolumeLevelsSize(int width, int height, int depth, int format, int levels) {
   const int64_t bytesPerPixel = GetBytesFromTextureFormat(format);
   int64_t total = 0;
