@@ -106,15 +106,20 @@ ZEMRA_REFLECT(Listener, "", "Listener") {
   ZEMRA_METHOD(BoomThenBlink);
 }
 
-void Chain::Outer(bool raise) {
+// An optimiser may inline a method into its caller or turn its last call into a jump, and either takes the
+// method's frame off the native stack the traces are read from. The chain keeps every frame: its methods are
+// never inlined and count the calls that came back, so no call is the last thing a method does.
+[[gnu::noinline]] void Chain::Outer(bool raise) {
   Middle(raise);
+  ++m_Returns;
 }
 
-void Chain::Middle(bool raise) {
+[[gnu::noinline]] void Chain::Middle(bool raise) {
   Inner(raise);
+  ++m_Returns;
 }
 
-void Chain::Inner(bool raise) {
+[[gnu::noinline]] void Chain::Inner(bool raise) {
   if (raise) throw zemra::InvalidOperationException("thrown three calls deep");
   ErrorString("logged three calls deep");
 }

@@ -96,6 +96,9 @@ class Chain : public ScriptBehaviour {
   void Outer(bool raise);
   void Middle(bool raise);
   void Inner(bool raise);
+
+ private:
+  int m_Returns = 0;
 };
 
 // Classes for the script class cache: their methods only matter by name and signature.

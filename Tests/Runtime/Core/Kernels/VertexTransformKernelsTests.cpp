@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -33,7 +34,9 @@ TEST(VertexTransformKernels, EveryTableKernelMatchesTheScalarForm) {
     for (size_t count : {0u, 1u, 3u, 17u}) {
       SCOPED_TRACE(testing::Message()
                    << "row " << row << ", k " << copyBytes << ", " << count << " vertices");
-      const std::vector<uint8_t> input = KernelTestData::RandomFloatBytes(count * stride, random);
+      // At least one vertex's bytes, so the stream pointers below never offset a null data pointer.
+      const std::vector<uint8_t> input =
+          KernelTestData::RandomFloatBytes(std::max<size_t>(count, 1) * stride, random);
       const uint8_t* begin = input.data();
       std::vector<uint8_t> expected(count * recordBytes);
       ScalarKernels::TransformVertices(row, copyBytes, begin, count, begin + copyOffset, matrix.m_Data,
