@@ -1,15 +1,15 @@
 # The shape of every target of the project. Each function gives its targets the build mechanisms that keep
-# the build fast (unity batches, the shared test precompiled header) and the target list that
+# the build fast (source batches, the shared test precompiled header) and the target list that
 # Tools/Scripts/check-layers compares every #include with.
 
-option(ORVEX_UNITY_BUILD "Compile each target's sources in batches" ON)
-set(ORVEX_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
+option(ORVEX_BATCH_BUILD "Compile each target's sources in batches" ON)
+set(ORVEX_BATCH_SIZE 12 CACHE STRING "Sources per batch")
 
 # Compiles the target's .cpp files in batches through generated files that include them by their path from
 # the source root, so that the compiler cache recognises them in any checkout. Names private to a file
 # (anonymous namespaces, statics) must therefore be unique within a target.
-function(orvex_unity target)
-  if(NOT ORVEX_UNITY_BUILD)
+function(orvex_batch_sources target)
+  if(NOT ORVEX_BATCH_BUILD)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
@@ -25,7 +25,7 @@ function(orvex_unity target)
     string(APPEND text "#include \"${relative}\"\n")
     set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY ON)
     math(EXPR count "${count} + 1")
-    if(count EQUAL ORVEX_UNITY_BATCH)
+    if(count EQUAL ORVEX_BATCH_SIZE)
       list(APPEND batches "${text}")
       set(text "")
       set(count 0)
@@ -36,7 +36,7 @@ function(orvex_unity target)
   endif()
   set(index 0)
   foreach(batch IN LISTS batches)
-    set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_${index}.cpp)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch_${index}.cpp)
     file(CONFIGURE OUTPUT ${file} CONTENT "${batch}" @ONLY)
     target_sources(${target} PRIVATE ${file})
     math(EXPR index "${index} + 1")
@@ -58,7 +58,7 @@ function(orvex_library name)
   add_library(${name} STATIC ${ARG_SOURCES} ${ARG_HEADERS})
   target_link_libraries(${name} PUBLIC orvex_build_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   orvex_check_locks(${name})
-  orvex_unity(${name})
+  orvex_batch_sources(${name})
 endfunction()
 
 # orvex_test(name SOURCES ... DEPS ... [TSAN] [OWN_MAIN] [ISOLATED])
@@ -76,7 +76,7 @@ function(orvex_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvex_test_support GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM orvex_test_pch)
-  orvex_unity(${name})
+  orvex_batch_sources(${name})
   if(ARG_ISOLATED)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300 LABELS "${name}")
@@ -120,7 +120,7 @@ function(orvex_collect_targets directory out)
 endfunction()
 
 # Writes <build>/orvex-targets.json for Tools/Scripts/check-layers: each compiled target with its sources
-# (unity batches left out: the check reads the real files), declared headers and direct dependencies.
+# (source batches left out: the check reads the real files), declared headers and direct dependencies.
 function(orvex_write_target_list)
   orvex_collect_targets(${CMAKE_SOURCE_DIR} targets)
   set(entries "")
@@ -134,7 +134,7 @@ function(orvex_write_target_list)
     set(files "")
     set(headers "")
     foreach(source IN LISTS sources)
-      if(source MATCHES "_unity_[0-9]+\\.cpp$")
+      if(source MATCHES "_batch_[0-9]+\\.cpp$")
         continue()
       endif()
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${directory} NORMALIZE OUTPUT_VARIABLE absolute)

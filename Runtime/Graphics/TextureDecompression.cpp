@@ -21,7 +21,7 @@ void StoreRgba(uint8_t* out, const Rgba& c) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// ETC2 and EAC, as the OpenGL ES 3.0 specification defines them.
+// ETC2 and EAC, as OpenGL ES 3.0 defines them.
 
 namespace Etc2 {
 

@@ -38,10 +38,10 @@ using webfile_test::Bytes;
 using webfile_test::WaitUntil;
 using webfile_test::ZlibCRC;
 
-constexpr char kURL[] = "https://cdn.example.com/bundles/level.unity3d?session=42";
+constexpr char kURL[] = "https://cdn.example.com/bundles/level.bundle?session=42";
 constexpr int kCacheVersion = 7;
-// SHA-1 of "level.unity3d@7": the URL's last path component without its query, then the version.
-constexpr char kCacheFolderName[] = "6809065eab4603e976e8cb1d1ba53f8bbec41b31";
+// SHA-1 of "level.bundle@7": the URL's last path component without its query, then the version.
+constexpr char kCacheFolderName[] = "de3b511f14c66eee8bdffd96827a61d53a9755da";
 
 // The bundle's files in body order; file i ends level i + 1. The big middle file keeps the download running
 // well after the first level has arrived.

@@ -199,7 +199,7 @@ TEST_F(AssetBundles, ADownloadBecomesABundleWhoseAssetsLoadByPathAndType) {
   const BuiltBundle built = BuildBundle();
   StreamHandle stream = Download(built.webFile);
   LogCapture log;
-  AssetBundle* bundle = ExtractAssetBundle(stream.get(), "https://cdn.example.com/heroes.unity3d", true);
+  AssetBundle* bundle = ExtractAssetBundle(stream.get(), "https://cdn.example.com/heroes.bundle", true);
   ASSERT_NE(nullptr, bundle) << log.Text();
   EXPECT_EQ(4, bundle->GetHideFlags());
   EXPECT_EQ(1u, bundle->m_RuntimeCompatibility);
@@ -207,7 +207,7 @@ TEST_F(AssetBundles, ADownloadBecomesABundleWhoseAssetsLoadByPathAndType) {
   EXPECT_EQ(4u, bundle->m_Container.size());
 
   // Asking the same download again gives the same bundle, registering nothing anew.
-  EXPECT_EQ(bundle, ExtractAssetBundle(stream.get(), "https://cdn.example.com/heroes.unity3d", true));
+  EXPECT_EQ(bundle, ExtractAssetBundle(stream.get(), "https://cdn.example.com/heroes.bundle", true));
 
   const auto hero = bundle->GetPathRange("Assets/Hero.PREFAB");
   ASSERT_EQ(1, std::distance(hero.first, hero.second));
@@ -261,9 +261,9 @@ TEST_F(AssetBundles, FilesAlreadyLoadedFromAnotherBundleAreRefused) {
   ASSERT_NE(nullptr, ExtractAssetBundle(first.get(), "first", true));
   LogCapture log;
   EXPECT_EQ(nullptr,
-            ExtractAssetBundle(second.get(), "https://user:pw@cdn.example.com/second.unity3d?t=1", true));
+            ExtractAssetBundle(second.get(), "https://user:pw@cdn.example.com/second.bundle?t=1", true));
   EXPECT_TRUE(
-      log.Contains("The asset bundle 'https://cdn.example.com/second.unity3d' can't be loaded because "
+      log.Contains("The asset bundle 'https://cdn.example.com/second.bundle' can't be loaded because "
                    "another asset bundle with the same files are already loaded"))
       << log.Text();
 }
@@ -336,7 +336,7 @@ TEST_F(AssetBundles, UnloadingKeepsOrDestroysTheLoadedObjects) {
 
 TEST_F(AssetBundles, ACachedBundleLoadsOnTheLoadingThreadAndRefreshesItsAccessTime) {
   const BuiltBundle built = BuildBundle();
-  const std::string url = "https://cdn.example.com/v2/heroes.unity3d";
+  const std::string url = "https://cdn.example.com/v2/heroes.bundle";
   const std::string folder = PutIntoCache(built, url, 3);
   m_Cache.Reopen(CachingManager::kSharedCacheMaximumBytes);
 
@@ -368,7 +368,7 @@ TEST_F(AssetBundles, ACachedBundleLoadsOnTheLoadingThreadAndRefreshesItsAccessTi
 
 TEST_F(AssetBundles, CachedLoadsFailWithoutAFolderAndDeleteAFolderOfTheWrongCRC) {
   const BuiltBundle built = BuildBundle();
-  const std::string url = "https://cdn.example.com/heroes.unity3d";
+  const std::string url = "https://cdn.example.com/heroes.bundle";
   AsyncCachedOrvexWebStream* missing = LoadFromCache(url, 1, 0);
   EXPECT_EQ("Could not read __info file.", missing->GetError());
   EXPECT_EQ(0, missing->GetBundleInstanceID());
@@ -397,8 +397,8 @@ TEST_F(AssetBundles, ACachedBundleWhoseFirstObjectIsPreloadDataHasItsDirectoryAt
   BundleOptions options;
   options.preloadDataFirst = true;
   const BuiltBundle built = BuildBundle(options);
-  PutIntoCache(built, "http://a/level.unity3d", 0);
-  AsyncCachedOrvexWebStream* load = LoadFromCache("http://a/level.unity3d", 0, 0);
+  PutIntoCache(built, "http://a/level.bundle", 0);
+  AsyncCachedOrvexWebStream* load = LoadFromCache("http://a/level.bundle", 0, 0);
   auto* bundle = static_cast<AssetBundle*>(InstanceIDToObject(load->GetBundleInstanceID()));
   ASSERT_NE(nullptr, bundle);
   EXPECT_EQ(4u, bundle->m_Container.size());
@@ -431,13 +431,13 @@ class CachedRequests : public AssetBundles {
 };
 
 TEST_F(CachedRequests, TheFirstRequestDownloadsIntoTheCacheAndTheSecondMakesNoRequest) {
-  const std::string url = m_Server.Url("/bundles/heroes.unity3d?session=7");
+  const std::string url = m_Server.Url("/bundles/heroes.bundle?session=7");
   LogCapture log;
   AssetBundle* bundle = Request(url, 5, m_Built.crc);
   ASSERT_NE(nullptr, bundle) << log.Text();
   ASSERT_NE(nullptr, bundle->GetCachedFiles());  // loaded back from the cache
   EXPECT_EQ(1u, m_Server.RequestCount());
-  const std::string shown = m_Server.Url("/bundles/heroes.unity3d");
+  const std::string shown = m_Server.Url("/bundles/heroes.bundle");
   EXPECT_TRUE(log.Contains("starting www download: " + shown + "\n")) << log.Text();
   EXPECT_TRUE(log.Contains("loading from cache: " + shown + "\n")) << log.Text();
   EXPECT_TRUE(IsVersionCached(url, 5));
@@ -453,7 +453,7 @@ TEST_F(CachedRequests, TheFirstRequestDownloadsIntoTheCacheAndTheSecondMakesNoRe
 
 TEST_F(CachedRequests, WithoutARoomyCacheTheBundleComesFromMemory) {
   m_Cache.Reopen(100);  // too small for the bundle: the download stays in memory
-  const std::string url = m_Server.Url("/heroes.unity3d");
+  const std::string url = m_Server.Url("/heroes.bundle");
   AssetBundle* bundle = Request(url, 1, 0);
   ASSERT_NE(nullptr, bundle);
   EXPECT_EQ(nullptr, bundle->GetCachedFiles());
@@ -468,7 +468,7 @@ TEST_F(CachedRequests, AnHttpErrorBecomesTheRequestsError) {
     response.status = 404;
     return response;
   });
-  WWWCached* request = WWWCached::Create(missing.Url("/gone.unity3d").c_str(), 1, 0);
+  WWWCached* request = WWWCached::Create(missing.Url("/gone.bundle").c_str(), 1, 0);
   request->BlockUntilDone();
   EXPECT_STREQ("404: not found", request->GetError());
   LogCapture log;
@@ -484,15 +484,15 @@ TEST_F(CachedRequests, AnHttpErrorBecomesTheRequestsError) {
 TEST_F(CachedRequests, ABundleFailingTheCompatibilityTestIsReportedYetHandedOut) {
   SetRuntimeClassHashSource([](int classID) { return classID == ClassID::Texture2D ? 0x99u : 0u; });
   std::string error;
-  AssetBundle* bundle = Request(m_Server.Url("/heroes.unity3d"), 2, 0, &error);
+  AssetBundle* bundle = Request(m_Server.Url("/heroes.bundle"), 2, 0, &error);
   ASSERT_NE(nullptr, bundle);
   EXPECT_NE(std::string::npos, error.find("contains run-time classes of incompatible version")) << error;
   UnloadAssetBundle(bundle, true);
 }
 
 TEST_F(CachedRequests, CancellingUnloadsABundleNobodyTook) {
-  PutIntoCache(m_Built, "http://cdn/heroes.unity3d", 4);
-  WWWCached* request = WWWCached::Create("http://cdn/heroes.unity3d", 4, 0);
+  PutIntoCache(m_Built, "http://cdn/heroes.bundle", 4);
+  WWWCached* request = WWWCached::Create("http://cdn/heroes.bundle", 4, 0);
   request->Cancel();
   EXPECT_TRUE(request->IsDone());
   EXPECT_FALSE(m_Manager->IsStreamLoaded(m_Built.files[0].first));
@@ -502,7 +502,7 @@ TEST_F(CachedRequests, CancellingUnloadsABundleNobodyTook) {
 
 // A download straight into memory, through the platform request.
 TEST_F(CachedRequests, APlainRequestsDownloadBecomesABundle) {
-  WWW* request = WWW::Create(m_Server.Url("/heroes.unity3d").c_str(), nullptr, 0, {}, false, 0, 0);
+  WWW* request = WWW::Create(m_Server.Url("/heroes.bundle").c_str(), nullptr, 0, {}, false, 0, 0);
   request->BlockUntilDone();
   AssetBundle* bundle = GetAssetBundleFromWWW(*request);
   ASSERT_NE(nullptr, bundle);

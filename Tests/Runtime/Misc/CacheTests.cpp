@@ -51,10 +51,10 @@ TEST(CachedFolderName, HashesTheFileNameAndVersionOnly) {
     std::string hashed;
   };
   const Case cases[] = {
-      {"http://a.example.com/x/level.unity3d", 0, "level.unity3d"},
-      {"https://b.example.org/y/z/level.unity3d?session=1&v=2", 0, "level.unity3d"},
-      {"https://b.example.org/y/z/level.unity3d?session=1", 3, "level.unity3d@3"},
-      {"level.unity3d", -2, "level.unity3d@-2"},
+      {"http://a.example.com/x/level.bundle", 0, "level.bundle"},
+      {"https://b.example.org/y/z/level.bundle?session=1&v=2", 0, "level.bundle"},
+      {"https://b.example.org/y/z/level.bundle?session=1", 3, "level.bundle@3"},
+      {"level.bundle", -2, "level.bundle@-2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -291,12 +291,12 @@ TEST(Cache, CleanDeletesEverythingUnlessSomethingIsInUse) {
 
 TEST(Cache, IsVersionCachedReadsTheFolderOfTheURLAndVersion) {
   ScopedBundleCache cache;
-  const std::string url = "https://cdn.example.com/a/level.unity3d?x=1";
+  const std::string url = "https://cdn.example.com/a/level.bundle?x=1";
   ASSERT_TRUE(CreateFolderWithParents(cache.SharedFolder() + "/" + GetCachedFolderName(url, 4)));
   EXPECT_FALSE(IsVersionCached(url, 4));  // no info file yet
   ASSERT_NE(0, WriteCachedFolderInfo(cache.SharedFolder() + "/" + GetCachedFolderName(url, 4), {"CAB-a"}));
   EXPECT_TRUE(IsVersionCached(url, 4));
-  EXPECT_TRUE(IsVersionCached("http://other.example.org/level.unity3d", 4));  // the file name decides
+  EXPECT_TRUE(IsVersionCached("http://other.example.org/level.bundle", 4));  // the file name decides
   EXPECT_FALSE(IsVersionCached(url, 5));
 }
 

@@ -29,7 +29,7 @@ using webfile_test::Bytes;
 using webfile_test::FeedInPieces;
 using webfile_test::ReadWholeFile;
 
-constexpr char kCachedURL[] = "https://cdn.example.com/bundles/level.unity3d";
+constexpr char kCachedURL[] = "https://cdn.example.com/bundles/level.bundle";
 constexpr int kVersion = 3;
 
 std::unique_ptr<FileStream> MakeDiskCacheStream(bool compressed, uint32_t bodySize,
@@ -128,7 +128,7 @@ TEST(DiskCacheFileStream, WritesEachFileIntoTheCacheAndAccountsForIt) {
     SCOPED_TRACE(testing::Message() << "compressed " << c.compressed << " first piece " << c.split[0]);
     ScopedBundleCache cache;
     LogCapture log;
-    const std::string url = "https://user:secret@cdn.example.com/bundles/level.unity3d?token=abc";
+    const std::string url = "https://user:secret@cdn.example.com/bundles/level.bundle?token=abc";
     std::unique_ptr<FileStream> stream =
         MakeDiskCacheStream(c.compressed, static_cast<uint32_t>(body.size()), url);
     EXPECT_EQ(c.compressed ? FileStream::kCompressedDiskCache : FileStream::kUncompressedDiskCache,
@@ -153,7 +153,7 @@ TEST(DiskCacheFileStream, WritesEachFileIntoTheCacheAndAccountsForIt) {
     const uint64_t fileBytes = 300000 + 70000 + 10;
     EXPECT_EQ(fileBytes + ReadWholeFile(folder + "/__info").size(), cache.GetCache().GetBytesUsed());
     // The console names the URL without the credentials and tokens it carried.
-    EXPECT_TRUE(log.Contains("https://cdn.example.com/bundles/level.unity3d cached to " + folder + "\n"));
+    EXPECT_TRUE(log.Contains("https://cdn.example.com/bundles/level.bundle cached to " + folder + "\n"));
     EXPECT_FALSE(log.Contains("secret"));
     EXPECT_FALSE(log.Contains("token"));
   }
@@ -230,10 +230,10 @@ TEST(DiskCacheFileStream, EvictsTheLeastRecentlyUsedFolderToMakeRoom) {
   ScopedBundleCache cache;
   const WebFileBuilder builder = TwoLevelFiles();
   std::unique_ptr<FileStream> old =
-      MakeDiskCacheStream(false, builder.BodySize(), "http://host/old.unity3d", 1);
+      MakeDiskCacheStream(false, builder.BodySize(), "http://host/old.bundle", 1);
   Download(*old, builder.BuildBody(), {65536});
   ASSERT_EQ("", old->GetError());
-  const std::string oldFolder = CachedFolder(cache, "http://host/old.unity3d", 1);
+  const std::string oldFolder = CachedFolder(cache, "http://host/old.bundle", 1);
   ASSERT_TRUE(IsDirectoryCreated(oldFolder));
 
   // Room for one copy only: the new download pushes the old one out.

@@ -24,7 +24,7 @@ using webfile_test::ZlibCRC;
 
 using webfile_test::WaitUntil;
 
-constexpr char kDownloadURL[] = "http://cdn.example.com/bundles/level.unity3d";
+constexpr char kDownloadURL[] = "http://cdn.example.com/bundles/level.bundle";
 
 // Holds a stream as the web request does: made under "File", retained at once, released at the end.
 class StreamHolder {

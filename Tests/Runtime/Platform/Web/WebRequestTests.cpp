@@ -229,8 +229,8 @@ TEST(WebRequest, CredentialsFromTheURLAnswerTheChallengeAndStayWithTheHost) {
 }
 
 TEST(WebRequest, TheRebuiltURLKeepsQueryFragmentAndIPv6Brackets) {
-  RequestHolder request(Get("http://user:pass@[::1]:9/path/a.unity3d?v=2&k=3#part"));
-  EXPECT_EQ("http://[::1]:9/path/a.unity3d?v=2&k=3#part", std::string(request->GetUrl()));
+  RequestHolder request(Get("http://user:pass@[::1]:9/path/a.bundle?v=2&k=3#part"));
+  EXPECT_EQ("http://[::1]:9/path/a.bundle?v=2&k=3#part", std::string(request->GetUrl()));
   RequestHolder plain(Get("http://[::1]:9/b?c=d"));
   EXPECT_EQ("http://[::1]:9/b?c=d", std::string(plain->GetUrl()));
   request->Cancel();
@@ -258,7 +258,7 @@ TEST(WebRequest, AWebFileDownloadFeedsOneWebStream) {
     response.pieceDelayMilliseconds = 2;
     return response;
   });
-  RequestHolder request(Get(server.Url("/bundle.unity3d")));
+  RequestHolder request(Get(server.Url("/bundle.bundle")));
   request->BlockUntilDone();
   ASSERT_NE(nullptr, request->GetWebStream());
   EXPECT_TRUE(request->IsDone());
