@@ -9,6 +9,7 @@
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Objects/Collider.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Renderer.h"
