@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/Object.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
