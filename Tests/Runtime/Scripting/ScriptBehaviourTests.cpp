@@ -443,13 +443,14 @@ TEST_F(CoroutineTest, StoppingByNameEnumeratorOrAllEndsTheMatchingCoroutines) {
     Start("Frames", zemra::Box<int32_t>(2).Get());
     Start("Frames", zemra::Box<int32_t>(2).Get());
     zemra::Ref<zemra::Object> enumerator(Script().Seconds(0.0f).GetObject());
-    behaviour->StartCoroutineFromEnumerator(enumerator.Get());
+    const zemra::Ref<zemra::Object> handle = behaviour->StartCoroutineFromEnumerator(enumerator.Get());
     Heard();
     c.stop(*behaviour, enumerator.Get());
     RunFrame();
     EXPECT_EQ(c.steps, Steps());
     behaviour->StopAllCoroutines();
     EXPECT_TRUE(behaviour->GetCoroutines().IsEmpty());
+    ::Coroutine::ReleaseCoroutine(CoroutineFromHandle(handle.Get()));  // what the handle's finalizer will do
   }
 }
 

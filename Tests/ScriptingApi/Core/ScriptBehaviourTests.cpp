@@ -70,9 +70,11 @@ TEST_F(ScriptBehaviourApiTest, CoroutinesStartAndStopThroughTheBehaviour) {
   EXPECT_TRUE(Native().GetCoroutines().IsEmpty());
   Coroutine::ReleaseCoroutine(CoroutineFromHandle(handle.Get()));
 
-  script->StartCoroutine(OneFrame().operator zemra::Ref<zemra::IEnumerator>().Get());
+  const zemra::Ref<OrvexEngine::Coroutine> stopped =
+      script->StartCoroutine(OneFrame().operator zemra::Ref<zemra::IEnumerator>().Get());
   script->StopAllCoroutines();
   EXPECT_TRUE(Native().GetCoroutines().IsEmpty());
+  Coroutine::ReleaseCoroutine(CoroutineFromHandle(stopped.Get()));
 }
 
 TEST_F(ScriptBehaviourApiTest, GUILayoutUseIsForwarded) {
