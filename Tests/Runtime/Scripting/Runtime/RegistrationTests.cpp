@@ -429,7 +429,6 @@ TEST_F(Registration, RuntimeInvokeRefusesTargetsAndArgumentsThatDoNotFit) {
   int32_t amount = 10;
   double wide = 1.0;
   Stats stats;
-  const auto amountArgument = Args(amount);
   const InvokeArgument missingValue[] = {InvokeArgument::Value(ClassOf<int32_t>(), nullptr)};
   const Ref<Entity> otherEntity = MakeRef<Entity>();
   const Ref<String> notAnEntity = String::FromUtf8("text");
