@@ -18,6 +18,12 @@ add_library(orvex_build_options INTERFACE)
 target_include_directories(orvex_build_options INTERFACE ${CMAKE_SOURCE_DIR})
 # Results must not depend on whether the compiler fuses multiply-adds.
 target_compile_options(orvex_build_options INTERFACE -Wall -Wextra -ffp-contract=off)
+# Every target of ours links these options and nothing from outside the tree does (system libraries come in
+# through system include folders, whose warnings compilers keep quiet), so this holds our own code at zero
+# warnings and nobody else's.
+if(ORVEX_WARNINGS_AS_ERRORS)
+  target_compile_options(orvex_build_options INTERFACE -Werror)
+endif()
 target_compile_definitions(orvex_build_options INTERFACE ORVEX_VERSION_STRING="${ORVEX_VERSION_STRING}")
 if(ORVEX_SYSTEM_ALLOCATOR)
   target_compile_definitions(orvex_build_options INTERFACE ORVEX_SYSTEM_ALLOCATOR=1)

@@ -80,11 +80,16 @@ inline const char* LogText(const char* text) {
 inline const char* LogText(const std::string& text) {
   return text.c_str();
 }
+// The object a report names, or none. A function rather than a test inside the macro, so that a report
+// about `this` does not compare a pointer the compiler knows is not null.
+template <class T>
+int LogInstanceID(const T* object) {
+  return object != nullptr ? object->GetInstanceID() : 0;
+}
 #define ORVEX_LOG_REPORT(message, mode, instanceID) \
   DebugLogMessage(LogText(message), 0, "", __LINE__, (mode), (instanceID), 0)
 #define ErrorString(message) ORVEX_LOG_REPORT(message, kModeError, 0)
-#define ErrorStringObject(message, object) \
-  ORVEX_LOG_REPORT(message, kModeError, (object) ? (object)->GetInstanceID() : 0)
+#define ErrorStringObject(message, object) ORVEX_LOG_REPORT(message, kModeError, LogInstanceID(object))
 #define WarningString(message) ORVEX_LOG_REPORT(message, kModeWarning, 0)
 #define LogString(message) ORVEX_LOG_REPORT(message, kModeLog, 0)
 

@@ -83,7 +83,7 @@ void ResetGLExtensionCache() {
 MultisampleSupport DetectMultisampleExtensions() {
   MultisampleSupport support;
   if (QueryGLExtension("GL_APPLE_framebuffer_multisample")) {
-    const bool found = LookUp(gGL.RenderbufferStorageMultisample, "glRenderbufferStorageMultisampleAPPLE") &
+    const bool found = LookUp(gGL.RenderbufferStorageMultisample, "glRenderbufferStorageMultisampleAPPLE") &&
                        LookUp(gGL.ResolveMultisampleFramebufferAPPLE, "glResolveMultisampleFramebufferAPPLE");
     if (found) {
       support.apple = true;
@@ -98,7 +98,8 @@ MultisampleSupport DetectMultisampleExtensions() {
     PFNGLRENDERBUFFERSTORAGEMULTISAMPLEAPPLEPROC storage = nullptr;
     PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEIMGPROC attach = nullptr;
     const bool found =
-        LookUp(storage, img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT") &
+        LookUp(storage,
+               img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT") &&
         LookUp(attach, img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT");
     if (found) {
       gGL.RenderbufferStorageMultisample = storage;

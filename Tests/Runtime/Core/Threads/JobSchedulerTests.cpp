@@ -154,8 +154,9 @@ TEST(JobScheduler, AGroupWhoseJobsCannotBeAllocatedIsRefusedAndStaysFree) {
 
 // Spins for about the given number of loop steps; a sleep would be far too coarse.
 void Spin(int steps) {
-  for (volatile int i = 0; i < steps; i = i + 1) {
-  }
+  volatile int sink = 0;
+  for (int i = 0; i < steps; ++i)
+    sink = i;
 }
 
 // WaitForGroup runs unclaimed jobs itself, so a worker that misses its wake-up goes unseen in every test

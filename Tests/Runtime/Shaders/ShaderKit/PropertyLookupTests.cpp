@@ -39,7 +39,9 @@ TEST(PropertyLookupTests, ValuesComeFromBuiltinsTheSheetTheGlobalSheetOrADefault
     int status = -1;
     const float* value = PropertySheet::LookupWithGlobalFallbackB(&sheet, c.id, status);
     EXPECT_EQ(status, c.status);
-    if (c.status != kFoundBuiltin) EXPECT_EQ(value[0], c.first);
+    if (c.status != kFoundBuiltin) {
+      EXPECT_EQ(value[0], c.first);
+    }
   }
 }
 
