@@ -154,9 +154,9 @@ TEST(JobScheduler, AGroupWhoseJobsCannotBeAllocatedIsRefusedAndStaysFree) {
 
 // Spins for about the given number of loop steps; a sleep would be far too coarse.
 void Spin(int steps) {
-  volatile int sink = 0;
-  for (int i = 0; i < steps; ++i)
-    sink = i;
+  volatile int step = 0;
+  while (step < steps)
+    step = step + 1;
 }
 
 // WaitForGroup runs unclaimed jobs itself, so a worker that misses its wake-up goes unseen in every test
