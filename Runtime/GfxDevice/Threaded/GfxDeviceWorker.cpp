@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Threaded/GfxClientObjects.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ RenderSurfaceHandle RealSurfaceFromWord(GfxPointerWord word) {
 
 }  // namespace
 
-GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainQueue) : m_Reader(mainQueue) {}
+GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainQueue)
+    : m_Reader(mainQueue), m_MainQueue(mainQueue) {}
 
 GfxDeviceWorker::~GfxDeviceWorker() {
   // A thread still running here would read a queue that is about to go: the owner shuts down first.
@@ -107,6 +109,40 @@ void GfxDeviceWorker::RunCommand() {
   const GfxCommandId command = m_Reader.ReadCommand();
   Dispatch(command);
   if (!HasStopped()) m_LastCommand = command;
+}
+
+bool GfxDeviceWorker::PushDisplayList(ThreadedDisplayList& list) {
+  if (m_CallDepth >= kMaxCallDepth) {
+    ErrorString(FormatString("Display lists nest deeper than %d: the call is skipped", kMaxCallDepth));
+    list.Release();
+    return false;
+  }
+  m_ReplayLists[m_CallDepth] = &list;
+  ThreadedStreamBuffer& reader = m_ReplayReaders[m_CallDepth];
+  reader.CreateReadOnly(list.GetBytes().data(), static_cast<uint32_t>(list.GetBytes().size()));
+  m_Reader.SetQueue(&reader);
+  ++m_CallDepth;
+  return true;
+}
+
+void GfxDeviceWorker::PopDisplayList() {
+  if (m_CallDepth == 0) {
+    ErrorString("End of a display list outside any list");
+    return;
+  }
+  --m_CallDepth;
+  ThreadedDisplayList* list = m_ReplayLists[m_CallDepth];
+  m_ReplayLists[m_CallDepth] = nullptr;
+  m_Reader.SetQueue(m_CallDepth == 0 ? m_MainQueue : &m_ReplayReaders[m_CallDepth - 1]);
+  if (list != nullptr) list->Release();
+}
+
+void GfxDeviceWorker::CallDisplayList(ThreadedDisplayList& list) {
+  const int outer = m_CallDepth;
+  list.AddRef();
+  if (!PushDisplayList(list)) return;
+  while (m_CallDepth > outer && !HasStopped())
+    RunCommand();
 }
 
 void GfxDeviceWorker::StopAfterUnknownCommand(GfxCommandId command) {
@@ -608,6 +644,18 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
       m_Quit = true;
       in.Release();
       SignalCompletion();
+      break;
+    case kGfxCmd_DisplayList_Call: {
+      // From the main queue the client took the reference the end of the list gives back; a call recorded
+      // in a list is replayed many times, each replay with a reference of its own.
+      auto* list = FromWord<ThreadedDisplayList>(in.ReadValue<GfxPointerWord>());
+      if (m_CallDepth > 0) list->AddRef();
+      list->ReadPatchValues(in);
+      PushDisplayList(*list);
+      break;
+    }
+    case kGfxCmd_DisplayList_End:
+      PopDisplayList();
       break;
     case kGfxCmd_ReleaseThreadOwnership:
       // The client is done with the context: the worker takes it back.
