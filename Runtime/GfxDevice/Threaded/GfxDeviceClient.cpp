@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
 #include "Runtime/Shaders/ShaderKit/GpuParamValues.h"
 #include "Runtime/Shaders/ShaderKit/PassState.h"
 #include "Runtime/Shaders/ShaderKit/PropertySheet.h"
@@ -49,6 +50,7 @@ GfxDeviceClient::GfxDeviceClient(GfxThreadableDevice& real, bool threaded, uint3
   m_Writer.SetQueue(&m_MainQueue);
   m_MainWriter.SetQueue(&m_MainQueue);
   m_Worker = std::make_unique<GfxDeviceWorker>(&m_MainQueue);
+  if (threaded) m_DynamicVBO = std::make_unique<ThreadedDynamicVBO>(*this);
 
   m_BackBufferColorRecord.reset(MakeSurface(0, 0, 0, true));
   m_BackBufferDepthRecord.reset(MakeSurface(0, 0, 0, false));
@@ -808,19 +810,18 @@ void GfxDeviceClient::DestroySubProgram(ShaderKit::SubProgram* subProgram) {
 // --- Vertex buffers and skinning ---
 
 VBO* GfxDeviceClient::CreateVBO() {
-  // Buffers of the worker are not built yet: a threaded client hands out none.
-  if (m_Threaded) {
-    ErrorString("Vertex buffers are not available on the threaded device");
-    return nullptr;
-  }
-  return m_Real.CreateVBO();
+  auto* vbo = new ThreadedVBO(*this);
+  LinkVBO(*vbo);
+  return vbo;
 }
 
 void GfxDeviceClient::DeleteVBO(VBO* vbo) {
-  if (vbo != nullptr) m_Real.DeleteVBO(vbo);
+  // The buffer unlinks itself from the client's list.
+  delete vbo;
 }
 
 DynamicVBO& GfxDeviceClient::GetDynamicVBO() {
+  if (m_DynamicVBO != nullptr) return *m_DynamicVBO;
   return m_Real.GetDynamicVBO();
 }
 

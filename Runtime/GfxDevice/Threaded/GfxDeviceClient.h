@@ -35,6 +35,9 @@ class GfxDeviceClient final : public GfxDevice {
   bool IsSerializing() const { return m_Serialize; }
   GfxDeviceWorker& GetWorker() { return *m_Worker; }
   GfxThreadableDevice& GetRealDevice() { return m_Real; }
+  // Where the client's buffers write: the current queue, and the one that reaches the worker at once.
+  GfxCommandWriter& GetWriter() { return m_Writer; }
+  GfxCommandWriter& GetMainWriter() { return m_MainWriter; }
 
   // Display lists: between the two, calls are written into a recording instead of being performed. The end
   // performs the recording once and hands out the list when it can be replayed (else null and false). A
@@ -271,6 +274,7 @@ class GfxDeviceClient final : public GfxDevice {
   GfxCommandWriter m_Writer;      // the current queue: the main one, or the recording
   GfxCommandWriter m_MainWriter;  // commands that always go to the worker at once
   std::unique_ptr<GfxDeviceWorker> m_Worker;
+  std::unique_ptr<class ThreadedDynamicVBO> m_DynamicVBO;  // threaded only
   int m_RecordingDepth = 0;
   GfxRecordingState m_Recording;
 

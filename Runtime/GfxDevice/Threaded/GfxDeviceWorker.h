@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
@@ -69,6 +70,9 @@ class GfxDeviceWorker {
   void SetTextureCombiners();
   void SetShaders();
   void SetRenderTargets(bool withExtra);
+  const uint8_t* ReadStreamedIntoScratch(uint32_t length);
+  void UpdateVertexStream();
+  void CopyDynamicChunk();
   template <class Upload, class Call>
   void UploadTexture(Call call);
 
@@ -77,6 +81,7 @@ class GfxDeviceWorker {
   ThreadedStreamBuffer m_ReplayReaders[kMaxCallDepth];
   ThreadedDisplayList* m_ReplayLists[kMaxCallDepth] = {};
   int m_CallDepth = 0;
+  std::vector<uint8_t> m_StreamScratch;  // grown, never shrunk
   GfxThreadableDevice* m_Device = nullptr;
   std::unique_ptr<Thread> m_Thread;
   Semaphore m_Completion;
