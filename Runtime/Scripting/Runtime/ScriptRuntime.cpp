@@ -323,8 +323,8 @@ Ref<Object> ScriptRuntime::RuntimeInvoke(const MethodInfo* method, Object* targe
               .c_str(),
           "parameters");
     const Ref<Object> keepTarget = KeepAlive(target);
-    // This function's own frame address: the invoked method's native frames lie below it (the address of
-    // a local would not do where locals move to a separate stack, as under AddressSanitizer).
+    // Marked with this function's own frame address: the invoked method's native frames lie below it (the
+    // address of a local would not do where locals move to a separate stack, as under AddressSanitizer).
     const detail::InvokeRecordScope frame(method);
     result = method->Invoke(target, arguments.data());
   } catch (...) {
