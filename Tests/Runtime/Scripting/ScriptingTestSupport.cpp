@@ -152,6 +152,12 @@ ZEMRA_REFLECT(Coroutine, "OrvexEngine", "Coroutine") {
 ZEMRA_REFLECT(WaitForSeconds, "OrvexEngine", "WaitForSeconds") {
   ZEMRA_FIELD(m_Seconds);
 }
+ZEMRA_REFLECT(ManagedAsyncOperation, "OrvexEngine", "AsyncOperation") {
+  ZEMRA_FIELD(m_Ptr);
+}
+ZEMRA_REFLECT(ManagedWWW, "OrvexEngine", "WWW") {
+  ZEMRA_FIELD(m_Ptr);
+}
 ZEMRA_REFLECT(WaitForFixedUpdate, "OrvexEngine", "WaitForFixedUpdate") {}
 ZEMRA_REFLECT(WaitForEndOfFrame, "OrvexEngine", "WaitForEndOfFrame") {}
 ZEMRA_REFLECT(SetupCoroutine, "OrvexEngine", "SetupCoroutine") {
@@ -183,6 +189,8 @@ void RegisterTestEngineAssembly(zemra::Image& image) {
   image.Add<WaitForSeconds>();
   image.Add<WaitForFixedUpdate>();
   image.Add<WaitForEndOfFrame>();
+  image.Add<ManagedAsyncOperation>();
+  image.Add<ManagedWWW>();
   image.Add<AttributeHelperEngine>();
   image.Add<UnhandledExceptionHandler>();
 }

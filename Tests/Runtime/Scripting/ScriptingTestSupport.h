@@ -69,6 +69,20 @@ class WaitForEndOfFrame : public zemra::Object {
   ZEMRA_CLASS(WaitForEndOfFrame, zemra::Object)
 };
 
+// What coroutines wait for that the engine completes: the first field holds the native operation or request.
+class ManagedAsyncOperation : public zemra::Object {
+  ZEMRA_CLASS(ManagedAsyncOperation, zemra::Object)
+
+ public:
+  intptr_t m_Ptr = 0;
+};
+class ManagedWWW : public zemra::Object {
+  ZEMRA_CLASS(ManagedWWW, zemra::Object)
+
+ public:
+  intptr_t m_Ptr = 0;
+};
+
 // What the managed StackTraceUtility of the test assembly answers, and what it was asked.
 struct StackTraceScript {
   std::string stackTrace;        // ExtractStackTrace's result
