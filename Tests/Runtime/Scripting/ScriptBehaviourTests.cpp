@@ -402,7 +402,6 @@ TEST_F(CoroutineTest, AWaiterResumesInTheStepThatEndsTheAwaitedAndASecondWaiterE
   EXPECT_EQ(nullptr, Start("Await"));
   EXPECT_EQ(Calls{"Waiter Await done"}, Heard());
   behaviour->StopCoroutineByHandle(awaited);
-  ::Coroutine::ReleaseCoroutine(awaited);
 }
 
 TEST_F(CoroutineTest, StoppingTheAwaitedReleasesItsWaiterWithoutResumingIt) {
@@ -416,13 +415,11 @@ TEST_F(CoroutineTest, StoppingTheAwaitedReleasesItsWaiterWithoutResumingIt) {
   Heard();
   RunFrame();
   EXPECT_EQ(Calls{}, Steps());
-  ::Coroutine::ReleaseCoroutine(awaited);
 }
 
 TEST_F(CoroutineTest, AHandleOfARunningCoroutineLetsGoAtItsLastRelease) {
   ::Coroutine* coroutine = Start("Frames", zemra::Box<int32_t>(1).Get());
-  const zemra::Ref<zemra::Object> handle = ::ScriptBehaviour::CreateManagedCoroutine(coroutine);
-  ::Coroutine::ReleaseCoroutine(coroutine);  // finalized while running: the last release deletes it
+  ::ScriptBehaviour::CreateManagedCoroutine(coroutine);  // finalized at once, while running
   RunFrame();
   EXPECT_EQ((Calls{"Waiter Frames 0", "Waiter Frames done"}), Steps());
 }
@@ -455,7 +452,6 @@ TEST_F(CoroutineTest, StoppingByNameEnumeratorOrAllEndsTheMatchingCoroutines) {
     EXPECT_EQ(c.steps, Steps());
     behaviour->StopAllCoroutines();
     EXPECT_TRUE(behaviour->GetCoroutines().IsEmpty());
-    ::Coroutine::ReleaseCoroutine(CoroutineFromHandle(handle.Get()));  // what the handle's finalizer will do
   }
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Scripting/AssemblyManager.h"
+#include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/EngineScriptingBridge.h"
 #include "Runtime/Scripting/Runtime/MethodInfo.h"
 #include "Runtime/Scripting/Runtime/Reflect.h"
@@ -146,6 +147,10 @@ ZEMRA_REFLECT(StackTraceUtility, "OrvexEngine", "StackTraceUtility") {
 ZEMRA_REFLECT(LiteStackTraceUtility, "OrvexEngine", "StackTraceUtility") {
   r.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder);
 }
+Coroutine::~Coroutine() {
+  ::Coroutine::ReleaseCoroutine(reinterpret_cast<::Coroutine*>(m_Ptr));
+}
+
 ZEMRA_REFLECT(Coroutine, "OrvexEngine", "Coroutine") {
   ZEMRA_FIELD(m_Ptr);
 }

@@ -53,6 +53,9 @@ class Coroutine : public zemra::Object {
   ZEMRA_CLASS(Coroutine, zemra::Object)
 
  public:
+  Coroutine() = default;
+  // The finalizer, as the engine assembly's: the engine lets go of the record.
+  ~Coroutine() override;
   intptr_t m_Ptr = 0;
 };
 class WaitForSeconds : public zemra::Object {

@@ -68,13 +68,27 @@ TEST_F(ScriptBehaviourApiTest, CoroutinesStartAndStopThroughTheBehaviour) {
   EXPECT_FALSE(Native().GetCoroutines().IsEmpty());
   script->StopCoroutine(handle.Get());
   EXPECT_TRUE(Native().GetCoroutines().IsEmpty());
-  Coroutine::ReleaseCoroutine(CoroutineFromHandle(handle.Get()));
 
   const zemra::Ref<OrvexEngine::Coroutine> stopped =
       script->StartCoroutine(OneFrame().operator zemra::Ref<zemra::IEnumerator>().Get());
   script->StopAllCoroutines();
   EXPECT_TRUE(Native().GetCoroutines().IsEmpty());
-  Coroutine::ReleaseCoroutine(CoroutineFromHandle(stopped.Get()));
+}
+
+// The handle's finalizer lets go of the record through its internal call: at once for a finished one, at
+// its end for a running one (LeakSanitizer sees both freed).
+TEST_F(ScriptBehaviourApiTest, ADroppedHandleLetsGoOfItsRecord) {
+  const zemra::Ref<zemra::IEnumerator> running = OneFrame();
+  ::Coroutine* record = CoroutineFromHandle(script->StartCoroutine(running.Get()).Get());
+  ASSERT_NE(nullptr, record);
+  EXPECT_FALSE(record->IsFinished()) << "the dropped handle left the running record alone";
+  Native().StopCoroutineByHandle(record);
+
+  zemra::Ref<OrvexEngine::Coroutine> finished =
+      script->StartCoroutine(OneFrame().operator zemra::Ref<zemra::IEnumerator>().Get());
+  script->StopCoroutine(finished.Get());
+  ASSERT_TRUE(CoroutineFromHandle(finished.Get())->IsFinished());
+  finished.Reset();
 }
 
 TEST_F(ScriptBehaviourApiTest, GUILayoutUseIsForwarded) {
