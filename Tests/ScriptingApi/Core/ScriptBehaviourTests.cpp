@@ -75,20 +75,15 @@ TEST_F(ScriptBehaviourApiTest, CoroutinesStartAndStopThroughTheBehaviour) {
   EXPECT_TRUE(Native().GetCoroutines().IsEmpty());
 }
 
-// The handle's finalizer lets go of the record through its internal call: at once for a finished one, at
-// its end for a running one (LeakSanitizer sees both freed).
-TEST_F(ScriptBehaviourApiTest, ADroppedHandleLetsGoOfItsRecord) {
+// A handle dropped while its coroutine runs leaves the record to its last release (LeakSanitizer sees it
+// freed); the handles above die finished and are freed by their finalizers.
+TEST_F(ScriptBehaviourApiTest, AHandleDroppedWhileRunningLeavesTheRecordToItsEnd) {
   const zemra::Ref<zemra::IEnumerator> running = OneFrame();
   ::Coroutine* record = CoroutineFromHandle(script->StartCoroutine(running.Get()).Get());
   ASSERT_NE(nullptr, record);
-  EXPECT_FALSE(record->IsFinished()) << "the dropped handle left the running record alone";
-  Native().StopCoroutineByHandle(record);
-
-  zemra::Ref<OrvexEngine::Coroutine> finished =
-      script->StartCoroutine(OneFrame().operator zemra::Ref<zemra::IEnumerator>().Get());
-  script->StopCoroutine(finished.Get());
-  ASSERT_TRUE(CoroutineFromHandle(finished.Get())->IsFinished());
-  finished.Reset();
+  EXPECT_FALSE(record->IsFinished());
+  script->StopAllCoroutines();
+  EXPECT_TRUE(Native().GetCoroutines().IsEmpty());
 }
 
 TEST_F(ScriptBehaviourApiTest, GUILayoutUseIsForwarded) {
