@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Textures/Sprite.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Shaders/Core/TexEnv.h"
 
@@ -83,6 +84,19 @@ void Texture::Reset() {
 
 int Texture::GetDeviceColorSpace() const {
   return GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
+}
+
+void Texture::DescribeForShaders(ShaderKit::BoundTexture& out) {
+  out.texture = this;
+  out.textureID = GetTextureID();
+  out.dimension = static_cast<int>(GetDimension());
+  out.uvScale[0] = m_UVScaleX;
+  out.uvScale[1] = m_UVScaleY;
+  out.mipBias = m_TextureSettings.m_MipBias;
+  out.texelSize[0] = m_TexelSizeX;
+  out.texelSize[1] = m_TexelSizeY;
+  out.texelSize[2] = static_cast<float>(GetGLWidth());
+  out.texelSize[3] = static_cast<float>(GetGLHeight());
 }
 
 void Texture::ApplySettings() {
@@ -193,4 +207,6 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll) {
     }
     if (load) texture->UploadToGfxDevice();
   }
+  // Sprites take their texture coordinates from their texture's size, which a reload may change.
+  if (load) Sprite::MarkAllUVsDirty();
 }

@@ -10,7 +10,8 @@
 class ImageReference;
 namespace ShaderKit {
 class TexEnv;
-}
+struct BoundTexture;
+}  // namespace ShaderKit
 
 // The base of every texture kind: the device texture ID, the sampler settings, the colour space and usage
 // handed to the device at upload, the texel size and UV scale shaders read, and the shader texture slots
@@ -66,6 +67,9 @@ class Texture : public NamedObject {
   float GetUVScaleX() const { return m_UVScaleX; }
   float GetUVScaleY() const { return m_UVScaleY; }
 
+  // What a shader texture slot learns of the texture when it takes it.
+  void DescribeForShaders(ShaderKit::BoundTexture& out);
+
   // Shader texture slots register when they take the texture and unregister when they drop it.
   void AddTexEnvUser(ShaderKit::TexEnv* texEnv);
   // Moves the last user into the freed place (the order of users is not kept).
@@ -84,8 +88,9 @@ class Texture : public NamedObject {
   // Unloads and/or uploads every live texture again, in instance-ID order (after a lost device).
   static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
 
- protected:
   static constexpr bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
+ protected:
   // The colour space the device is told about: the stored one only when the player renders linear.
   int GetDeviceColorSpace() const;
   void SetTexelSize(float x, float y) {

@@ -2,7 +2,9 @@
 
 #include "Runtime/Graphics/GraphicsResources.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/SparseTexture.h"
+#include "Runtime/Graphics/Textures/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
@@ -24,5 +26,8 @@ void RegisterTextureClasses() {
   RegisterWrittenClass<Cubemap>();
   RegisterWrittenClass<Texture3D>();
   RegisterWrittenClass<SparseTexture>();
+  RegisterWrittenClass<RenderTexture>();
+  RegisterWrittenClass<Sprite>();
   SetReloadAllTexturesHook(&UploadAllTexturesAgain);
+  SetReleaseAllRenderTexturesHook(&ReleaseAllRenderTexturesNow);
 }
