@@ -76,6 +76,9 @@ function(orvex_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvex_test_support GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM orvex_test_pch)
+  # GCC takes GoogleTest's assertion macros under an unbraced `if` for an ambiguous `else` (the macros end in
+  # an if-else of their own); clang does not, and still reports a real one in the ASan build.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-else>)
   orvex_batch_sources(${name})
   if(ARG_ISOLATED)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
