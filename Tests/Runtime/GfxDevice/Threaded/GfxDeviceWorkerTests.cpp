@@ -85,7 +85,7 @@ Pixels DrawSceneDirect(GfxDevice& device) {
 }
 
 TEST_F(ThreadedWorkerTest, SceneThroughTheRingMatchesTheDirectDevice) {
-  ClientDeviceBlendState additive{AdditiveBlend()};
+  ClientDeviceBlendState additive{{AdditiveBlend()}};
   ClientDeviceBlendState opaque{};
   Command(kGfxCmd_SetViewport, GfxCmdRect{0, 0, kSize, kSize});
   Command(kGfxCmd_Clear, GfxCmdClear{kClearColor | kClearDepth, {1, 0, 0, 1}, 1.0f, 0});
