@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ inline std::string Text(const zemra::Ref<zemra::String>& text) {
 
 inline zemra::Ref<zemra::String> Managed(const char* text) {
   return zemra::String::FromUtf8(text);
+}
+
+// An int shifted left as the managed side shifts it: the bits that leave the top are dropped, where a
+// signed shift in C++ that overflows is not even a constant.
+inline int32_t ShiftLeft(int32_t value, int count) {
+  return static_cast<int32_t>(static_cast<uint32_t>(value) << count);
 }
 
 // A game script that records the messages it receives.

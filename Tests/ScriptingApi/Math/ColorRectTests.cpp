@@ -123,7 +123,8 @@ TEST(Rect, ExactEqualityAndHashOrder) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   EXPECT_TRUE(Rect(nan, 0, 1, 1).Equals(zemra::Box(Rect(nan, 0, 1, 1)).Get()));
   const auto bits = [](float f) { return std::bit_cast<int32_t>(f); };
-  EXPECT_EQ(bits(1) ^ (bits(3) << 2) ^ (bits(2) >> 2) ^ (bits(4) >> 1), Rect(1, 2, 3, 4).GetHashCode())
+  EXPECT_EQ(bits(1) ^ apitest::ShiftLeft(bits(3), 2) ^ (bits(2) >> 2) ^ (bits(4) >> 1),
+            Rect(1, 2, 3, 4).GetHashCode())
       << "x, width, y, height";
   EXPECT_EQ("(x:1.00, y:2.00, width:3.00, height:4.00)", apitest::Text(Rect(1, 2, 3, 4).ToString()));
 }

@@ -87,8 +87,9 @@ TEST(Vector3, NegatingZeroGivesNegativeZeroThatStillEqualsZero) {
 TEST(Vector3, HashesMixComponentBitsWithTheShiftPattern) {
   const auto bits = [](float f) { return std::bit_cast<int32_t>(f); };
   // -1 has the sign bit set, so the right shifts must be arithmetic.
-  EXPECT_EQ(bits(1.0f) ^ (bits(2.0f) << 2) ^ (bits(-1.0f) >> 2), Vector3(1, 2, -1).GetHashCode());
-  EXPECT_EQ(bits(1.0f) ^ (bits(2.0f) << 2) ^ (bits(-3.0f) >> 2) ^ (bits(-4.0f) >> 1),
+  EXPECT_EQ(bits(1.0f) ^ apitest::ShiftLeft(bits(2.0f), 2) ^ (bits(-1.0f) >> 2),
+            Vector3(1, 2, -1).GetHashCode());
+  EXPECT_EQ(bits(1.0f) ^ apitest::ShiftLeft(bits(2.0f), 2) ^ (bits(-3.0f) >> 2) ^ (bits(-4.0f) >> 1),
             Vector4(1, 2, -3, -4).GetHashCode());
 }
 
