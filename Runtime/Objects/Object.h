@@ -64,10 +64,10 @@ namespace ObjectInternal {
 inline constexpr int kClassIDLimit = 236;
 // Bit (derived * 236 + base) says whether class `derived` is `base` or one of its descendants.
 extern uint32_t g_DerivationMatrix[(kClassIDLimit * kClassIDLimit + 31) / 32];
-// Moves on every insert into and erase from the instance-ID map (and when the map is made or freed), so a
-// question already answered from the map stays answered while it holds still. Changed only by the map's
+// Moves on every erase from the instance-ID map (and when the map is made or freed). An insert never
+// replaces an entry, so an object found in the map stays found until this moves. Changed only by the map's
 // writers, which are serialised like the map itself.
-extern std::atomic<uint32_t> g_InstanceIDMapGeneration;
+extern std::atomic<uint32_t> g_InstanceIDMapErasures;
 }  // namespace ObjectInternal
 
 // The root of every engine object: assets, game objects, components and managers. An object carries an
@@ -237,24 +237,21 @@ class DestructionWatch {
   // A watch on no object: nothing to destroy.
   explicit DestructionWatch(const Object* object)
       : m_Object(object), m_InstanceID(object != nullptr ? object->GetInstanceID() : 0) {}
-  // The map is asked again only when it changed since the last answer: an operation checks several
-  // times, and most of its call-outs destroy nothing.
+  // An object found alive stays alive until something is erased from the map: an operation checks several
+  // times, and most of its call-outs destroy nothing (though they often create objects).
   bool Destroyed() const {
-    const uint32_t generation = ObjectInternal::g_InstanceIDMapGeneration.load(std::memory_order_relaxed);
-    if (!m_Answered || generation != m_AnsweredGeneration) {
-      m_Destroyed = Object::IDToPointer(m_InstanceID) != m_Object;
-      m_AnsweredGeneration = generation;
-      m_Answered = true;
-    }
-    return m_Destroyed;
+    const uint32_t erasures = ObjectInternal::g_InstanceIDMapErasures.load(std::memory_order_relaxed);
+    if (m_KnownAlive && erasures == m_CheckedAtErasures) return false;
+    m_KnownAlive = Object::IDToPointer(m_InstanceID) == m_Object;
+    m_CheckedAtErasures = erasures;
+    return !m_KnownAlive;
   }
 
  private:
   const Object* m_Object;
   int m_InstanceID;
-  mutable uint32_t m_AnsweredGeneration = 0;
-  mutable bool m_Answered = false;
-  mutable bool m_Destroyed = false;
+  mutable uint32_t m_CheckedAtErasures = 0;
+  mutable bool m_KnownAlive = false;
 };
 
 // Dereferences an instance ID: the object in memory, else whatever the persistent manager loads for a

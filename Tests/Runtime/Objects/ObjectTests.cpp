@@ -74,6 +74,26 @@ TEST(Object, InsertingATakenIDKeepsTheFirstObject) {
   second->SetInstanceID(0);  // it never entered the map: its destruction must not erase the first
 }
 
+// A watch may keep its answer while objects are only created; any destruction makes it ask again.
+TEST(Object, DestructionWatchFollowsCreationsAndDestructions) {
+  ObjectHandle watched = ProduceForTest(ClassID::Mesh, kMemBaseObject);
+  const DestructionWatch watch(*watched);
+  EXPECT_FALSE(watch.Destroyed());
+  ObjectHandle created = ProduceForTest(ClassID::Mesh, kMemBaseObject);
+  EXPECT_FALSE(watch.Destroyed());
+  created.reset();  // another object's destruction
+  EXPECT_FALSE(watch.Destroyed());
+  watched.reset();
+  EXPECT_TRUE(watch.Destroyed());
+
+  // An object outside the map counts as destroyed until it enters the map.
+  ObjectHandle loading(Object::Produce(ClassID::Mesh, 406, kMemBaseObject, kCreateObjectFromLoadingThread));
+  const DestructionWatch loadingWatch(*loading);
+  EXPECT_TRUE(loadingWatch.Destroyed());
+  loading->InsertIntoInstanceIDMapLocked();
+  EXPECT_FALSE(loadingWatch.Destroyed());
+}
+
 TEST(Object, LookupsAskThePersistentManagerOnlyForPositiveIDs) {
   RecordingPersistentManager manager;
   ObjectHandle destroyed = ProduceForTest(ClassID::GameObject);
