@@ -74,6 +74,10 @@ void Object::StaticDestroy() {
   g_ObjectCoreInitialized = false;
   ORVEX_DELETE(g_EventPool, kMemPoolAlloc);
   g_EventPool = nullptr;
+  // Objects that outlive the map are in no map.
+  g_InstanceIDMap->ForEach([](int, Object* object) {
+    if (object != nullptr) object->m_Bits &= ~kInInstanceIDMapBit;
+  });
   ORVEX_DELETE(g_InstanceIDMap, kMemSTL);
   g_InstanceIDMap = nullptr;
   InstanceIDMapErased();
@@ -125,7 +129,10 @@ void Object::AssignClassIDAndInsert() {
 }
 
 void Object::InsertIntoInstanceIDMap() {
-  g_InstanceIDMap->Insert(m_InstanceID, this);
+  // Marked before the map publishes the object: other threads may read its bits once they find it.
+  m_Bits |= kInInstanceIDMapBit;
+  if (!g_InstanceIDMap->Insert(m_InstanceID, this) && g_InstanceIDMap->Find(m_InstanceID) != this)
+    m_Bits &= ~kInInstanceIDMapBit;  // the ID names another object
 }
 
 void Object::InsertIntoInstanceIDMapLocked() {
@@ -159,6 +166,7 @@ void Object::UnregisterObject() {
   if (g_InstanceIDMap != nullptr) g_InstanceIDMap->Erase(m_InstanceID);
   InstanceIDMapErased();
   m_InstanceID = 0;
+  m_Bits &= ~kInInstanceIDMapBit;
 }
 
 void Object::DestructAndFree() {

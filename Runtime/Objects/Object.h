@@ -115,7 +115,10 @@ class Object {
 
   int GetInstanceID() const { return m_InstanceID; }
   // For the persistent manager, before AssignClassIDAndInsert.
-  void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
+  void SetInstanceID(int instanceID) {
+    m_InstanceID = instanceID;
+    m_Bits &= ~kInInstanceIDMapBit;  // the map names the object, if at all, under its former ID
+  }
   // The class-ID bits, written when the object is registered.
   int GetClassID() const { return static_cast<int>(m_Bits >> kClassIDShift); }
   const char* GetClassName() const;
@@ -124,6 +127,9 @@ class Object {
   int GetHideFlags() const { return static_cast<int>((m_Bits & kHideFlagsMask) >> kHideFlagsShift); }
   bool IsPersistent() const { return (m_Bits & kPersistentBit) != 0; }
   void SetIsPersistent(bool persistent);
+  // True while the instance-ID map names this object under its instance ID: the answer of a look-up of the
+  // object's own ID, without the look-up.
+  bool IsInInstanceIDMap() const { return (m_Bits & kInInstanceIDMapBit) != 0; }
 
   // Registration in the instance-ID map.
   void AllocateAndAssignInstanceID();
@@ -210,6 +216,7 @@ class Object {
  private:
   static constexpr uint32_t kMemLabelMask = 0x1FFF;
   static constexpr uint32_t kRootAllocationBit = 1u << 13;
+  static constexpr uint32_t kInInstanceIDMapBit = 1u << 14;
   static constexpr uint32_t kHideFlagsShift = 15;
   static constexpr uint32_t kHideFlagsMask = 0xFu << kHideFlagsShift;
   static constexpr uint32_t kPersistentBit = 1u << 19;
@@ -233,10 +240,19 @@ class Object {
 // goes through this one type.
 class DestructionWatch {
  public:
-  explicit DestructionWatch(const Object& object) : m_Object(&object), m_InstanceID(object.GetInstanceID()) {}
+  // The object is alive as the watch starts: whether its ID names it is known without asking the map.
+  explicit DestructionWatch(const Object& object)
+      : m_Object(&object),
+        m_InstanceID(object.GetInstanceID()),
+        m_CheckedAtErasures(ObjectInternal::g_InstanceIDMapErasures.load(std::memory_order_relaxed)),
+        m_KnownAlive(object.IsInInstanceIDMap()) {}
   // A watch on no object: nothing to destroy.
   explicit DestructionWatch(const Object* object)
-      : m_Object(object), m_InstanceID(object != nullptr ? object->GetInstanceID() : 0) {}
+      : m_Object(object), m_InstanceID(object != nullptr ? object->GetInstanceID() : 0) {
+    if (object == nullptr) return;
+    m_CheckedAtErasures = ObjectInternal::g_InstanceIDMapErasures.load(std::memory_order_relaxed);
+    m_KnownAlive = object->IsInInstanceIDMap();
+  }
   // An object found alive stays alive until something is erased from the map: an operation checks several
   // times, and most of its call-outs destroy nothing (though they often create objects).
   bool Destroyed() const {
