@@ -4,6 +4,7 @@
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Persistence/SerializedFile.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -119,6 +120,8 @@ void PreloadLevelOperation::RunOnLoadingThread() {
 }
 
 void PreloadLevelOperation::IntegrateOnMainThread() {
+  // The level's objects may name textures the loading thread read; they reach the device first.
+  Texture2D::ProcessPendingUploads();
   switch (m_LoadMode) {
     case kLoadLevel:
       PlayerLoadLevel(m_LevelIndex, m_LevelPath, m_AwakeQueue);

@@ -7,6 +7,8 @@
 #include "Runtime/Objects/Mesh.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/ShaderKit/BuiltinShaderSources.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
 DataObjects::~DataObjects() {
@@ -45,6 +47,13 @@ Orvex::GameObject& DataObjects::MakeMeshObject(const char* name, const char* col
   return gameObject;
 }
 
+namespace {
+
+constexpr int64_t kErrorShaderLocalID = 17;
+constexpr int64_t kClearShaderLocalID = 68;
+
+}  // namespace
+
 BuiltinMeshes PlaceBuiltinResources(DataObjects& objects, DataFolderBuilder& folder) {
   const char* file = DataFolderBuilder::kBuiltinResourcesFile;
   auto mesh = [&](const char* name, int64_t localID) {
@@ -55,5 +64,13 @@ BuiltinMeshes PlaceBuiltinResources(DataObjects& objects, DataFolderBuilder& fol
   BuiltinMeshes meshes{mesh("Cube", 10202),    mesh("Cylinder", 10206), mesh("Sphere", 10207),
                        mesh("Capsule", 10208), mesh("Plane", 10209),    mesh("Quad", 10210)};
   folder.Place(objects.Make<Texture2D>(ClassID::Texture2D, "Soft"), file, 10001);
+  // The shaders the player loads at start; the text is parsed when the player reads them, for its device.
+  const auto shader = [&](const char* name, const char* source, int64_t localID) {
+    auto& made = objects.Make<Shader>(ClassID::Shader, name);
+    made.SetScriptText(source);
+    folder.Place(made, file, localID);
+  };
+  shader(Shader::kErrorShaderName, ShaderKit::GetErrorShaderSource(), kErrorShaderLocalID);
+  shader(Shader::kClearShaderName, ShaderKit::GetClearShaderSource(), kClearShaderLocalID);
   return meshes;
 }

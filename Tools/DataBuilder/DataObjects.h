@@ -39,8 +39,8 @@ class DataObjects {
   std::vector<int> m_Assets;
 };
 
-// The built-in resources that data files refer to: the primitive meshes (named "Cube", "Cylinder", ...)
-// and the soft texture, placed in the folder's built-in resource file at their fixed local IDs.
+// The built-in resources that data files refer to: the primitive meshes (named "Cube", "Cylinder", ...),
+// the soft texture and the error and clear shaders, placed in the folder's built-in resource file at their fixed local IDs.
 struct BuiltinMeshes {
   Mesh* cube;
   Mesh* cylinder;
