@@ -66,7 +66,8 @@ void CallHook(Hook slot) {
 
 void UpdateDelayedCalls(int phases) {
   TimedStep timed(g_FrameTimingStats.delayedCallTicks);
-  if (auto* calls = static_cast<DelayedCallManager*>(GetManagerPtrFromContext(ManagerContext::kDelayedCallManager)))
+  if (auto* calls =
+          static_cast<DelayedCallManager*>(GetManagerPtrFromContext(ManagerContext::kDelayedCallManager)))
     calls->Update(phases);
 }
 
@@ -75,8 +76,8 @@ void UpdateCursorInsideWindow() {
   const InputManager* input = GetInputManagerPtr();
   if (screen == nullptr || input == nullptr) return;
   const InputVector2 mouse = input->GetMousePosition();
-  const bool inside = mouse.x >= 0.0f && mouse.x <= static_cast<float>(screen->GetWidth()) && mouse.y >= 0.0f &&
-                      mouse.y <= static_cast<float>(screen->GetHeight());
+  const bool inside = mouse.x >= 0.0f && mouse.x <= static_cast<float>(screen->GetWidth()) &&
+                      mouse.y >= 0.0f && mouse.y <= static_cast<float>(screen->GetHeight());
   screen->SetCursorInsideWindow(inside);
 }
 

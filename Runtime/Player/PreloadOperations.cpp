@@ -22,7 +22,8 @@ constexpr int32_t kPreloadDataLocalID = 1;
 bool IsLevelObject(int classID, PreloadLevelOperation::LoadMode mode) {
   if (Object::IsDerivedFrom(classID, ClassID::GlobalGameManager)) return false;
   if (classID == ClassID::LightmapSettings) return true;
-  return mode != PreloadLevelOperation::kAddLevel || !Object::IsDerivedFrom(classID, ClassID::LevelGameManager);
+  return mode != PreloadLevelOperation::kAddLevel ||
+         !Object::IsDerivedFrom(classID, ClassID::LevelGameManager);
 }
 
 }  // namespace

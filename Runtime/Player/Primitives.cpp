@@ -18,9 +18,9 @@ struct PrimitiveShape {
 };
 
 constexpr PrimitiveShape kShapes[] = {
-    {"Sphere", "SphereCollider", "New-Sphere.fbx"},    {"Capsule", "CapsuleCollider", "New-Capsule.fbx"},
+    {"Sphere", "SphereCollider", "New-Sphere.fbx"},      {"Capsule", "CapsuleCollider", "New-Capsule.fbx"},
     {"Cylinder", "CapsuleCollider", "New-Cylinder.fbx"}, {"Cube", "BoxCollider", "Cube.fbx"},
-    {"Plane", "MeshCollider", "New-Plane.fbx"},        {"Quad", "MeshCollider", "Quad.fbx"},
+    {"Plane", "MeshCollider", "New-Plane.fbx"},          {"Quad", "MeshCollider", "Quad.fbx"},
 };
 constexpr float kCapsuleHeight = 2.0f;
 
@@ -44,12 +44,14 @@ void SetUpCollider(Orvex::GameObject& gameObject, unsigned type) {
 Orvex::GameObject* CreatePrimitive(unsigned type) {
   if (type > kPrimitiveQuad) return nullptr;
   const PrimitiveShape& shape = kShapes[type];
-  Orvex::GameObject& gameObject = CreateGameObject(shape.name, {"MeshFilter", shape.collider, "MeshRenderer"});
+  Orvex::GameObject& gameObject =
+      CreateGameObject(shape.name, {"MeshFilter", shape.collider, "MeshRenderer"});
   if (auto* filter = gameObject.QueryComponent<MeshFilter>()) {
     auto* mesh = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(ClassID::Mesh, shape.mesh));
     filter->SetSharedMesh(mesh);
   }
   SetUpCollider(gameObject, type);
-  if (auto* renderer = gameObject.QueryComponent<Renderer>()) renderer->SetMaterialAt(0, Material::GetDefaultMaterial());
+  if (auto* renderer = gameObject.QueryComponent<Renderer>())
+    renderer->SetMaterialAt(0, Material::GetDefaultMaterial());
   return &gameObject;
 }
