@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandQueue.h"
 
 class GfxThreadableDevice;
@@ -42,6 +44,8 @@ class GfxDeviceWorker {
   uint32_t GetLastPresentedFrame() const { return m_LastPresentedFrame.load(std::memory_order_acquire); }
   bool HasStopped() const { return m_Stopped.load(std::memory_order_acquire); }
   GfxThreadableDevice* GetRealDevice() const { return m_Device; }
+  // The real device's statistics as of the last synchronise command.
+  void CopyStats(GfxDeviceStats& destination);
 
  private:
   static int ThreadEntry(void* self);
@@ -51,6 +55,12 @@ class GfxDeviceWorker {
   void SignalCompletion() { m_Completion.Signal(); }
   template <class ClientState, class Create>
   void CreateState(Create create);
+  // Handlers of the command groups that read more than a value or two.
+  void SetTextureCombiners();
+  void SetShaders();
+  void SetRenderTargets(bool withExtra);
+  template <class Upload, class Call>
+  void UploadTexture(Call call);
 
   GfxCommandReader m_Reader;
   GfxThreadableDevice* m_Device = nullptr;
@@ -63,4 +73,6 @@ class GfxDeviceWorker {
   std::atomic<bool> m_ShutdownRequested{false};
   bool m_Quit = false;
   GfxCommandId m_LastCommand = static_cast<GfxCommandId>(0);
+  Mutex m_StatsLock;
+  GfxDeviceStats m_StatsSnapshot ORVEX_GUARDED_BY(m_StatsLock);
 };
