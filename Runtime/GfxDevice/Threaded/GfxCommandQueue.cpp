@@ -40,10 +40,11 @@ void GfxCommandWriter::WriteByte(uint8_t value) {
   *static_cast<uint8_t*>(piece) = value;
 }
 
-void GfxCommandWriter::WriteBytes(const void* data, uint32_t length) {
+void* GfxCommandWriter::WriteBytes(const void* data, uint32_t length) {
   void* piece = m_Queue->GetWriteDataPointer(length, 1);
   ORVEX_ASSERT(piece != nullptr);
   std::memcpy(piece, data, length);
+  return piece;
 }
 
 void GfxCommandWriter::WriteString(int32_t value, const char* text) {

@@ -50,8 +50,8 @@ class GfxCommandWriter {
   // broken invariant of the caller).
   void* GetWritePiece(uint32_t size);
   void WriteByte(uint8_t value);
-  // `length` bytes as one unrounded piece (parameter values, string characters).
-  void WriteBytes(const void* data, uint32_t length);
+  // `length` bytes as one unrounded piece (parameter values, string characters); where they went.
+  void* WriteBytes(const void* data, uint32_t length);
   // {value, length + 1} then the characters and a zero byte, unrounded.
   void WriteString(int32_t value, const char* text);
   // A block after a command's fixed pieces: streamed, or submitted around one in-line piece.

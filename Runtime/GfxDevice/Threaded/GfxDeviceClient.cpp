@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
 #include "Runtime/Shaders/ShaderKit/GpuParamValues.h"
 #include "Runtime/Shaders/ShaderKit/PassState.h"
 #include "Runtime/Shaders/ShaderKit/PropertySheet.h"
@@ -45,8 +46,11 @@ GfxDeviceClient::GfxDeviceClient(GfxThreadableDevice& real, bool threaded, uint3
        {&m_World, &m_View, &m_Projection, &m_DeviceProjection, &m_ViewProjection, &m_WorldView})
     matrix->SetIdentity();
   if (threaded) m_MainQueue.Create(ThreadedStreamBuffer::kModeThreaded, queueSize);
+  m_RecordQueue.Create(ThreadedStreamBuffer::kModeGrowable, 0);
   m_Writer.SetQueue(&m_MainQueue);
+  m_MainWriter.SetQueue(&m_MainQueue);
   m_Worker = std::make_unique<GfxDeviceWorker>(&m_MainQueue);
+  if (threaded) m_DynamicVBO = std::make_unique<ThreadedDynamicVBO>(*this);
 
   m_BackBufferColorRecord.reset(MakeSurface(0, 0, 0, true));
   m_BackBufferDepthRecord.reset(MakeSurface(0, 0, 0, false));
@@ -64,13 +68,165 @@ GfxDeviceClient::GfxDeviceClient(GfxThreadableDevice& real, bool threaded, uint3
 }
 
 GfxDeviceClient::~GfxDeviceClient() {
-  if (m_Threaded) m_Worker->Shutdown(m_Writer);
+  if (m_Threaded) m_Worker->Shutdown(m_MainWriter);
   // The worker frees client objects only for the commands it read; what is left is the client's.
 }
 
 void GfxDeviceClient::SubmitAndWait() {
   Submit();
+  if (m_RecordingDepth == 0) m_Worker->WaitForCompletion();
+}
+
+void GfxDeviceClient::SubmitMainAndWait() {
+  m_MainWriter.Submit();
   m_Worker->WaitForCompletion();
+}
+
+bool GfxDeviceClient::RefuseInRecording() {
+  if (m_RecordingDepth == 0) return false;
+  m_Recording.notRecordable = true;
+  ErrorString("A call that returns data cannot be recorded into a display list");
+  return true;
+}
+
+void GfxDeviceClient::NotePatch(std::vector<GfxValuePatch>& list, int nameId, int status, const float* source,
+                                const void* where) {
+  if (m_RecordingDepth == 0) return;
+  // Values of the call's own sheet are fixed in the recording; the others are looked up at each replay.
+  if (status == ShaderKit::kFoundInGlobalSheet || status == ShaderKit::kFoundBuiltin)
+    list.push_back({nameId, source, RecordOffset(where)});
+  else if (status == ShaderKit::kNotFound)
+    list.push_back({nameId, nullptr, RecordOffset(where)});
+}
+
+void GfxDeviceClient::PutLookedUpValue(int nameId, const ShaderKit::PropertySheet* properties, bool vector,
+                                       float* where) {
+  int status = ShaderKit::kNotFound;
+  const float* value = vector
+                           ? ShaderKit::PropertySheet::LookupWithGlobalFallbackB(properties, nameId, status)
+                           : ShaderKit::PropertySheet::LookupWithGlobalFallbackA(properties, nameId, status);
+  std::memcpy(where, value, (vector ? 4 : 1) * sizeof(float));
+  NotePatch(vector ? m_Recording.patches.vectors : m_Recording.patches.floats, nameId, status, value, where);
+}
+
+// --- Display lists ---
+
+bool GfxDeviceClient::BeginRecording() {
+  if (m_RecordingDepth != 0) {
+    ErrorString("A display list is already being recorded");
+    return false;
+  }
+  m_RecordingDepth = 1;
+  m_IsRecording = true;
+  std::copy(std::begin(m_ActiveKinds), std::end(m_ActiveKinds), m_Recording.activeKinds);
+  m_Recording.shadersSet = false;
+  m_Writer.SetQueue(&m_RecordQueue);
+  m_Serialize = true;
+  return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList*& list) {
+  list = nullptr;
+  if (m_RecordingDepth == 0) return false;
+  m_Writer.WriteCommand(kGfxCmd_DisplayList_End);
+  auto* recorded =
+      new ThreadedDisplayList(m_RecordQueue.GetBuffer(), m_RecordQueue.GetAllocatedSize(), m_Recording);
+  const bool replayable = !m_Recording.notRecordable;
+  m_Recording = GfxRecordingState();
+  m_RecordQueue.ResetReadAndWrite();
+  m_RecordingDepth = 0;
+  m_IsRecording = false;
+  m_Serialize = m_Threaded && m_OwnershipDepth == 0;
+  m_Writer.SetQueue(&m_MainQueue);
+  // The recorded calls take effect now, once, whether or not the list can be kept.
+  CallDisplayList(*recorded);
+  if (!replayable) {
+    recorded->Release();
+    return false;
+  }
+  list = recorded;
+  return true;
+}
+
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list) {
+  if (m_Serialize) {
+    // On the main queue the worker gives this reference back at the list's end; a recording that calls the
+    // list keeps it for as long as the recording lives (the worker takes its own for each replay).
+    list.AddRef();
+    if (m_RecordingDepth != 0) m_Recording.calledLists.push_back(&list);
+    Write(kGfxCmd_DisplayList_Call, ToWord(&list));
+    list.WritePatchValues(m_Writer);
+  } else if (m_Threaded) {
+    // The worker thread is parked on the main queue while this thread holds the context.
+    ErrorString("A display list cannot be called while the client holds the device");
+    return;
+  } else {
+    list.RefreshInPlace();
+    m_Worker->CallDisplayList(list);
+  }
+  if (list.GetFogPosition() == GfxRecordingState::kFogDisabled)
+    m_FogParams.mode = kFogDisabled;
+  else if (const void* fog = list.RefreshFog())
+    std::memcpy(&m_FogParams, fog, sizeof(FogSettings));
+  if (list.SetsShaders())
+    std::copy(list.GetActiveKinds(), list.GetActiveKinds() + GfxRecordingState::kKinds, ActiveKinds());
+}
+
+void GfxDeviceClient::RecordSetBlendState(const BlendStateObject* state, int alphaRefProperty,
+                                          const ShaderKit::PropertySheet* properties) {
+  float alphaRef = 0.0f;
+  float* where = &alphaRef;
+  if (m_Serialize) {
+    Write(kGfxCmd_SetBlendState, ToWord(state));
+    where = static_cast<float*>(m_Writer.GetWritePiece(sizeof(float)));
+  }
+  PutLookedUpValue(alphaRefProperty, properties, false, where);
+  if (!m_Serialize) m_Real.SetBlendState(RealStateOf(state), alphaRef);
+}
+
+void GfxDeviceClient::RecordSetMaterial(const int colorProperties[4], int shininessProperty,
+                                        const ShaderKit::PropertySheet* properties) {
+  GfxCmdMaterial local{};
+  GfxCmdMaterial* material = &local;
+  if (m_Serialize) {
+    m_Writer.WriteCommand(kGfxCmd_SetMaterial);
+    material = static_cast<GfxCmdMaterial*>(m_Writer.GetWritePiece(sizeof(GfxCmdMaterial)));
+  }
+  float* colors[4] = {material->ambient, material->diffuse, material->specular, material->emissive};
+  for (int i = 0; i < 4; ++i)
+    PutLookedUpValue(colorProperties[i], properties, true, colors[i]);
+  PutLookedUpValue(shininessProperty, properties, false, &material->shininess);
+  if (!m_Serialize)
+    m_Real.SetMaterial(local.ambient, local.diffuse, local.specular, local.emissive, local.shininess);
+}
+
+void GfxDeviceClient::RecordSetColor(int colorProperty, const ShaderKit::PropertySheet* properties) {
+  float local[4] = {};
+  float* color = local;
+  if (m_Serialize) {
+    m_Writer.WriteCommand(kGfxCmd_SetColor);
+    color = static_cast<float*>(m_Writer.GetWritePiece(4 * sizeof(float)));
+  }
+  PutLookedUpValue(colorProperty, properties, true, color);
+  if (!m_Serialize) m_Real.SetColor(local);
+}
+
+void GfxDeviceClient::RecordEnableFog(int fogMode, const int valueProperties[4],
+                                      const ShaderKit::PropertySheet* properties) {
+  FogSettings local;
+  FogSettings* fog = &local;
+  if (m_Serialize) {
+    m_Writer.WriteCommand(kGfxCmd_EnableFog);
+    fog = static_cast<FogSettings*>(m_Writer.GetWritePiece(sizeof(FogSettings)));
+    if (m_RecordingDepth != 0) m_Recording.fogPosition = static_cast<int32_t>(RecordOffset(fog));
+  }
+  fog->mode = fogMode;
+  PutLookedUpValue(valueProperties[0], properties, true, fog->color);
+  PutLookedUpValue(valueProperties[1], properties, false, &fog->density);
+  PutLookedUpValue(valueProperties[2], properties, false, &fog->start);
+  PutLookedUpValue(valueProperties[3], properties, false, &fog->end);
+  m_FogParams = *fog;
+  if (!m_Serialize) m_Real.EnableFog(local);
 }
 
 template <class Call>
@@ -383,14 +539,19 @@ void GfxDeviceClient::SetAmbient(const float ambient[4]) {
 
 void GfxDeviceClient::EnableFog(const FogSettings& fog) {
   m_FogParams = fog;
-  if (m_Serialize)
-    Write(kGfxCmd_EnableFog, fog);
-  else
+  if (!m_Serialize) {
     m_Real.EnableFog(fog);
+    return;
+  }
+  m_Writer.WriteCommand(kGfxCmd_EnableFog);
+  void* record = m_Writer.GetWritePiece(sizeof(FogSettings));
+  std::memcpy(record, &fog, sizeof(FogSettings));
+  if (m_RecordingDepth != 0) m_Recording.fogPosition = static_cast<int32_t>(RecordOffset(record));
 }
 
 void GfxDeviceClient::DisableFog() {
   m_FogParams.mode = kFogDisabled;
+  if (m_RecordingDepth != 0) m_Recording.fogPosition = GfxRecordingState::kFogDisabled;
   if (m_Serialize)
     Write(kGfxCmd_DisableFog);
   else
@@ -422,6 +583,7 @@ TextureCombinersHandle* GfxDeviceClient::CreateTextureCombiners(int count,
   handle->stageCount = count;
   handle->stages = handle->stageCopy.data();
   if (m_Serialize) {
+    MarkNotRecordable();
     Write(kGfxCmd_CreateTextureCombiners, ToWord(handle),
           GfxCmdCreateCombiners{count, int32_t{flagA} + 256 * int32_t{flagB}});
   } else {
@@ -464,11 +626,35 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle* handle,
     return;
   }
   Write(kGfxCmd_SetTextureCombiners, ToWord(client));
-  for (const TexEnvData& stage : stages)
-    m_Writer.WriteValue(stage);
-  for (const auto& color : colors)
-    m_Writer.WriteValue(color);
+  for (int stage = 0; stage < count; ++stage) {
+    void* binding = m_Writer.GetWritePiece(sizeof(TexEnvData));
+    std::memcpy(binding, &stages[stage], sizeof(TexEnvData));
+    if (m_RecordingDepth != 0) RecordTextureBinding(client->stages[stage], properties, binding);
+  }
+  for (int stage = 0; stage < count; ++stage) {
+    auto* color = static_cast<float*>(m_Writer.GetWritePiece(sizeof(colors[stage])));
+    const int property = client->stages[stage].constantColor.colorPropertyID;
+    if (property != ShaderKit::ValueRef::kLiteral)
+      PutLookedUpValue(property, properties, true, color);
+    else
+      std::memcpy(color, colors[stage].data(), sizeof(colors[stage]));
+  }
   Submit();
+}
+
+void GfxDeviceClient::RecordTextureBinding(const ShaderKit::ParserTextureStage& stage,
+                                           const ShaderKit::PropertySheet* properties, const void* binding) {
+  constexpr int kAnyDimension = static_cast<int>(TextureDimension::Any);
+  int status = ShaderKit::kNotFound;
+  ShaderKit::PropertySheet::LookupTexEnvWithGlobalFallback(properties, stage.textureID, kAnyDimension,
+                                                           status);
+  if (status == ShaderKit::kNotFound) {
+    // Nothing names the texture: a replay could not find it either.
+    m_Recording.notRecordable = true;
+  } else if (status != ShaderKit::kFoundInSheet) {
+    m_Recording.patches.textures.push_back({stage.textureID, -1, kAnyDimension, RecordOffset(binding),
+                                            GfxTexturePatch::kTexture | GfxTexturePatch::kMatrix});
+  }
 }
 
 void GfxDeviceClient::SetTexture(int shaderType, int unit, int samplerUnit, GfxTextureId texture,
@@ -525,8 +711,9 @@ void GfxDeviceClient::SetTextureName(GfxTextureId texture, const char* name) {
 GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, GpuProgramCreationRecord& output) {
   if (!m_Threaded) return m_Real.CreateGpuProgram(source, output);
   GpuProgram* result = nullptr;
-  Write(kGfxCmd_CreateGpuProgram, GfxCmdCreateGpuProgram{ToWord(&source), ToWord(&output), ToWord(&result)});
-  SubmitAndWait();
+  m_MainWriter.WriteCommand(kGfxCmd_CreateGpuProgram);
+  m_MainWriter.WriteValue(GfxCmdCreateGpuProgram{ToWord(&source), ToWord(&output), ToWord(&result)});
+  SubmitMainAndWait();
   return result;
 }
 
@@ -536,15 +723,19 @@ void GfxDeviceClient::SetShadersMainThread(const ShaderKit::SubProgram* const su
   const int fogIndex = (m_Serialize || IsGLFamily(m_Real.GetRenderer())) ? fogMode : 0;
   GfxCmdSetShaders shaders{};
   std::vector<uint8_t> buffers[GfxCmdSetShaders::kKinds];
-  std::fill(std::begin(m_ActiveKinds), std::end(m_ActiveKinds), false);
+  ShaderKit::GpuParamPatchRecorder recorders[GfxCmdSetShaders::kKinds];
+  const bool recording = m_RecordingDepth != 0;
+  bool* activeKinds = ActiveKinds();
+  std::fill(activeKinds, activeKinds + GfxCmdSetShaders::kKinds, false);
   for (int kind = 0; kind < GfxCmdSetShaders::kKinds; ++kind) {
     auto* subProgram = const_cast<ShaderKit::SubProgram*>(subPrograms[kind]);
     if (subProgram == nullptr) continue;
     GpuParamTable* params = nullptr;
     if (m_Threaded) {
       // Fog variants are made by the device that compiles: ask the worker and wait for its answer.
-      Write(kGfxCmd_CreateShaderParameters, GfxCmdPrepareParams{ToWord(subProgram), fogIndex});
-      SubmitAndWait();
+      m_MainWriter.WriteCommand(kGfxCmd_CreateShaderParameters);
+      m_MainWriter.WriteValue(GfxCmdPrepareParams{ToWord(subProgram), fogIndex});
+      SubmitMainAndWait();
       params = subProgram->GetParams(fogIndex) != nullptr ? subProgram->GetParams(fogIndex)
                                                           : subProgram->GetParams(0);
     } else {
@@ -555,21 +746,27 @@ void GfxDeviceClient::SetShadersMainThread(const ShaderKit::SubProgram* const su
     shaders.params[kind] = ToWord(params);
     if (program != nullptr) {
       if (program->GetKind() == GpuProgram::kKindGLSL) {
-        m_ActiveKinds[kVertexKind] = m_ActiveKinds[kFragmentKind] = true;
+        activeKinds[kVertexKind] = activeKinds[kFragmentKind] = true;
       } else if (program->GetKind() >= 0 && program->GetKind() < GfxCmdSetShaders::kKinds) {
-        m_ActiveKinds[program->GetKind()] = true;
+        activeKinds[program->GetKind()] = true;
       }
     }
     if (params == nullptr) continue;
     params->Prepare();
     buffers[kind].resize(static_cast<size_t>(std::max(params->GetValueBufferSize(), 0)));
-    ShaderKit::PrepareGpuParamValues(*params, properties, buffers[kind].data(), nullptr);
+    ShaderKit::PrepareGpuParamValues(*params, properties, buffers[kind].data(),
+                                     recording ? &recorders[kind] : nullptr);
     shaders.bufferSizes[kind] = static_cast<int32_t>(buffers[kind].size());
   }
   if (m_Serialize) {
     Write(kGfxCmd_SetShadersMainThread, shaders);
-    for (const auto& buffer : buffers)
-      if (!buffer.empty()) m_Writer.WriteBytes(buffer.data(), static_cast<uint32_t>(buffer.size()));
+    for (int kind = 0; kind < GfxCmdSetShaders::kKinds; ++kind) {
+      if (buffers[kind].empty()) continue;
+      const void* piece =
+          m_Writer.WriteBytes(buffers[kind].data(), static_cast<uint32_t>(buffers[kind].size()));
+      if (recording) RecordParamPatches(recorders[kind], RecordOffset(piece));
+    }
+    if (recording) m_Recording.shadersSet = true;
     return;
   }
   GpuProgram* programs[GfxCmdSetShaders::kKinds];
@@ -583,8 +780,24 @@ void GfxDeviceClient::SetShadersMainThread(const ShaderKit::SubProgram* const su
   m_Real.SetShadersThreadable(nullptr, programs, params, values);
 }
 
+void GfxDeviceClient::RecordParamPatches(const ShaderKit::GpuParamPatchRecorder& recorder, uint32_t base) {
+  GfxDisplayListPatches& patches = m_Recording.patches;
+  auto append = [base](std::vector<GfxValuePatch>& list, const auto& recorded) {
+    for (const auto& patch : recorded)
+      list.push_back({patch.nameId, patch.source, base + static_cast<uint32_t>(patch.offset)});
+  };
+  append(patches.floats, recorder.floats);
+  append(patches.vectors, recorder.vectors);
+  append(patches.matrices, recorder.matrices);
+  append(patches.buffers, recorder.buffers);
+  for (const auto& texture : recorder.textures)
+    patches.textures.push_back({texture.nameId, -1, texture.dimension,
+                                base + static_cast<uint32_t>(texture.offset), GfxTexturePatch::kTexture});
+  if (recorder.missingTexture) m_Recording.notRecordable = true;
+}
+
 bool GfxDeviceClient::IsShaderActive(int shaderType) const {
-  return shaderType >= 0 && shaderType < GfxCmdSetShaders::kKinds && m_ActiveKinds[shaderType];
+  return shaderType >= 0 && shaderType < GfxCmdSetShaders::kKinds && ActiveKinds()[shaderType];
 }
 
 void GfxDeviceClient::DestroySubProgram(ShaderKit::SubProgram* subProgram) {
@@ -597,19 +810,18 @@ void GfxDeviceClient::DestroySubProgram(ShaderKit::SubProgram* subProgram) {
 // --- Vertex buffers and skinning ---
 
 VBO* GfxDeviceClient::CreateVBO() {
-  // Buffers of the worker are not built yet: a threaded client hands out none.
-  if (m_Threaded) {
-    ErrorString("Vertex buffers are not available on the threaded device");
-    return nullptr;
-  }
-  return m_Real.CreateVBO();
+  auto* vbo = new ThreadedVBO(*this);
+  LinkVBO(*vbo);
+  return vbo;
 }
 
 void GfxDeviceClient::DeleteVBO(VBO* vbo) {
-  if (vbo != nullptr) m_Real.DeleteVBO(vbo);
+  // The buffer unlinks itself from the client's list.
+  delete vbo;
 }
 
 DynamicVBO& GfxDeviceClient::GetDynamicVBO() {
+  if (m_DynamicVBO != nullptr) return *m_DynamicVBO;
   return m_Real.GetDynamicVBO();
 }
 
@@ -852,6 +1064,7 @@ void GfxDeviceClient::UploadTexture2D(GfxTextureId texture, TextureDimension dim
     return;
   }
   const auto size = static_cast<uint32_t>(std::max(dataSize, 0));
+  MarkNotRecordable();
   Write(kGfxCmd_UploadTexture2D,
         GfxCmdUploadTexture2D{texture, static_cast<int32_t>(dimension), size, width, height, format, mipCount,
                               uploadFlags, skipMipLevels, usageMode, colorSpace});
@@ -866,6 +1079,7 @@ void GfxDeviceClient::UploadTextureSubData2D(GfxTextureId texture, const uint8_t
     return;
   }
   const auto size = static_cast<uint32_t>(std::max(dataSize, 0));
+  MarkNotRecordable();
   Write(kGfxCmd_UploadTextureSubData2D,
         GfxCmdUploadTextureSubData2D{texture, size, mipLevel, x, y, width, height, format, colorSpace});
   m_Writer.WriteDataPayload(data, size);
@@ -880,6 +1094,7 @@ void GfxDeviceClient::UploadTextureCube(GfxTextureId texture, const uint8_t* dat
     return;
   }
   const auto bytes = static_cast<uint32_t>(std::max(dataSize, 0));
+  MarkNotRecordable();
   Write(kGfxCmd_UploadTextureCube, GfxCmdUploadTextureCube{texture, bytes, faceDataSize, size, format,
                                                            mipCount, uploadFlags, colorSpace});
   m_Writer.WriteDataPayload(data, bytes);
@@ -892,6 +1107,7 @@ void GfxDeviceClient::UploadTexture3D(GfxTextureId texture, const uint8_t* data,
     return;
   }
   const auto size = static_cast<uint32_t>(std::max(dataSize, 0));
+  MarkNotRecordable();
   Write(kGfxCmd_UploadTexture3D,
         GfxCmdUploadTexture3D{texture, size, width, height, depth, format, mipCount, uploadFlags});
   m_Writer.WriteDataPayload(data, size);
@@ -906,6 +1122,7 @@ void GfxDeviceClient::DeleteTexture(GfxTextureId texture) {
 
 std::pair<int, int> GfxDeviceClient::QueryRegionPair(int a, int b, int c, int d, int e, int f) {
   if (!m_Serialize) return m_Real.QueryRegionPair(a, b, c, d, e, f);
+  if (RefuseInRecording()) return {1, 1};
   int32_t reply[2] = {1, 1};
   Write(kGfxCmd_QueryRegionPair, GfxCmdQueryRegionPair{{a, b, c, d, e, f}, ToWord(reply)});
   SubmitAndWait();
@@ -918,6 +1135,7 @@ void GfxDeviceClient::UploadTextureRegion(int a, int b, int c, int d, const void
     return;
   }
   const uint32_t size = data != nullptr ? static_cast<uint32_t>(std::max(dataSize, 0)) : 0;
+  MarkNotRecordable();
   Write(kGfxCmd_UploadTextureRegion, GfxCmdUploadTextureRegion{a, b, c, d, size, e});
   if (size != 0) m_Writer.WriteDataPayload(data, size);
 }
@@ -985,7 +1203,7 @@ void GfxDeviceClient::FinishRendering() {
 }
 
 uint32_t GfxDeviceClient::InsertCPUFence() {
-  return m_Threaded ? m_Worker->GetFences().Insert(m_Writer) : 0;
+  return m_Threaded ? m_Worker->GetFences().Insert(m_MainWriter) : 0;
 }
 
 uint32_t GfxDeviceClient::GetNextCPUFence() {
@@ -998,8 +1216,8 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence) {
 
 void GfxDeviceClient::AcquireThreadOwnership() {
   if (!m_Threaded || m_OwnershipDepth++ != 0) return;
-  Write(kGfxCmd_AcquireThreadOwnership);
-  SubmitAndWait();
+  m_MainWriter.WriteCommand(kGfxCmd_AcquireThreadOwnership);
+  SubmitMainAndWait();
   m_Real.AcquireThreadOwnership();
   SetRenderThread();
   m_Serialize = false;
@@ -1010,8 +1228,8 @@ void GfxDeviceClient::ReleaseThreadOwnership() {
   m_OwnershipDepth = 0;
   m_Real.ReleaseThreadOwnership();
   m_Serialize = true;
-  Write(kGfxCmd_ReleaseThreadOwnership);
-  SubmitAndWait();
+  m_MainWriter.WriteCommand(kGfxCmd_ReleaseThreadOwnership);
+  SubmitMainAndWait();
 }
 
 // --- Immediate mode ---
@@ -1076,6 +1294,7 @@ void GfxDeviceClient::ImmediateEnd() {
 
 bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) {
   if (!m_Serialize) return m_Real.CaptureScreenshot(left, bottom, width, height, rgba32);
+  if (RefuseInRecording()) return false;
   uint32_t result = 0;
   Write(kGfxCmd_CaptureScreenshot,
         GfxCmdScreenshot{left, bottom, width, height, ToWord(rgba32), ToWord(&result)});
@@ -1086,6 +1305,7 @@ bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int hei
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
                                     int destX, int destY) {
   if (!m_Serialize) return m_Real.ReadbackImage(image, left, bottom, width, height, destX, destY);
+  if (RefuseInRecording()) return false;
   uint32_t result = 0;
   Write(kGfxCmd_ReadbackImage,
         GfxCmdReadbackImage{ToWord(&image), left, bottom, width, height, destX, destY, ToWord(&result)});

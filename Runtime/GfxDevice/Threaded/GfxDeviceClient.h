@@ -9,8 +9,12 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxClientObjects.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandQueue.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 
 class GfxDeviceWorker;
+namespace ShaderKit {
+struct GpuParamPatchRecorder;
+}
 
 // The device the engine talks to when the real device runs on the graphics worker. Every call is answered
 // from what the client mirrors, or written as a command for the worker (waiting for it where the caller
@@ -31,6 +35,18 @@ class GfxDeviceClient final : public GfxDevice {
   bool IsSerializing() const { return m_Serialize; }
   GfxDeviceWorker& GetWorker() { return *m_Worker; }
   GfxThreadableDevice& GetRealDevice() { return m_Real; }
+  // Where the client's buffers write: the current queue, and the one that reaches the worker at once.
+  GfxCommandWriter& GetWriter() { return m_Writer; }
+  GfxCommandWriter& GetMainWriter() { return m_MainWriter; }
+
+  // Display lists: between the two, calls are written into a recording instead of being performed. The end
+  // performs the recording once and hands out the list when it can be replayed (else null and false). A
+  // recording inside a recording is refused.
+  bool BeginRecording();
+  bool EndRecording(ThreadedDisplayList*& list);
+  bool IsRecording() const { return m_RecordingDepth != 0; }
+  // Replays a list (ThreadedDisplayList::Call) and brings the mirrors to the state it leaves.
+  void CallDisplayList(ThreadedDisplayList& list);
 
   void InvalidateState() override;
   void BeforePluginRender() override {}
@@ -43,6 +59,13 @@ class GfxDeviceClient final : public GfxDevice {
   const DepthStateObject* CreateDepthState(const DepthStateDesc& desc) override;
   const StencilStateObject* CreateStencilState(const StencilStateDesc& desc) override;
   const RasterStateObject* CreateRasterState(const RasterStateDesc& desc) override;
+  void RecordSetBlendState(const BlendStateObject* state, int alphaRefProperty,
+                           const ShaderKit::PropertySheet* properties) override;
+  void RecordSetMaterial(const int colorProperties[4], int shininessProperty,
+                         const ShaderKit::PropertySheet* properties) override;
+  void RecordSetColor(int colorProperty, const ShaderKit::PropertySheet* properties) override;
+  void RecordEnableFog(int fogMode, const int valueProperties[4],
+                       const ShaderKit::PropertySheet* properties) override;
   void SetBlendState(const BlendStateObject* state, float alphaRef) override;
   void SetRasterState(const RasterStateObject* state) override;
   void SetDepthState(const DepthStateObject* state) override;
@@ -205,8 +228,29 @@ class GfxDeviceClient final : public GfxDevice {
     (m_Writer.WriteValue(pieces), ...);
   }
   void Submit() { m_Writer.Submit(); }
-  // Submits a synchronous command and waits until the worker performed it.
+  // Submits a synchronous command and waits until the worker performed it; in a recording only submits.
   void SubmitAndWait();
+  // Calls that return data cannot be recorded: inside a recording they mark it not replayable and answer
+  // nothing (true when so).
+  bool RefuseInRecording();
+  void MarkNotRecordable() {
+    if (m_RecordingDepth != 0) m_Recording.notRecordable = true;
+  }
+  // A value looked up in the sheet, written as a piece at `where` in the current queue; a recording notes a
+  // patch for a value from outside the sheet.
+  void PutLookedUpValue(int nameId, const ShaderKit::PropertySheet* properties, bool vector, float* where);
+  void NotePatch(std::vector<GfxValuePatch>& list, int nameId, int status, const float* source,
+                 const void* where);
+  uint32_t RecordOffset(const void* where) const {
+    return static_cast<uint32_t>(static_cast<const uint8_t*>(where) - m_RecordQueue.GetBuffer());
+  }
+  bool* ActiveKinds() { return m_RecordingDepth != 0 ? m_Recording.activeKinds : m_ActiveKinds; }
+  const bool* ActiveKinds() const { return m_RecordingDepth != 0 ? m_Recording.activeKinds : m_ActiveKinds; }
+  void RecordTextureBinding(const ShaderKit::ParserTextureStage& stage,
+                            const ShaderKit::PropertySheet* properties, const void* binding);
+  void RecordParamPatches(const ShaderKit::GpuParamPatchRecorder& recorder, uint32_t base);
+  // Synchronous commands that go to the worker at once, also while recording.
+  void SubmitMainAndWait();
   // Runs `call` on the real device from this thread, holding its context for the call.
   template <class Call>
   auto WithRealDevice(Call call);
@@ -226,8 +270,13 @@ class GfxDeviceClient final : public GfxDevice {
   const bool m_Threaded;
   bool m_Serialize;
   ThreadedStreamBuffer m_MainQueue;
-  GfxCommandWriter m_Writer;
+  ThreadedStreamBuffer m_RecordQueue;
+  GfxCommandWriter m_Writer;      // the current queue: the main one, or the recording
+  GfxCommandWriter m_MainWriter;  // commands that always go to the worker at once
   std::unique_ptr<GfxDeviceWorker> m_Worker;
+  std::unique_ptr<class ThreadedDynamicVBO> m_DynamicVBO;  // threaded only
+  int m_RecordingDepth = 0;
+  GfxRecordingState m_Recording;
 
   struct DescLess {
     template <class Desc>
@@ -263,6 +312,6 @@ class GfxDeviceClient final : public GfxDevice {
   bool m_PresentPending = false;
   uint32_t m_TexGenPositionUnits = 0;
   uint32_t m_TexGenNormalUnits = 0;
-  bool m_ActiveKinds[GfxCmdSetShaders::kKinds] = {};
+  bool m_ActiveKinds[GfxCmdSetShaders::kKinds] = {};  // outside recordings
   VertexLightRecord m_Lights[8] = {};
 };

@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Threaded/GfxClientObjects.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
 
 namespace {
 
@@ -25,6 +27,10 @@ struct Values4 {
   float values[4];
 };
 
+VBO* BufferFromWord(GfxPointerWord cell) {
+  return *FromWord<VBO*>(cell);
+}
+
 ClientRenderSurface* SurfaceFromWord(GfxPointerWord word) {
   return FromWord<ClientRenderSurface>(word);
 }
@@ -35,7 +41,8 @@ RenderSurfaceHandle RealSurfaceFromWord(GfxPointerWord word) {
 
 }  // namespace
 
-GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainQueue) : m_Reader(mainQueue) {}
+GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainQueue)
+    : m_Reader(mainQueue), m_MainQueue(mainQueue) {}
 
 GfxDeviceWorker::~GfxDeviceWorker() {
   // A thread still running here would read a queue that is about to go: the owner shuts down first.
@@ -109,6 +116,40 @@ void GfxDeviceWorker::RunCommand() {
   if (!HasStopped()) m_LastCommand = command;
 }
 
+bool GfxDeviceWorker::PushDisplayList(ThreadedDisplayList& list) {
+  if (m_CallDepth >= kMaxCallDepth) {
+    ErrorString(FormatString("Display lists nest deeper than %d: the call is skipped", kMaxCallDepth));
+    list.Release();
+    return false;
+  }
+  m_ReplayLists[m_CallDepth] = &list;
+  ThreadedStreamBuffer& reader = m_ReplayReaders[m_CallDepth];
+  reader.CreateReadOnly(list.GetBytes().data(), static_cast<uint32_t>(list.GetBytes().size()));
+  m_Reader.SetQueue(&reader);
+  ++m_CallDepth;
+  return true;
+}
+
+void GfxDeviceWorker::PopDisplayList() {
+  if (m_CallDepth == 0) {
+    ErrorString("End of a display list outside any list");
+    return;
+  }
+  --m_CallDepth;
+  ThreadedDisplayList* list = m_ReplayLists[m_CallDepth];
+  m_ReplayLists[m_CallDepth] = nullptr;
+  m_Reader.SetQueue(m_CallDepth == 0 ? m_MainQueue : &m_ReplayReaders[m_CallDepth - 1]);
+  if (list != nullptr) list->Release();
+}
+
+void GfxDeviceWorker::CallDisplayList(ThreadedDisplayList& list) {
+  const int outer = m_CallDepth;
+  list.AddRef();
+  if (!PushDisplayList(list)) return;
+  while (m_CallDepth > outer && !HasStopped())
+    RunCommand();
+}
+
 void GfxDeviceWorker::StopAfterUnknownCommand(GfxCommandId command) {
   ErrorString(FormatString("Gfx command not handled: %d (Last command: %d)", command, m_LastCommand));
   m_Stopped.store(true, std::memory_order_release);
@@ -129,6 +170,54 @@ void GfxDeviceWorker::UploadTexture(Call call) {
   const auto upload = m_Reader.ReadValue<Upload>();
   const void* data = upload.dataSize != 0 ? m_Reader.ReadDataPayload(upload.dataSize) : nullptr;
   call(upload, static_cast<const uint8_t*>(data));
+  m_Reader.Release();
+}
+
+const uint8_t* GfxDeviceWorker::ReadStreamedIntoScratch(uint32_t length) {
+  if (m_StreamScratch.size() < length) m_StreamScratch.resize(length);
+  m_Reader.ReadStreamed(m_StreamScratch.data(), length);
+  return m_StreamScratch.data();
+}
+
+void GfxDeviceWorker::UpdateVertexStream() {
+  m_Reader.Release();
+  const auto update = m_Reader.ReadValue<GfxCmdVertexStream>();
+  VBO* buffer = BufferFromWord(update.cell);
+  VertexStreamMapping mapping;
+  uint8_t* destination = nullptr;
+  if (m_Device->IsValidState()) {
+    if (buffer->MapVertexStream(mapping, update.stream))
+      destination = mapping.data;
+    else
+      ErrorString("Failed to map vertex stream!");
+  }
+  // The transfer is read whole whatever the buffer took, so the queue stays in step. A mapping shorter than
+  // the copy (the buffer changed size meanwhile) takes what fits.
+  const uint32_t room = mapping.stride * mapping.vertexCount;
+  if (destination != nullptr && room < update.byteCount) {
+    const uint8_t* bytes = ReadStreamedIntoScratch(update.byteCount);
+    std::copy(bytes, bytes + room, destination);
+  } else {
+    m_Reader.ReadStreamed(destination, update.byteCount);
+  }
+  if (destination != nullptr) buffer->UnmapVertexStream(update.stream);
+}
+
+void GfxDeviceWorker::CopyDynamicChunk() {
+  const auto chunk = m_Reader.ReadValue<GfxCmdDynamicChunk>();
+  DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+  void* vertices = nullptr;
+  uint16_t* indices = nullptr;
+  // Devices write the index pointer whether or not they reserve indices: always give them one.
+  const bool granted =
+      dynamic.GetChunk(chunk.channels, chunk.vertices, chunk.indices, chunk.renderMode, &vertices, &indices);
+  if (!granted) {
+    vertices = nullptr;
+    indices = nullptr;
+  }
+  m_Reader.ReadStreamed(vertices, chunk.vertices * chunk.stride);
+  if (chunk.indices != 0) m_Reader.ReadStreamed(indices, chunk.indices * sizeof(uint16_t));
+  if (granted) dynamic.ReleaseChunk(chunk.vertices, chunk.indices);
   m_Reader.Release();
 }
 
@@ -608,6 +697,90 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
       m_Quit = true;
       in.Release();
       SignalCompletion();
+      break;
+    case kGfxCmd_VBO_Create:
+      *FromWord<VBO*>(in.ReadValue<GfxPointerWord>()) = device.CreateVBO();
+      in.Release();
+      break;
+    case kGfxCmd_VBO_Delete: {
+      auto* cell = FromWord<VBO*>(in.ReadValue<GfxPointerWord>());
+      device.DeleteVBO(*cell);
+      delete cell;
+      break;
+    }
+    case kGfxCmd_VBO_UpdateVertexData: {
+      VBO* buffer = BufferFromWord(in.ReadValue<GfxPointerWord>());
+      auto data = in.ReadValue<VertexUploadData>();
+      if (data.buffer != nullptr)
+        data.buffer = static_cast<const uint8_t*>(in.ReadDataPayload(static_cast<uint32_t>(data.bufferSize)));
+      buffer->UpdateVertexData(data);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_VBO_UpdateIndexData: {
+      VBO* buffer = BufferFromWord(in.ReadValue<GfxPointerWord>());
+      IndexBufferData data;
+      data.count = in.ReadValue<uint32_t>();
+      data.flags = in.ReadValue<uint32_t>();
+      data.indices = static_cast<const uint16_t*>(in.ReadDataPayload(data.count * sizeof(uint16_t)));
+      if (data.count == 0) data.indices = nullptr;
+      buffer->UpdateIndexData(data);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_VBO_Draw: {
+      const auto draw = in.ReadValue<GfxCmdDrawVBO>();
+      BufferFromWord(draw.cell)->DrawVBO(draw.channels, draw.firstIndexByte, draw.indexCount,
+                                         static_cast<PrimitiveKind>(draw.topology), draw.firstVertex,
+                                         draw.vertexCount);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_VBO_DrawCustomIndexed: {
+      const auto draw = in.ReadValue<GfxCmdDrawCustomIndexed>();
+      const uint8_t* indices = ReadStreamedIntoScratch(draw.indexCount * sizeof(uint16_t));
+      BufferFromWord(draw.cell)->DrawCustomIndexed(
+          draw.channels, indices, draw.indexCount, static_cast<PrimitiveKind>(draw.topology),
+          draw.vertexRangeBegin, draw.vertexRangeEnd, draw.drawVertexCount);
+      break;
+    }
+    case kGfxCmd_VBO_Recreate:
+      BufferFromWord(in.ReadValue<GfxPointerWord>())->Recreate();
+      break;
+    case kGfxCmd_VBO_MapVertexStream:
+      UpdateVertexStream();
+      break;
+    case kGfxCmd_VBO_SetMappedChannel: {
+      const auto setting = in.ReadValue<GfxCmdBufferSetting>();
+      BufferFromWord(setting.cell)->SetVertexStreamMode(static_cast<uint32_t>(setting.index), setting.value);
+      break;
+    }
+    case kGfxCmd_VBO_SetHideFlag: {
+      const auto setting = in.ReadValue<GfxCmdBufferSetting>();
+      BufferFromWord(setting.cell)->SetIndicesDynamic(setting.index != 0);
+      break;
+    }
+    case kGfxCmd_VBO_UseColorData:
+      BufferFromWord(in.ReadValue<GfxPointerWord>())->SendClientCommand();
+      break;
+    case kGfxCmd_DynVBO_Chunk:
+      CopyDynamicChunk();
+      break;
+    case kGfxCmd_DynVBO_DrawChunk:
+      device.GetDynamicVBO().DrawChunk(in.ReadValue<VertexChannelBindings>());
+      in.Release();
+      break;
+    case kGfxCmd_DisplayList_Call: {
+      // From the main queue the client took the reference the end of the list gives back; a call recorded
+      // in a list is replayed many times, each replay with a reference of its own.
+      auto* list = FromWord<ThreadedDisplayList>(in.ReadValue<GfxPointerWord>());
+      if (m_CallDepth > 0) list->AddRef();
+      list->ReadPatchValues(in);
+      PushDisplayList(*list);
+      break;
+    }
+    case kGfxCmd_DisplayList_End:
+      PopDisplayList();
       break;
     case kGfxCmd_ReleaseThreadOwnership:
       // The client is done with the context: the worker takes it back.

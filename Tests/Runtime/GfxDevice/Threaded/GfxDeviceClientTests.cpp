@@ -226,6 +226,69 @@ void ProgramScene(GfxDevice& device) {
   device.DestroySubProgram(subProgram);
 }
 
+// Interleaved position and colour, as the dynamic buffer lays out those two channels.
+struct ColoredVertex {
+  float position[3];
+  uint32_t rgba;
+};
+constexpr uint32_t kPositionAndColor = (1u << kMeshChannelVertex) | (1u << kMeshChannelColor);
+
+VertexChannelBindings PositionAndColorBindings() {
+  VertexChannelBindings bindings;
+  bindings.Bind(kMeshChannelVertex, 1);
+  bindings.Bind(kMeshChannelColor, 2);
+  return bindings;
+}
+
+// A mesh buffer drawn, rewritten through a mapped stream and drawn with custom indices, then a dynamic
+// chunk in the corner.
+void VertexBufferScene(GfxDevice& device) {
+  ResetScene(device);
+  device.SetViewport(0, 0, kDisplay, kDisplay);
+  ClearTo(device, 0, 0, 0);
+  TextureCombinersHandle* none = device.CreateTextureCombiners(0, nullptr, nullptr, false, false);
+  device.SetTextureCombiners(none, nullptr);
+  std::vector<ColoredVertex> quad = {{{-0.5f, -0.5f, 0}, 0xFF00FF00u},
+                                     {{0.5f, -0.5f, 0}, 0xFF00FF00u},
+                                     {{0.5f, 0.5f, 0}, 0xFF00FF00u},
+                                     {{-0.5f, 0.5f, 0}, 0xFF00FF00u}};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  VertexUploadData data;
+  data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+  data.channels[kMeshChannelColor] = {0, 12, kChannelFormatColor, 4};
+  data.streams[0] = {kPositionAndColor, 0, 0, 0, sizeof(ColoredVertex), 0};
+  data.buffer = reinterpret_cast<const uint8_t*>(quad.data());
+  data.bufferSize = quad.size() * sizeof(ColoredVertex);
+  data.vertexCount = 4;
+  VBO* vbo = device.CreateVBO();
+  vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+  vbo->UpdateVertexData(data);
+  vbo->UpdateIndexData({indices, 6, 0});
+  // A threaded buffer answers from the bytes it was given, without asking the worker's buffer.
+  const auto* client = dynamic_cast<GfxDeviceClient*>(&device);
+  if (client != nullptr && client->IsThreaded())
+    EXPECT_EQ(static_cast<int>(data.bufferSize + sizeof(indices)), vbo->GetRuntimeMemorySize());
+  vbo->DrawVBO(PositionAndColorBindings(), 0, 6, kPrimitiveTriangles, 0, 4);
+  VertexStreamMapping mapping;
+  ASSERT_TRUE(vbo->MapVertexStream(mapping, 0));
+  for (uint32_t vertex = 0; vertex < mapping.vertexCount; ++vertex)
+    reinterpret_cast<ColoredVertex*>(mapping.data + vertex * mapping.stride)->rgba = 0xFFFF0000u;  // blue
+  vbo->UnmapVertexStream(0);
+  vbo->DrawCustomIndexed(PositionAndColorBindings(), indices, 6, kPrimitiveTriangles, 0, 4, 4);
+  device.DeleteVBO(vbo);
+
+  DynamicVBO& dynamic = device.GetDynamicVBO();
+  void* vertices = nullptr;
+  uint16_t* noIndices = nullptr;
+  ASSERT_TRUE(dynamic.GetChunk(kPositionAndColor, 3, 0, kDrawTriangleStrip, &vertices, &noIndices));
+  const ColoredVertex corner[3] = {
+      {{-1, -1, 0}, 0xFF0000FFu}, {{-0.5f, -1, 0}, 0xFF0000FFu}, {{-1, -0.5f, 0}, 0xFF0000FFu}};  // red
+  std::memcpy(vertices, corner, sizeof(corner));
+  dynamic.ReleaseChunk(3, 0);
+  dynamic.DrawChunk(PositionAndColorBindings());
+  device.DeleteTextureCombiners(none);
+}
+
 using Texel = std::array<uint8_t, 4>;
 
 Texel TexelAt(const ScreenPixels& pixels, int x, int y) {
@@ -247,6 +310,7 @@ TEST_F(GfxDeviceClientTest, ScenesMatchTheDirectDevice) {
       {"texture", TextureScene, {255, 255, 255, 255}, {0, 0, 255, 255}},
       {"render texture", RenderTextureScene, {255, 128, 0, 255}, {255, 128, 0, 255}},
       {"program", ProgramScene, {0, 255, 0, 255}, {0, 255, 0, 255}},
+      {"vertex buffers", VertexBufferScene, {255, 0, 0, 255}, {0, 0, 255, 255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
