@@ -10,6 +10,7 @@ LowerResBlitTexture* g_BlitTexture = nullptr;
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the settings in their usual order
 void LowerResBlitTexture::SetFrameSize(int width, int height, bool flippedVertically) {
   m_Width = width;
   m_Height = height;
