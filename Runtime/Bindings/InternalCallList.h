@@ -85,7 +85,7 @@
   X("OrvexEngine.Application::Quit", NotImplemented)                                                         \
   X("OrvexEngine.Application::get_loadedLevel", NotImplemented)                                              \
   X("OrvexEngine.Application::get_loadedLevelName", NotImplemented)                                          \
-  X("OrvexEngine.Application::LoadLevelAsync", NotImplemented)                                               \
+  X("OrvexEngine.Application::LoadLevelAsync", ApplicationBindings::LoadLevelAsync)                          \
   X("OrvexEngine.Application::get_levelCount", NotImplemented)                                               \
   X("OrvexEngine.Application::get_isPlaying", NotImplemented)                                                \
   X("OrvexEngine.Application::get_isEditor", NotImplemented)                                                 \
@@ -113,7 +113,7 @@
   X("OrvexEngine.AssetBundle::Unload", NotImplemented)                                                       \
   X("OrvexEngine.AssetBundleCreateRequest::get_assetBundle", NotImplemented)                                 \
   X("OrvexEngine.AssetBundleCreateRequest::DisableCompatibilityChecks", NotImplemented)                      \
-  X("OrvexEngine.AsyncOperation::InternalDestroy", NotImplemented)                                           \
+  X("OrvexEngine.AsyncOperation::InternalDestroy", AsyncOperationBindings::InternalDestroy)                  \
   X("OrvexEngine.AudioClip::get_length", NotImplemented)                                                     \
   X("OrvexEngine.AudioListener::get_pause", NotImplemented)                                                  \
   X("OrvexEngine.AudioSource::get_volume", NotImplemented)                                                   \
@@ -740,9 +740,11 @@
   X("OrvexEngine.Screen::set_fullScreen", NotImplemented)                                                    \
   X("OrvexEngine.Screen::get_orientation", NotImplemented)                                                   \
   X("OrvexEngine.Screen::set_sleepTimeout", NotImplemented)                                                  \
-  X("OrvexEngine.ScriptableObject::Internal_CreateScriptableObject", NotImplemented)                         \
-  X("OrvexEngine.ScriptableObject::CreateInstance", NotImplemented)                                          \
-  X("OrvexEngine.ScriptableObject::CreateInstanceFromType", NotImplemented)                                  \
+  X("OrvexEngine.ScriptableObject::Internal_CreateScriptableObject",                                         \
+    ScriptableObjectBindings::Internal_CreateScriptableObject)                                               \
+  X("OrvexEngine.ScriptableObject::CreateInstance", ScriptableObjectBindings::CreateInstance)                \
+  X("OrvexEngine.ScriptableObject::CreateInstanceFromType",                                                  \
+    ScriptableObjectBindings::CreateInstanceFromType)                                                        \
   X("OrvexEngine.Shader::Find", NotImplemented)                                                              \
   X("OrvexEngine.Shader::get_isSupported", NotImplemented)                                                   \
   X("OrvexEngine.Shader::EnableKeyword", NotImplemented)                                                     \

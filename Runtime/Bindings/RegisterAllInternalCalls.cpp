@@ -1,5 +1,7 @@
 #include "Runtime/Bindings/RegisterAllInternalCalls.h"
 
+#include "Runtime/Bindings/ApplicationBindings.h"
+#include "Runtime/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Bindings/BehaviourBindings.h"
 #include "Runtime/Bindings/BoundsBindings.h"
 #include "Runtime/Bindings/ComponentBindings.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Bindings/ObjectBindings.h"
 #include "Runtime/Bindings/QuaternionBindings.h"
 #include "Runtime/Bindings/ScriptBehaviourBindings.h"
+#include "Runtime/Bindings/ScriptableObjectBindings.h"
 #include "Runtime/Bindings/TimeBindings.h"
 #include "Runtime/Bindings/TransformBindings.h"
 #include "Runtime/Bindings/UnhandledExceptionHandlerBindings.h"
