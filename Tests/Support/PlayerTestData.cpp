@@ -39,7 +39,7 @@ std::vector<LightmapData> PlaceLightmaps(DataObjects& objects, DataFolderBuilder
     auto& texture = objects.MakeTexture("Lightmap", 0x808080FF);
     folder.Place(texture, level.sharedAssets, 2 + i);
     preload.assets.push_back(&texture);
-    lightmaps.push_back({&texture, {}});
+    lightmaps.push_back({&texture, {}, {}});
   }
   return lightmaps;
 }

@@ -110,7 +110,7 @@ void PlaceArenaLevel(DataObjects& objects, DataFolderBuilder& folder, const Buil
 
   auto& lightmaps = objects.Make<LightmapSettings>(ClassID::LightmapSettings, "LightmapSettings");
   lightmaps.SetLightmapsMode(LightmapSettings::kDualLightmaps);
-  lightmaps.SetLightmaps({{&far, {}}, {&near, {}}});
+  lightmaps.SetLightmaps({{&far, {}, {}}, {&near, {}, {}}});
   folder.Place(lightmaps, kArenaLevel, 100);
 
   int64_t localID = 200;
