@@ -20,6 +20,7 @@
 #include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Platform/Scripting/PlatformEvents.h"
 #include "Runtime/Platform/Scripting/ScriptMessageQueue.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -65,7 +66,8 @@ void CallHook(Hook slot) {
 
 void UpdateDelayedCalls(int phases) {
   TimedStep timed(g_FrameTimingStats.delayedCallTicks);
-  if (auto* calls = static_cast<DelayedCallManager*>(GetManagerPtrFromContext(ManagerContext::kDelayedCallManager)))
+  if (auto* calls =
+          static_cast<DelayedCallManager*>(GetManagerPtrFromContext(ManagerContext::kDelayedCallManager)))
     calls->Update(phases);
 }
 
@@ -74,8 +76,8 @@ void UpdateCursorInsideWindow() {
   const InputManager* input = GetInputManagerPtr();
   if (screen == nullptr || input == nullptr) return;
   const InputVector2 mouse = input->GetMousePosition();
-  const bool inside = mouse.x >= 0.0f && mouse.x <= static_cast<float>(screen->GetWidth()) && mouse.y >= 0.0f &&
-                      mouse.y <= static_cast<float>(screen->GetHeight());
+  const bool inside = mouse.x >= 0.0f && mouse.x <= static_cast<float>(screen->GetWidth()) &&
+                      mouse.y >= 0.0f && mouse.y <= static_cast<float>(screen->GetHeight());
   screen->SetCursorInsideWindow(inside);
 }
 
@@ -232,15 +234,23 @@ void PlayerRenderFrame(bool presentNow) {
       return;
     }
   }
-  // The cameras render here once scene rendering is written.
-  CallHook(ModuleFrameHooks::kCanvasDrawOverlays);
+  PlayerRenderScreen();
   if (presentNow) {
     device.EndFrame();
+    CaptureScreenshotNow();
     device.PresentFrame();
   }
 }
 
+void PlayerRenderScreen() {
+  // The cameras and the immediate-mode GUI render here once scene rendering is written.
+  CallHook(ModuleFrameHooks::kCanvasDrawOverlays);
+}
+
 void PlayerPresentFrame() {
+  // Until the rendering surface has its own present preparation, a pending screenshot is taken here: after
+  // the frame is rendered, before it is presented.
+  CaptureScreenshotNow();
   GetGfxDevice().PresentFrame();
   g_FrameTimingStats = FrameTimingStats();
 }

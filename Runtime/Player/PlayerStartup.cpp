@@ -37,6 +37,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PreloadOperations.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -275,6 +276,7 @@ void DestroyAllObjects() {
 
 void CleanupEngine() {
   if (IsGfxDevice()) GetGfxDevice().FinishRendering();
+  WaitForScreenshotWriter();
   DestroyAllObjects();
   // What the scripts held, cycles included, goes with the objects.
   Scripting::CollectScriptingGarbage();
