@@ -11,13 +11,18 @@
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GenerateTypeTree.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Platform/Web/WWW.h"
 #include "Runtime/Platform/Web/WWWScriptHooks.h"
 #include "Runtime/Scripting/Runtime/Boxing.h"
 #include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptBehaviourHooks.h"
+#include "Runtime/Scripting/ScriptableObjectCreation.h"
+#include "Runtime/Scripting/ScriptingObjectWrappers.h"
+#include "Tests/Runtime/Objects/GameObjectTestSupport.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 #include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
 #include "Tests/Support/LocalHttpServer.h"
@@ -230,6 +235,90 @@ TEST_F(ScriptBehaviourTest, TheRenderLoopCallsOnRenderObjectAfterStartWhileEnabl
   SetScriptRenderHooks(nullptr);
   behaviour.SetEnabled(true);
   EXPECT_TRUE(render.renderObjects.IsEmpty()) << "without a render module nothing is listed";
+}
+
+// The behaviour's own fields follow Behaviour's: m_Script, then m_Name. Reading binds the script read, and
+// reading the same script again keeps the instance.
+TEST_F(ScriptBehaviourTest, TheBehaviourTransfersItsScriptAndName) {
+  ::ScriptBehaviour& source = AddScript("Lifecycle");
+  TypeTree tree;
+  GenerateTypeTree(source, tree, 0);
+  EXPECT_EQ("Base", tree.m_Name);
+  EXPECT_EQ("ScriptBehaviour", tree.m_Type);
+  std::vector<std::string> fields;
+  for (const TypeTree& child : tree.m_Children)
+    fields.push_back(std::string(child.m_Name.c_str()) + ":" + child.m_Type.c_str());
+  EXPECT_EQ((std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8",
+                                      "m_Script:PPtr<ScriptAsset>", "m_Name:string"}),
+            fields);
+
+  auto* read = static_cast<::ScriptBehaviour*>(
+      ::Object::Produce(ClassID::ScriptBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+  const std::vector<uint8_t> bytes = WriteObjectBytes(source);
+  ReadObjectBytes(*read, bytes);
+  EXPECT_EQ(source.GetScript(), read->GetScript());
+  ASSERT_NE(nullptr, read->GetInstance());
+  EXPECT_EQ(FindGameClass("Lifecycle"), read->GetScriptClass());
+  const zemra::Object* instance = read->GetInstance();
+  ReadObjectBytes(*read, bytes);
+  EXPECT_EQ(instance, read->GetInstance()) << "the same script rebuilds nothing";
+  DestroyObjectImmediate(read);
+}
+
+// A scripted asset made from code is a behaviour without a game object, bound, awake and enabled.
+TEST_F(ScriptBehaviourTest, ScriptableObjectsAreMadeByClassOrByTheirScriptsName) {
+  ScriptFor("Config");
+  ScriptFor("Lifecycle");
+  Heard();
+  for (const bool byName : {false, true}) {
+    SCOPED_TRACE(byName ? "by name" : "by class");
+    const zemra::Ref<zemra::Object> instance =
+        byName ? CreateScriptableObjectWithName("Config") : CreateScriptableObject(FindGameClass("Config"));
+    auto* native = Scripting::ScriptingWrapperToObject<::ScriptBehaviour>(instance.Get());
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(nullptr, native->GetGameObject());
+    EXPECT_EQ(kScriptTypeScriptableObject, native->GetScriptType());
+    EXPECT_EQ((Calls{"Config Awake", "Config OnEnable"}), Heard());
+    DestroyObjectImmediate(native);
+  }
+
+  struct Refusal {
+    const char* name;
+    const char* error;
+  };
+  for (const Refusal& refusal : {
+           Refusal{"Nobody",
+                   "Instance of Nobody couldn't be created because there is no script with that name."},
+           Refusal{"Lifecycle",
+                   "Instance of Lifecycle couldn't be created. The the script class needs to derive from "
+                   "ScriptableObject."},
+       }) {
+    LogCapture log;
+    EXPECT_EQ(nullptr, CreateScriptableObjectWithName(refusal.name));
+    EXPECT_TRUE(log.Contains(refusal.error)) << log.Text();
+  }
+  EXPECT_EQ(nullptr, CreateScriptableObject(nullptr));
+}
+
+TEST_F(ScriptBehaviourTest, AScriptableObjectMadeWithNewIsWarnedAboutAndGetsItsEngineObject) {
+  const auto instance = zemra::MakeRef<Config>();
+  {
+    LogCapture log;
+    CreateNativeForScriptableObject(instance.Get());
+    EXPECT_TRUE(
+        log.Contains("Config must be instantiated using the ScriptableObject.CreateInstance method instead "
+                     "of new Config."))
+        << log.Text();
+  }
+  auto* native = Scripting::ScriptingWrapperToObject<::ScriptBehaviour>(instance.Get());
+  ASSERT_NE(nullptr, native);
+  EXPECT_EQ(instance.Get(), native->GetInstance()) << "the object made with new is the instance";
+  EXPECT_EQ((Calls{"Config Awake", "Config OnEnable"}), Heard());
+
+  LogCapture log;
+  CreateNativeForScriptableObject(instance.Get());
+  EXPECT_TRUE(log.Empty()) << "an instance with its engine object is left alone";
+  DestroyObjectImmediate(native);
 }
 
 // --- Delayed invokes
