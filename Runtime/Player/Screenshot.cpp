@@ -122,30 +122,38 @@ class SuperSizeTextureSettings {
   std::vector<std::pair<int, float>> m_Biases;
 };
 
+struct TilePosition {
+  int column;
+  int row;
+};
+
 // Tile (column, row) of the s × s renders fills every s-th pixel of the picture, starting at (column, row).
-void CopyTile(const CapturedImage& tile, int superSize, int column, int row, CapturedImage& picture) {
+void CopyTile(const CapturedImage& tile, TilePosition position, int superSize, CapturedImage& picture) {
   const auto* source = reinterpret_cast<const uint32_t*>(tile.rgba.get());
   auto* target = reinterpret_cast<uint32_t*>(picture.rgba.get());
-  for (int y = 0; y < tile.height; ++y) {
-    const size_t targetRow = static_cast<size_t>(y * superSize + row) * picture.width;
-    for (int x = 0; x < tile.width; ++x)
-      target[targetRow + x * superSize + column] = source[static_cast<size_t>(y) * tile.width + x];
+  const size_t step = superSize;
+  for (size_t y = 0; y < size_t(tile.height); ++y) {
+    uint32_t* targetRow = target + (y * step + position.row) * picture.width + position.column;
+    const uint32_t* sourceRow = source + y * tile.width;
+    for (size_t x = 0; x < size_t(tile.width); ++x)
+      targetRow[x * step] = sourceRow[x];
   }
 }
 
 CapturedImage CaptureSuperSized(const WindowPixels& window, int superSize) {
   const uint64_t width = static_cast<uint64_t>(window.width) * superSize;
   const uint64_t height = static_cast<uint64_t>(window.height) * superSize;
+  if (width > INT32_MAX || height > INT32_MAX) return {};
   CapturedImage picture{static_cast<int>(width), static_cast<int>(height), AllocatePixels(width, height)};
   CapturedImage tile{window.width, window.height, AllocatePixels(window.width, window.height)};
-  if (picture.rgba == nullptr || tile.rgba == nullptr || width > INT32_MAX || height > INT32_MAX) return {};
+  if (picture.rgba == nullptr || tile.rgba == nullptr) return {};
   const SuperSizeTextureSettings textureSettings(superSize);
   for (int row = 0; row < superSize; ++row) {
     for (int column = 0; column < superSize; ++column) {
       PlayerRenderScreen();
       if (!GetGfxDevice().CaptureScreenshot(window.x, window.y, window.width, window.height, tile.rgba.get()))
         return {};
-      CopyTile(tile, superSize, column, row, picture);
+      CopyTile(tile, {column, row}, superSize, picture);
     }
   }
   return picture;
