@@ -1,12 +1,16 @@
 #include "Classes/EngineModules.h"
 
+#include "Game/Demo/DemoScripts.h"
+
 #include "Runtime/Graphics/Textures/TextureClasses.h"
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Resources/ResourcesClasses.h"
+#include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Settings/SettingsClasses.h"
 #include "Runtime/Shaders/Assets/ShaderAssetClasses.h"
+#include "ScriptingApi/EngineAssembly.h"
 
 std::span<const ClassLibraryRegistration> EngineClassLibraries() {
   static constexpr ClassLibraryRegistration kLibraries[] = {
@@ -14,4 +18,9 @@ std::span<const ClassLibraryRegistration> EngineClassLibraries() {
       &RegisterSettingsClasses,  &RegisterResourcesClasses,   &RegisterPlayerClasses,
   };
   return kLibraries;
+}
+
+void RegisterManagedAssemblies() {
+  RegisterEngineAssemblyWithRuntime();
+  zemra::ScriptRuntime::RegisterAssembly(OrvexDemo::kDemoAssemblyName, &OrvexDemo::RegisterDemoAssembly);
 }

@@ -26,6 +26,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/WebFiles/DownloadStream.h"
 
 namespace {
@@ -219,6 +220,7 @@ bool PlayerLoop() {
   if (ScreenManager* screen = GetScreenManagerPtr()) screen->ApplyPendingResolution();
   EndFrameInput();
   ++g_TextFrameCount;
+  Shader::ApplyPendingDemotions();
   GetMemoryManager().FrameMaintenance(false);
   device.ResetFrameStats();
   return true;

@@ -36,7 +36,7 @@ std::vector<LightmapData> PlaceLightmaps(DataObjects& objects, DataFolderBuilder
   folder.Place(preload, level.sharedAssets, kPreloadDataLocalID);
   std::vector<LightmapData> lightmaps;
   for (int i = 0; i < count; ++i) {
-    auto& texture = objects.Make<Texture2D>(ClassID::Texture2D, "Lightmap");
+    auto& texture = objects.MakeTexture("Lightmap", 0x808080FF);
     folder.Place(texture, level.sharedAssets, 2 + i);
     preload.assets.push_back(&texture);
     lightmaps.push_back({&texture, {}});

@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
   PlayerPrefs::UseFile(folder / "prefs.json");
   const std::string managed = AppendPathName(data, "Managed");
   const char* arguments[] = {""};
+  RegisterManagedAssemblies();
   StartScriptRuntime(managed.c_str(), managed.c_str(), 1, arguments);
   if (!PlayerInitEngineNoGraphics(data, folder.Path(), EngineClassLibraries()) || !PlayerInitEngineGraphics())
     return 1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/BehaviourManager.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptBehaviourHooks.h"
+#include "Runtime/Scripting/ScriptBehaviourPropertyBinding.h"
 #include "Runtime/Scripting/ScriptableObjectCreation.h"
 #include "Runtime/Scripting/ScriptingObjectWrappers.h"
 #include "Tests/Runtime/Objects/GameObjectTestSupport.h"
@@ -319,6 +321,60 @@ TEST_F(ScriptBehaviourTest, AScriptableObjectMadeWithNewIsWarnedAboutAndGetsItsE
   CreateNativeForScriptableObject(instance.Get());
   EXPECT_TRUE(log.Empty()) << "an instance with its engine object is left alone";
   DestroyObjectImmediate(native);
+}
+
+// Animation curves reach a script behaviour only through its enabled state, by the binding the class
+// registered at start-up.
+TEST_F(ScriptBehaviourTest, AnimationCurvesDriveOnlyTheEnabledState) {
+  const int index = ScriptBehaviourPropertyBinding::kCustomBindingIndex;
+  const IAnimationBinding* binding = GetAnimationBindingCache().GetBinding(index);
+  ASSERT_NE(nullptr, binding);
+  EXPECT_EQ(ClassID::ScriptBehaviour, GetAnimationBindingCache().GetBindingClassID(index));
+  GenericBinding record;
+  EXPECT_TRUE(binding->GenerateBinding("m_Enabled", false, record));
+  EXPECT_FALSE(binding->GenerateBinding("m_Enabled", true, record)) << "not as a reference curve";
+  EXPECT_FALSE(binding->GenerateBinding("m_Enable", false, record));
+  EXPECT_FALSE(binding->GenerateBinding("speed", false, record)) << "script fields are not bound here";
+  EXPECT_EQ(100001, binding->GetBoundValueClassID(record));
+
+  ::ScriptBehaviour& behaviour = AddScript("Lifecycle");
+  Heard();
+  const BoundCurve bound{&behaviour};
+  struct Sample {
+    float value;
+    bool enabled;
+    Calls heard;
+  };
+  for (const Sample& sample : {Sample{0.0005f, false, {"Lifecycle OnDisable"}}, Sample{0.001f, false, {}},
+                               Sample{-0.002f, true, {"Lifecycle OnEnable"}}, Sample{0.002f, true, {}}}) {
+    SCOPED_TRACE(sample.value);
+    binding->SetFloatValue(bound, sample.value);
+    EXPECT_EQ(sample.enabled, behaviour.GetEnabled());
+    EXPECT_EQ(sample.enabled ? 1.0f : 0.0f, binding->GetFloatValue(bound));
+    EXPECT_EQ(sample.heard, Heard()) << "the same state again changes nothing";
+  }
+}
+
+TEST(AnimationBindingCacheTable, AnIndexOutsideTheTableOrHeldByAnotherBindingIsRefused) {
+  AnimationBindingCache cache;
+  ScriptBehaviourPropertyBinding first;
+  ScriptBehaviourPropertyBinding second;
+  LogCapture log;
+  EXPECT_FALSE(cache.RegisterBinding(ClassID::ScriptBehaviour, -1, &first));
+  EXPECT_FALSE(
+      cache.RegisterBinding(ClassID::ScriptBehaviour, AnimationBindingCache::kCustomBindingCount, &first));
+  EXPECT_TRUE(log.Contains("Animation binding index 32 is out of range."));
+  EXPECT_FALSE(cache.RegisterBinding(ClassID::ScriptBehaviour, 20, nullptr));
+
+  EXPECT_TRUE(cache.RegisterBinding(ClassID::ScriptBehaviour, 20, &first));
+  EXPECT_TRUE(cache.RegisterBinding(ClassID::ScriptBehaviour, 20, &first)) << "again: nothing changes";
+  EXPECT_FALSE(cache.RegisterBinding(ClassID::ScriptBehaviour, 20, &second));
+  EXPECT_TRUE(log.Contains("Animation binding index 20 is already registered."));
+  cache.UnregisterBinding(20, &second);
+  EXPECT_EQ(&first, cache.GetBinding(20)) << "only its own binding leaves";
+  cache.UnregisterBinding(20, &first);
+  EXPECT_EQ(nullptr, cache.GetBinding(20));
+  EXPECT_EQ(0, cache.GetBindingClassID(20));
 }
 
 // --- Delayed invokes
