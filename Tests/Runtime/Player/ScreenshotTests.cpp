@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Objects/ModuleRegistry.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "ScriptingApi/Core/Application.h"
 #include "Tests/Support/GLTestDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
@@ -124,6 +128,15 @@ TEST_F(Screenshot, ALaterRequestReplacesTheEarlierOne) {
   PresentFrame(4, 4);
   EXPECT_FALSE(ReadPNG(m_Folder / "first.png").read);
   EXPECT_EQ(ReadPNG(m_Folder / "second.png").width, 4);
+}
+
+TEST_F(Screenshot, ScriptsAskThroughTheApplicationForAFileInTheDocumentsFolder) {
+  setenv("XDG_DATA_HOME", m_Folder.Path().c_str(), 1);
+  mkdir((m_Folder / "Orvex").c_str(), 0700);
+  OrvexEngine::Application::CaptureScreenshot(Scripting::StringNew("script.png").Get(), 2);
+  PresentFrame(2, 2);
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(ReadPNG(m_Folder / "Orvex/script.png").width, 4);
 }
 
 TEST_F(Screenshot, FailuresAreReportedAndClearTheRequest) {
