@@ -1,5 +1,6 @@
 #include "Classes/EngineModules.h"
 
+#include "Runtime/Filters/Mesh/MeshClasses.h"
 #include "Runtime/Graphics/Textures/TextureClasses.h"
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -10,7 +11,7 @@
 
 std::span<const ClassLibraryRegistration> EngineClassLibraries() {
   static constexpr ClassLibraryRegistration kLibraries[] = {
-      &RegisterScriptingClasses, &RegisterShaderAssetClasses, &RegisterTextureClasses, &RegisterInputClasses,
+      &RegisterScriptingClasses, &RegisterShaderAssetClasses, &RegisterTextureClasses, &RegisterMeshClasses, &RegisterInputClasses,
       &RegisterSettingsClasses,  &RegisterResourcesClasses,   &RegisterPlayerClasses,
   };
   return kLibraries;

@@ -9,7 +9,6 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LightmapSettings.h"
-#include "Runtime/Objects/Mesh.h"
 #include "Runtime/Objects/ModuleRegistry.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Object.h"
@@ -41,7 +40,6 @@ void RegisterObjectModelClasses() {
   RegisterWrittenClass<UI::RectTransform>();
   RegisterWrittenClass<AssetBundle>();
   // Least forms of classes whose subsystems are not written yet.
-  RegisterWrittenClass<Mesh>();
   RegisterWrittenClass<Renderer>();
   RegisterWrittenClass<MeshRenderer>();
   RegisterWrittenClass<MeshFilter>();

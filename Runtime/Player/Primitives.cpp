@@ -3,7 +3,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/Collider.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Mesh.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"

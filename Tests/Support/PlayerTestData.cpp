@@ -8,7 +8,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Mesh.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PreloadOperations.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Mesh.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"

@@ -16,7 +16,7 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Mesh.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Platform/PlayerPrefs.h"

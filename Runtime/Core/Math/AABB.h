@@ -15,6 +15,14 @@ struct AABB {
   Vector3f GetMax() const { return m_Center + m_Extent; }
   // Points on a face are inside.
   bool IsInside(const Vector3f& point) const;
+
+  static const char* GetTypeString() { return "AABB"; }
+  static constexpr int kMinimumBinarySize = 24;
+  template <class TransferFunction>
+  void Transfer(TransferFunction& transfer) {
+    transfer.Transfer(m_Center, "m_Center");
+    transfer.Transfer(m_Extent, "m_Extent");
+  }
 };
 
 // The squared distance from the point to the box; 0 inside.
