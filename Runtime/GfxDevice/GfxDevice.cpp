@@ -152,6 +152,12 @@ void GfxDevice::SetRenderTarget(int count, RenderSurfaceHandle* colors, RenderSu
   SetRenderTargets(count, colors, depth, mipLevel, cubeFace);
 }
 
+void GfxDevice::SetActiveRenderTextures(int count, RenderTexture* const* textures) {
+  m_ActiveRenderTextureCount = std::clamp(count, 0, kMaxActiveRenderTextures);
+  for (int i = 0; i < kMaxActiveRenderTextures; ++i)
+    m_ActiveRenderTextures[i] = textures != nullptr && i < m_ActiveRenderTextureCount ? textures[i] : nullptr;
+}
+
 bool GfxDevice::IsTextureSizeSupported(int width, int height, int) const {
   const int limit = GetDeviceCaps().maxRenderTextureSize;
   return width <= limit && height <= limit;

@@ -15,6 +15,7 @@
 
 class GpuProgram;
 class GpuParamTable;
+class RenderTexture;
 class GpuProgramCreationRecord;
 class ImageReference;
 namespace ShaderKit {
@@ -300,6 +301,21 @@ class GfxDevice {
   bool IsInsideFrame() const { return m_InsideFrame; }
   int GetBackBufferDepthFormat() const { return m_BackBufferDepthFormat; }
   void SetBackBufferDepthFormat(int format) { m_BackBufferDepthFormat = format; }
+  // Whether row 0 of a texture is its bottom row (OpenGL ES); elsewhere rendering into a texture flips.
+  bool IsTextureOriginBottomLeft() const { return m_TextureOriginBottomLeft; }
+
+  // The render textures bound as targets. The render-texture code above the device keeps this record here
+  // so that it lives exactly as long as the device's binding does.
+  static constexpr int kMaxActiveRenderTextures = 4;
+  RenderTexture* GetActiveRenderTexture(int index) const { return m_ActiveRenderTextures[index]; }
+  int GetActiveRenderTextureCount() const { return m_ActiveRenderTextureCount; }
+  // Records `count` textures (at most four; the rest of the entries cleared; all cleared for null).
+  void SetActiveRenderTextures(int count, RenderTexture* const* textures);
+  // Bytes of render-texture surfaces alive, and how many grabs copied the current target into a texture.
+  int64_t GetRenderTextureBytes() const { return m_RenderTextureBytes; }
+  void AddRenderTextureBytes(int64_t bytes) { m_RenderTextureBytes += bytes; }
+  int GetGrabCount() const { return m_GrabCount; }
+  void CountGrab() { ++m_GrabCount; }
 
   BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
   const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
@@ -356,6 +372,7 @@ class GfxDevice {
   bool m_InvertProjection = false;
   RendererKind m_Renderer = kRendererNull;
   bool m_UsesOpenGLClipSpace = false;
+  bool m_TextureOriginBottomLeft = false;
   bool m_SecondDeviceFlag = false;
   int m_DeviceSetting = 0;
   int m_BackBufferDepthFormat = 0;
@@ -363,6 +380,11 @@ class GfxDevice {
   RenderSurfaceHandle m_BackBufferDepth = nullptr;
 
  private:
+  RenderTexture* m_ActiveRenderTextures[kMaxActiveRenderTextures] = {};
+  int m_ActiveRenderTextureCount = 1;
+  int64_t m_RenderTextureBytes = 0;
+  int m_GrabCount = 0;
+
   // The list head of the live vertex buffers; never drawn.
   class VBOListHead final : public VBO {
    public:

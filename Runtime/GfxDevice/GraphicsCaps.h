@@ -41,11 +41,23 @@ struct DeviceCaps {
   bool hasRenderToTexture = false;
   bool supportsTextureFormat[kTextureFormatCount];              // by texture format number
   bool supportsRenderTextureFormat[kRenderTextureFormatCount];  // by render-texture format number
-  int npot = 0;    // non-power-of-two textures: 0 none, 1 restricted, 2 full
+  int npot = 0;  // non-power-of-two textures: 0 none, 1 restricted, 2 full
   // Compressed textures must have power-of-two sizes unless npot is 2 (no OpenGL ES device sets it).
   bool compressedTexturesNeedPowerOfTwo = false;
   int npotRT = 0;  // the same for render textures
   bool hasImageEffects = false;
+  // What render textures may be: cube and volume targets, mip levels (not on cube or volume targets where
+  // the no- flags say so), multisampled ones resolved without a second surface, the depth buffer sampled
+  // as a second texture, and filtering of the depth and floating-point formats.
+  bool supportsRenderToCubemap = false;
+  bool supportsRenderTo3DTexture = false;
+  bool supportsMipMappedRenderTextures = false;
+  bool noMipMappedCubeRenderTextures = false;
+  bool noMipMapped3DRenderTextures = false;
+  bool multisampleResolvesImplicitly = false;
+  bool supportsDepthAsSecondaryTexture = false;
+  bool noDepthAsSecondaryTexture = false;
+  bool filtersAllRenderTextureFormats = false;
 
   // The OpenGL ES devices' flags (set by their capability setup; off elsewhere).
   bool hasDepth24 = false;

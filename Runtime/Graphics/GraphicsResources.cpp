@@ -2,17 +2,19 @@
 
 #include <atomic>
 
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-
 namespace {
 
 std::atomic<void (*)()> g_ReloadAllTexturesHook{nullptr};
-std::atomic<int> g_RenderTextureReleases{0};
+std::atomic<void (*)()> g_ReleaseAllRenderTexturesHook{nullptr};
+
+void CallHook(const std::atomic<void (*)()>& hook) {
+  if (void (*function)() = hook.load(std::memory_order_acquire)) function();
+}
 
 }  // namespace
 
 void ReloadAllTextures() {
-  if (void (*hook)() = g_ReloadAllTexturesHook.load(std::memory_order_acquire)) hook();
+  CallHook(g_ReloadAllTexturesHook);
 }
 
 void SetReloadAllTexturesHook(void (*hook)()) {
@@ -20,17 +22,9 @@ void SetReloadAllTexturesHook(void (*hook)()) {
 }
 
 void ReleaseAllRenderTextures() {
-  g_RenderTextureReleases.fetch_add(1, std::memory_order_relaxed);
+  CallHook(g_ReleaseAllRenderTexturesHook);
 }
 
-int GetReleaseAllRenderTexturesCount() {
-  return g_RenderTextureReleases.load(std::memory_order_relaxed);
-}
-
-bool RenderTexture::IsEnabled() {
-  return GetDeviceCaps().hasRenderToTexture;
-}
-
-RenderTexture* RenderTexture::GetActive() {
-  return nullptr;
+void SetReleaseAllRenderTexturesHook(void (*hook)()) {
+  g_ReleaseAllRenderTexturesHook.store(hook, std::memory_order_release);
 }

@@ -63,6 +63,18 @@ class IntrusiveList {
     node.RemoveFromList();
     node.LinkBefore(m_Head);
   }
+  // Puts the node first, taking it out of any list it was in first.
+  void PushFront(ListNode<T>& node) {
+    node.RemoveFromList();
+    node.LinkBefore(*m_Head.m_Next);
+  }
+
+  // Calls function(T&) for each node from the front; the function must not change the list.
+  template <class Function>
+  void ForEach(Function function) const {
+    for (const ListNode<T>* node = m_Head.m_Next; node != &m_Head; node = node->m_Next)
+      function(*node->GetData());
+  }
 
   // Moves every node of the other list, in order, to the end of this one in constant time; the other list
   // is left empty.

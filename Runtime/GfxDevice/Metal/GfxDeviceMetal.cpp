@@ -128,6 +128,8 @@ void InitMetalCaps(DeviceCaps& caps, const mtl::Device& device) {
   caps.hasBlendMinMax = caps.hasBlendSquare = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;
   caps.hasRenderToTexture = caps.hasMSAA = caps.hasRenderToTextureMSAA = caps.supports3DTextures = true;
   caps.hasTwoSidedStencil = true;
+  caps.supportsRenderToCubemap = caps.supportsRenderTo3DTexture = caps.supportsMipMappedRenderTextures = true;
+  caps.filtersAllRenderTextureFormats = true;
   caps.maxSamples = 4;
   std::fill(std::begin(caps.supportsTextureFormat), std::end(caps.supportsTextureFormat), false);
   for (int format : {14, 30, 31, 32, 33, 41, 42, 43, 44, 45, 46, 47})

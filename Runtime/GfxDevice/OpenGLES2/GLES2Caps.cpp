@@ -184,6 +184,8 @@ void InitGLES20Caps(DeviceCaps& caps) {
   // OpenGL ES 2 blends with colour factors, separate alpha and subtraction; it has no logic operations.
   caps.hasBlendSquare = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;
   caps.hasRenderToTexture = true;
+  // Cube faces are framebuffer attachments and glGenerateMipmap is core; depth is never a second texture.
+  caps.supportsRenderToCubemap = caps.supportsMipMappedRenderTextures = true;
   caps.npot = caps.npotRT = HasAny({"GL_OES_texture_npot", "GL_ARB_texture_non_power_of_two"}) ? 2 : 1;
 
   DetectTextureFormats(caps);

@@ -83,6 +83,7 @@ GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES20(200, GL_ALWAYS) {
   InvalidateState();
   m_Renderer = kRendererGLES20;
   m_UsesOpenGLClipSpace = true;
+  m_TextureOriginBottomLeft = true;
   m_DeviceFlagA = true;
   m_DeviceFlagB = false;
   GLint viewport[4] = {0, 0, 0, 0};

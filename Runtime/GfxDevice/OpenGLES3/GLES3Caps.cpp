@@ -93,6 +93,7 @@ void InitGLES30Caps(DeviceCaps& caps) {
   // Blending as on OpenGL ES 2; volume textures are core.
   caps.hasBlendSquare = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;
   caps.supports3DTextures = true;
+  caps.supportsRenderToCubemap = caps.supportsMipMappedRenderTextures = true;
   caps.npot = caps.npotRT = 2;
 
   DetectTextureFormats(caps);

@@ -47,6 +47,7 @@ GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(kGLSLVersionGLES3, GL_NEVER
   InvalidateState();
   m_Renderer = kRendererGLES30;
   m_UsesOpenGLClipSpace = true;
+  m_TextureOriginBottomLeft = true;
   m_DeviceFlagA = true;
   m_DeviceFlagB = false;
   m_DummyColor = new DummyRenderSurfaceGLES30(true, 0, 0);

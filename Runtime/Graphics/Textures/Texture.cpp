@@ -85,6 +85,19 @@ int Texture::GetDeviceColorSpace() const {
   return GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
 }
 
+void Texture::DescribeForShaders(ShaderKit::BoundTexture& out) {
+  out.texture = this;
+  out.textureID = GetTextureID();
+  out.dimension = static_cast<int>(GetDimension());
+  out.uvScale[0] = m_UVScaleX;
+  out.uvScale[1] = m_UVScaleY;
+  out.mipBias = m_TextureSettings.m_MipBias;
+  out.texelSize[0] = m_TexelSizeX;
+  out.texelSize[1] = m_TexelSizeY;
+  out.texelSize[2] = static_cast<float>(GetGLWidth());
+  out.texelSize[3] = static_cast<float>(GetGLHeight());
+}
+
 void Texture::ApplySettings() {
   m_TextureSettings.Apply(m_TexID, GetDimension(), HasMipMap(), GetDeviceColorSpace());
   NotifyMipBiasChanged();

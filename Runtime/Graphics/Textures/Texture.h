@@ -10,7 +10,8 @@
 class ImageReference;
 namespace ShaderKit {
 class TexEnv;
-}
+struct BoundTexture;
+}  // namespace ShaderKit
 
 // The base of every texture kind: the device texture ID, the sampler settings, the colour space and usage
 // handed to the device at upload, the texel size and UV scale shaders read, and the shader texture slots
@@ -65,6 +66,9 @@ class Texture : public NamedObject {
   float GetTexelSizeY() const { return m_TexelSizeY; }
   float GetUVScaleX() const { return m_UVScaleX; }
   float GetUVScaleY() const { return m_UVScaleY; }
+
+  // What a shader texture slot learns of the texture when it takes it.
+  void DescribeForShaders(ShaderKit::BoundTexture& out);
 
   // Shader texture slots register when they take the texture and unregister when they drop it.
   void AddTexEnvUser(ShaderKit::TexEnv* texEnv);

@@ -21,7 +21,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
-#include "Runtime/Graphics/GraphicsResources.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageFiles.h"
 #include "Runtime/Graphics/ImageOperations.h"

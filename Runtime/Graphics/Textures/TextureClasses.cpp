@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/GraphicsResources.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/SparseTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -24,5 +25,7 @@ void RegisterTextureClasses() {
   RegisterWrittenClass<Cubemap>();
   RegisterWrittenClass<Texture3D>();
   RegisterWrittenClass<SparseTexture>();
+  RegisterWrittenClass<RenderTexture>();
   SetReloadAllTexturesHook(&UploadAllTexturesAgain);
+  SetReleaseAllRenderTexturesHook(&ReleaseAllRenderTexturesNow);
 }

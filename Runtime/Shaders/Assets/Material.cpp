@@ -269,16 +269,7 @@ void Material::BindLiveTexture(int name, NamedObject* object) {
     return;
   }
   ShaderKit::BoundTexture bound;
-  bound.texture = texture;
-  bound.textureID = texture->GetTextureID();
-  bound.dimension = static_cast<int>(texture->GetDimension());
-  bound.uvScale[0] = texture->GetUVScaleX();
-  bound.uvScale[1] = texture->GetUVScaleY();
-  bound.mipBias = texture->GetSettings().m_MipBias;
-  bound.texelSize[0] = texture->GetTexelSizeX();
-  bound.texelSize[1] = texture->GetTexelSizeY();
-  bound.texelSize[2] = static_cast<float>(texture->GetGLWidth());
-  bound.texelSize[3] = static_cast<float>(texture->GetGLHeight());
+  texture->DescribeForShaders(bound);
   m_LiveProperties->SetTexture(name, &bound);
 }
 
