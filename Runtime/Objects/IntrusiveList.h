@@ -89,14 +89,6 @@ class IntrusiveList {
     m_Head.m_Previous = last;
   }
 
-  // Calls visit with each node's data in order; visit must not change the list (take a snapshot first when
-  // what it calls might).
-  template <class Visit>
-  void ForEach(Visit&& visit) const {
-    for (const ListNode<T>* node = m_Head.m_Next; node != &m_Head; node = node->m_Next)
-      visit(node->GetData());
-  }
-
   // Leaves every node in no list.
   void Clear() {
     while (!IsEmpty())

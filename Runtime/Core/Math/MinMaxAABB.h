@@ -18,6 +18,11 @@ struct MinMaxAABB {
     m_Min = Vector3f(std::min(m_Min.x, point.x), std::min(m_Min.y, point.y), std::min(m_Min.z, point.z));
     m_Max = Vector3f(std::max(m_Max.x, point.x), std::max(m_Max.y, point.y), std::max(m_Max.z, point.z));
   }
+  // The corners in the order (-,-,-), (+,-,-), (+,+,-), (-,+,-), (-,-,+), (+,-,+), (+,+,+), (-,+,+).
+  void GetVertices(Vector3f out[8]) const;
+  // Empty inputs (+infinity minimum or -infinity maximum) count for nothing.
+  static MinMaxAABB Union(const MinMaxAABB& a, const MinMaxAABB& b);
+
   // Centre and extents; an empty box gives a zero box.
   AABB ToAABB() const {
     if (!IsValid()) return AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));

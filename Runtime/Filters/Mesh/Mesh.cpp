@@ -90,10 +90,7 @@ bool Mesh::MainThreadCleanup() {
   m_CleanedUp = true;
   WaitOnRenderThreadUse();
   NotifyObjectUsers(kDidModifyMeshDelete);
-  std::vector<IntermediateUser*> users;
-  m_IntermediateUsers.ForEach([&](IntermediateUser* user) { users.push_back(user); });
-  for (IntermediateUser* user : users)
-    user->OnMeshDeleted();
+  NotifyIntermediateUsers(true);
   m_CollisionData.Cleanup();
   if (m_VBO != nullptr) GetGfxDevice().DeleteVBO(m_VBO);
   m_VBO = nullptr;
@@ -165,7 +162,7 @@ void Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesChanged) {
 void Mesh::NotifyObjectUsers(const MessageIdentifier& message) {
   if (m_ObjectUsers.IsEmpty()) return;
   std::vector<int32_t> users;
-  m_ObjectUsers.ForEach([&](Object* user) { users.push_back(user->GetInstanceID()); });
+  m_ObjectUsers.ForEach([&](Object& user) { users.push_back(user.GetInstanceID()); });
   // A handler may destroy the mesh; one already being destroyed has left the map and cannot be again.
   const int32_t self = GetInstanceID();
   const bool registered = Object::IDToPointer(self) == this;
@@ -180,10 +177,18 @@ void Mesh::NotifyObjectUsers(const MessageIdentifier& message) {
 
 void Mesh::NotifyBoundsChanged() {
   NotifyObjectUsers(kDidModifyMeshBounds);
+  NotifyIntermediateUsers(false);
+}
+
+// A one-frame renderer may leave the list when told; walk a snapshot.
+void Mesh::NotifyIntermediateUsers(bool deleted) {
   std::vector<IntermediateUser*> users;
-  m_IntermediateUsers.ForEach([&](IntermediateUser* user) { users.push_back(user); });
+  m_IntermediateUsers.ForEach([&](IntermediateUser& user) { users.push_back(&user); });
   for (IntermediateUser* user : users)
-    user->OnMeshChanged();
+    if (deleted)
+      user->OnMeshDeleted();
+    else
+      user->OnMeshChanged();
 }
 
 const char* Mesh::GetBlendShapeChannelName(int index) const {

@@ -188,6 +188,7 @@ class Mesh final : public NamedObject {
   void SetIndicesInternal(const void* indices, uint32_t count, uint32_t subMesh, int topology,
                           uint32_t options);
   void NotifyBoundsChanged();
+  void NotifyIntermediateUsers(bool deleted);
   void ClearSkinCaches();
   void ValidateLoadedData();
   bool IndexBufferReferencesFrom(uint32_t vertexCount) const;

@@ -177,8 +177,8 @@ VertexData::~VertexData() {
 }
 
 void VertexData::Reset() {
-  std::memset(m_Channels, 0, sizeof(m_Channels));
-  std::memset(m_Streams, 0, sizeof(m_Streams));
+  std::fill(std::begin(m_Channels), std::end(m_Channels), ChannelInfo());
+  std::fill(std::begin(m_Streams), std::end(m_Streams), StreamInfo());
   m_VertexSize = 0;
   m_CurrentChannels = 0;
   m_VertexCount = 0;

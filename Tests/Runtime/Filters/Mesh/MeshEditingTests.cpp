@@ -176,8 +176,12 @@ TEST_F(MeshEditingTest, IndicesAreCheckedAndReadBackAsTriangles) {
     std::vector<uint32_t> triangles;
     mesh.GetSubMeshTriangles(triangles, 0);
     EXPECT_EQ(c.message != nullptr && c.topology != kTopologyLines, !accepted);
-    if (c.message != nullptr) EXPECT_TRUE(log.Contains(c.message)) << log.Text();
-    if (accepted) EXPECT_EQ(triangles, c.triangles);
+    if (c.message != nullptr) {
+      EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+    }
+    if (accepted) {
+      EXPECT_EQ(triangles, c.triangles);
+    }
   }
   EXPECT_FALSE(mesh.SetIndices(nullptr, 3, 0, kTopologyTriangles, 0));
 }

@@ -232,7 +232,9 @@ TEST(VertexData, RebuildsOrRefusesStoredLayouts) {
     EXPECT_EQ(data.GetVertexCount(), c.accepted ? 2u : 0u);
     EXPECT_EQ(data.GetChannelMask(), c.accepted ? kPositionNormal : 0u);
     EXPECT_EQ(log.Contains("Corrupt vertex data"), !c.accepted);
-    if (c.name == std::string("streamless")) EXPECT_TRUE(data.FormatsMatch(kVertexFormatsFloat));
+    if (c.name == std::string("streamless")) {
+      EXPECT_TRUE(data.FormatsMatch(kVertexFormatsFloat));
+    }
   }
 }
 
