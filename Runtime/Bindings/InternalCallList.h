@@ -264,7 +264,7 @@
   X("OrvexEngine.Component::GetComponentsForListInternal", ComponentBindings::GetComponentsForListInternal)  \
   X("OrvexEngine.Component::get_tag", ComponentBindings::get_tag)                                            \
   X("OrvexEngine.Component::SendMessage", ComponentBindings::SendMessage)                                    \
-  X("OrvexEngine.Coroutine::ReleaseCoroutine", NotImplemented)                                               \
+  X("OrvexEngine.Coroutine::ReleaseCoroutine", CoroutineBindings::ReleaseCoroutine)                          \
   X("OrvexEngine.Debug::INTERNAL_CALL_DrawLine", DebugBindings::INTERNAL_CALL_DrawLine)                      \
   X("OrvexEngine.Debug::Break", DebugBindings::Break)                                                        \
   X("OrvexEngine.Debug::DebugBreak", DebugBindings::DebugBreak)                                              \

@@ -3,6 +3,7 @@
 #include "Runtime/Bindings/BehaviourBindings.h"
 #include "Runtime/Bindings/BoundsBindings.h"
 #include "Runtime/Bindings/ComponentBindings.h"
+#include "Runtime/Bindings/CoroutineBindings.h"
 #include "Runtime/Bindings/DebugBindings.h"
 #include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/Bindings/GameObjectBindings.h"

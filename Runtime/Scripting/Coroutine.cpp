@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Runtime/FieldInfo.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptBehaviourHooks.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
@@ -107,6 +109,7 @@ Coroutine* Coroutine::ProcessCurrent() {
   return HandleYieldValue(value.Get());
 }
 
+// The tests run in this order, each accepting derived classes.
 Coroutine* Coroutine::HandleYieldValue(zemra::Object* value) {
   const auto& classes = Scripting::GetCommonScriptingClasses();
   if (value != nullptr && IsA(value, classes.waitForSeconds)) {
@@ -118,10 +121,53 @@ Coroutine* Coroutine::HandleYieldValue(zemra::Object* value) {
     CallDelayed(-1.0f, DelayedCallManager::kEndOfFrame);
   } else if (Coroutine* other = CoroutineFromHandle(value)) {
     return WaitFor(*other);
+  } else if (value != nullptr && IsA(value, classes.www)) {
+    const intptr_t* request = FirstField<intptr_t>(value, classes.www);
+    // A request that never started (or was disposed) ends the coroutine.
+    if (request != nullptr && *request != 0) WaitForRequest(reinterpret_cast<void*>(*request));
+  } else if (value != nullptr && IsA(value, classes.asyncOperation)) {
+    const intptr_t* operation = FirstField<intptr_t>(value, classes.asyncOperation);
+    if (operation != nullptr && *operation != 0)
+      WaitForOperation(*reinterpret_cast<AsyncOperation*>(*operation));
+    else
+      CallDelayed(0.0f, kNextFrameAfterUpdate);
   } else {
     CallDelayed(0.0f, kNextFrameAfterUpdate);
   }
   return nullptr;
+}
+
+// The operation's completion resumes the coroutine; one done already, or one another coroutine waits for,
+// resumes it next frame as a null yield would.
+void Coroutine::WaitForOperation(AsyncOperation& operation) {
+  if (operation.IsDone()) return CallDelayed(0.0f, kNextFrameAfterUpdate);
+  if (operation.HasCompletionCallback()) {
+    ORVEX_LOG_REPORT(
+        "This asynchronous operation is already being yielded from another coroutine. An asynchronous "
+        "operation can only be yielded once.",
+        kModeError, m_Behaviour->GetInstanceID());
+    return CallDelayed(0.0f, kNextFrameAfterUpdate);
+  }
+  AddReference();
+  operation.Retain();
+  m_AsyncOperation = &operation;
+  operation.SetCompletionCallback(&ContinueCoroutine, m_Behaviour, this, &Release);
+}
+
+// Without the web module no request exists to wait for; the coroutine then resumes next frame.
+void Coroutine::WaitForRequest(void* request) {
+  ScriptWebHooks* web = GetScriptWebHooks();
+  if (web == nullptr) return CallDelayed(0.0f, kNextFrameAfterUpdate);
+  AddReference();
+  web->CallWhenDone(request, &ContinueCoroutine, m_Behaviour, this, &Release);
+}
+
+void Coroutine::DropOperation() {
+  AsyncOperation* operation = m_AsyncOperation;
+  if (operation == nullptr) return;
+  m_AsyncOperation = nullptr;
+  operation->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
+  operation->Release();
 }
 
 // Returns this coroutine, with a reference, when the awaited one has already finished.
@@ -148,6 +194,9 @@ void Coroutine::CallDelayed(float delay, int mode) {
 
 void Coroutine::ContinueCoroutine(Object* behaviour, void* coroutine) {
   auto* record = static_cast<Coroutine*>(coroutine);
+  // Whatever resumes it, it no longer waits for an operation (this may be that operation's completion,
+  // which has already forgotten its registration).
+  record->DropOperation();
   if (behaviour == nullptr || record->m_Behaviour != behaviour) {
     ORVEX_LOG_REPORT("Coroutine continue failure", kModeError, 0);
     return;
@@ -169,6 +218,7 @@ void Coroutine::Release(void* coroutine) {
     record->m_WaitingFor = nullptr;
   }
   if (record->m_List != nullptr) record->m_List->Remove(*record);
+  record->DropOperation();
   record->m_Enumerator.Reset();
   if (!record->m_HasManagedHandle) delete record;
 }
@@ -179,6 +229,10 @@ void Coroutine::Stop() {
   if (Coroutine* awaited = m_WaitingFor) {
     awaited->m_WaitingCoroutine = nullptr;
     m_WaitingFor = nullptr;
+    Release(this);
+  } else if (m_AsyncOperation != nullptr) {
+    // The operation's registration held that reference; it is forgotten without running its cleanup.
+    DropOperation();
     Release(this);
   }
 }

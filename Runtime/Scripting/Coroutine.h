@@ -4,6 +4,7 @@
 
 #include "Runtime/Scripting/Runtime/Ref.h"
 
+class AsyncOperation;
 class Object;
 class ScriptBehaviour;
 namespace zemra {
@@ -50,6 +51,10 @@ class Coroutine {
   Coroutine* ProcessCurrent();
   Coroutine* HandleYieldValue(zemra::Object* value);
   Coroutine* WaitFor(Coroutine& other);
+  void WaitForOperation(AsyncOperation& operation);
+  void WaitForRequest(void* request);
+  // Lets go of the operation it waited for, whose completion no longer concerns it.
+  void DropOperation();
   void CallDelayed(float delay, int mode);
 
   Coroutine* m_Previous = nullptr;
@@ -63,8 +68,9 @@ class Coroutine {
   int32_t m_RefCount = 1;
   bool m_HasManagedHandle = false;
   bool m_Finished = false;
-  Coroutine* m_WaitingCoroutine = nullptr;  // the one coroutine waiting for this one
-  Coroutine* m_WaitingFor = nullptr;        // the coroutine this one waits for
+  Coroutine* m_WaitingCoroutine = nullptr;     // the one coroutine waiting for this one
+  Coroutine* m_WaitingFor = nullptr;           // the coroutine this one waits for
+  AsyncOperation* m_AsyncOperation = nullptr;  // retained while its completion will resume this one
 };
 
 // The native record behind a managed Coroutine handle; null for anything else.

@@ -91,6 +91,7 @@ void ScriptBehaviour::CleanupClass() {
   SetScriptGUIHooks(nullptr);
   SetScriptAudioHooks(nullptr);
   SetScriptPhysicsHooks(nullptr);
+  SetScriptWebHooks(nullptr);
 }
 
 // The cache goes before the behaviour does; nothing may call into the script afterwards.
@@ -664,9 +665,14 @@ void ScriptBehaviour::StopCoroutineByHandle(Coroutine* coroutine) {
   coroutine->Stop();
 }
 
+// The only stop that also cancels web-request polls: a coroutine stopped otherwise keeps its poll, whose
+// cleanup releases it once the request is done.
 void ScriptBehaviour::StopAllCoroutines() {
   if (m_Coroutines.IsEmpty()) return;
-  CancelContinuations(nullptr, nullptr);
+  const ScriptWebHooks* web = GetScriptWebHooks();
+  GetDelayedCallManager().CancelCallDelayed2(
+      this, &Coroutine::ContinueCoroutine,
+      web != nullptr ? web->GetDonePoll() : &Coroutine::ContinueCoroutine);
   while (Coroutine* first = m_Coroutines.First())
     first->Stop();
 }

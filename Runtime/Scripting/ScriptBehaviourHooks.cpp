@@ -6,6 +6,7 @@ ScriptRenderHooks* g_RenderHooks = nullptr;
 ScriptGUIHooks* g_GUIHooks = nullptr;
 ScriptAudioHooks* g_AudioHooks = nullptr;
 ScriptPhysicsHooks* g_PhysicsHooks = nullptr;
+ScriptWebHooks* g_WebHooks = nullptr;
 }  // namespace
 
 void SetScriptRenderHooks(ScriptRenderHooks* hooks) {
@@ -38,4 +39,12 @@ void SetScriptPhysicsHooks(ScriptPhysicsHooks* hooks) {
 
 ScriptPhysicsHooks* GetScriptPhysicsHooks() {
   return g_PhysicsHooks;
+}
+
+void SetScriptWebHooks(ScriptWebHooks* hooks) {
+  g_WebHooks = hooks;
+}
+
+ScriptWebHooks* GetScriptWebHooks() {
+  return g_WebHooks;
 }

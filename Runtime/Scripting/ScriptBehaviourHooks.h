@@ -15,8 +15,9 @@ class Object;
 }
 
 // What script behaviours need of modules above the scripting bridge (scene rendering, the immediate-mode GUI,
-// audio, physics): each installs its side at start-up. Without one installed, script behaviours skip what it
-// would do (a headless player renders nothing, draws no GUI and plays no sound). Main thread only.
+// audio, physics, web requests): each installs its side at start-up. Without one installed, script behaviours
+// skip what it would do (a headless player renders nothing, draws no GUI and plays no sound). Main thread
+// only.
 
 // A camera's image effect: the render loop calls callback(object, source, destination) with two render
 // textures after the camera rendered.
@@ -82,6 +83,20 @@ class ScriptPhysicsHooks {
   virtual zemra::Object* ConvertCollision2D(const MessageData& data) = 0;
 };
 
+// The web module's side of a coroutine that yields a WWW (whose first field is its native request).
+class ScriptWebHooks {
+ public:
+  using DoneCallback = void (*)(Object* object, void* userData);
+  using CleanupCallback = void (*)(void* userData);
+  virtual ~ScriptWebHooks() = default;
+  // Calls function(object, userData) once, from the next frame on, when the request is done, then
+  // cleanup(userData); the request stays alive meanwhile. A cancelled wait runs only the cleanup.
+  virtual void CallWhenDone(void* request, DoneCallback function, Object* object, void* userData,
+                            CleanupCallback cleanup) = 0;
+  // The delayed call that polls those requests: stopping all of a behaviour's coroutines cancels its polls.
+  virtual DoneCallback GetDonePoll() const = 0;
+};
+
 // Install (null removes) and query the hooks.
 void SetScriptRenderHooks(ScriptRenderHooks* hooks);
 ScriptRenderHooks* GetScriptRenderHooks();
@@ -91,3 +106,5 @@ void SetScriptAudioHooks(ScriptAudioHooks* hooks);
 ScriptAudioHooks* GetScriptAudioHooks();
 void SetScriptPhysicsHooks(ScriptPhysicsHooks* hooks);
 ScriptPhysicsHooks* GetScriptPhysicsHooks();
+void SetScriptWebHooks(ScriptWebHooks* hooks);
+ScriptWebHooks* GetScriptWebHooks();

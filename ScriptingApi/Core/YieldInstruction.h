@@ -16,6 +16,11 @@ class YieldInstruction : public zemra::Object {
 class Coroutine : public YieldInstruction {
   ZEMRA_CLASS(Coroutine, YieldInstruction)
 
+ public:
+  Coroutine() = default;
+  // The finalizer: the engine lets go of the record (now if it has finished, else at its end).
+  ~Coroutine() override;
+
  private:
   intptr_t m_Ptr = 0;
 };

@@ -8,29 +8,32 @@
 #include <vector>
 
 #include "Runtime/Scripting/Runtime/InternalCall.h"
+#include "Runtime/Scripting/Runtime/PreparedCalls.h"
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace bench {
 
-// A script with an empty method and an Update, as game scripts have.
+// A script with an empty method and an Update, as game scripts have. Update is compiled on its own, as game
+// code in its own file is: the compiler sees no body to inline at the call.
 class Script : public zemra::Object {
   ZEMRA_CLASS(Script, zemra::Object)
 
  public:
   void Empty() {}
-  void Update() { ++frames; }
+  [[gnu::noinline]] void Update() { ++frames; }
 
   zemra::Ref<Script> partner;
   int32_t frames = 0;
 };
 
-// What the engine's behaviours are to it: a virtual Update.
+// What the engine's behaviours are to it: a virtual Update, compiled on its own as the script's is, so that
+// the compiler cannot guess the one override and inline it instead of calling.
 class NativeBehaviour {
  public:
   virtual ~NativeBehaviour() = default;
-  virtual void Update() { ++frames; }
+  [[gnu::noinline]] virtual void Update() { ++frames; }
   int32_t frames = 0;
 };
 
@@ -133,6 +136,33 @@ void BM_PreparedUpdateFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBehaviours);
 }
 BENCHMARK(BM_PreparedUpdateFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame as an update pass loops over it: a dense array of prepared entries called through one
+// PreparedCallPass, which keeps one stack-trace record for the whole pass.
+void BM_PreparedPassUpdateFrame(benchmark::State& state) {
+  StartRuntime();
+  struct PreparedEntry {
+    const MethodInfo* method;
+    Object* target;
+  };
+  std::vector<Ref<bench::Script>> scripts;
+  std::vector<PreparedEntry> entries;
+  const MethodInfo* update = ClassOf<bench::Script>()->FindMethod("Update");
+  for (int i = 0; i < kBehaviours; ++i) {
+    scripts.push_back(MakeRef<bench::Script>());
+    entries.push_back({update, scripts.back().Get()});
+  }
+  for (auto _ : state) {
+    PreparedCallPass pass;
+    for (const PreparedEntry& entry : entries) {
+      Ref<Exception> exception;
+      if (!pass.Invoke(entry.method, entry.target, &exception)) state.SkipWithError("an Update threw");
+    }
+    ScriptRuntime::RunSafePoint();
+  }
+  state.SetItemsProcessed(state.iterations() * kBehaviours);
+}
+BENCHMARK(BM_PreparedPassUpdateFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_VirtualUpdateFrame(benchmark::State& state) {
   std::vector<std::unique_ptr<bench::NativeBehaviour>> behaviours;

@@ -13,6 +13,17 @@ struct Vector4f {
   float& operator[](int i) { return i == 0 ? x : i == 1 ? y : i == 2 ? z : w; }
   const float& operator[](int i) const { return i == 0 ? x : i == 1 ? y : i == 2 ? z : w; }
 
+  // Stored as its four floats in order, under the type name the files use.
+  static const char* GetTypeString() { return "Vector4f"; }
+  static constexpr int kMinimumBinarySize = 16;
+  template <class TransferFunction>
+  void Transfer(TransferFunction& transfer) {
+    transfer.Transfer(x, "x");
+    transfer.Transfer(y, "y");
+    transfer.Transfer(z, "z");
+    transfer.Transfer(w, "w");
+  }
+
   Vector4f& operator+=(const Vector4f& v) {
     x += v.x;
     y += v.y;

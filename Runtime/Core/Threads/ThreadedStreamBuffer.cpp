@@ -206,6 +206,17 @@ bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& position, uint32_t& end)
   return HandleRingOverflow(ReaderSide(), position, end);
 }
 
+bool ThreadedStreamBuffer::HasUnreadData() const {
+  // The publisher stores position before lap: a lap that moved while we read means a torn pair.
+  uint32_t lap = 0;
+  uint32_t position = 0;
+  do {
+    lap = m_Writer->sharedLap.load();
+    position = m_Writer->sharedPosition.load();
+  } while (lap != m_Writer->sharedLap.load());
+  return position != m_Reader->position || lap != m_Reader->lap;
+}
+
 bool ThreadedStreamBuffer::GrowForWrite(uint32_t position, uint32_t end) {
   // Growing by the piece alone can fall short when alignment put the piece past the old end.
   const uint64_t grown = uint64_t{m_BufferSize} + std::max(end - position, m_GrowStep);

@@ -83,6 +83,8 @@ class ThreadedStreamBuffer {
   // Hands what was read back to the writer and wakes it.
   void ReadReleaseData();
   bool HandleReadOverflow(uint32_t& position, uint32_t& end);
+  // Reader side: whether the writer has published bytes the reader has not reached yet.
+  bool HasUnreadData() const;
 
   // Seconds each side spent blocked. Each is written by its own side only: read it there, or once both
   // sides have stopped.

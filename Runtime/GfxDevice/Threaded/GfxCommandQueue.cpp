@@ -40,13 +40,18 @@ void GfxCommandWriter::WriteByte(uint8_t value) {
   *static_cast<uint8_t*>(piece) = value;
 }
 
+void* GfxCommandWriter::WriteBytes(const void* data, uint32_t length) {
+  void* piece = m_Queue->GetWriteDataPointer(length, 1);
+  ORVEX_ASSERT(piece != nullptr);
+  std::memcpy(piece, data, length);
+  return piece;
+}
+
 void GfxCommandWriter::WriteString(int32_t value, const char* text) {
   const uint32_t length = static_cast<uint32_t>(std::strlen(text)) + 1;
   WriteValue(value);
   WriteValue(length);
-  void* characters = m_Queue->GetWriteDataPointer(length, 1);
-  ORVEX_ASSERT(characters != nullptr);
-  std::memcpy(characters, text, length);
+  WriteBytes(text, length);
 }
 
 void GfxCommandWriter::WriteDataPayload(const void* data, uint32_t length) {
@@ -102,12 +107,17 @@ uint8_t GfxCommandReader::ReadByte() {
   return *static_cast<const uint8_t*>(piece);
 }
 
+const void* GfxCommandReader::ReadBytes(uint32_t length) {
+  const void* piece = m_Queue->GetReadDataPointer(length, 1);
+  ORVEX_ASSERT(piece != nullptr);
+  return piece;
+}
+
 const char* GfxCommandReader::ReadString(int32_t& value) {
   value = ReadValue<int32_t>();
   const auto length = ReadValue<uint32_t>();
-  const void* characters = m_Queue->GetReadDataPointer(length, 1);
-  ORVEX_ASSERT(characters != nullptr && length != 0);
-  return static_cast<const char*>(characters);
+  ORVEX_ASSERT(length != 0);
+  return static_cast<const char*>(ReadBytes(length));
 }
 
 const void* GfxCommandReader::ReadDataPayload(uint32_t length) {

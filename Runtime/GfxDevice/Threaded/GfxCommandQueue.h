@@ -50,6 +50,8 @@ class GfxCommandWriter {
   // broken invariant of the caller).
   void* GetWritePiece(uint32_t size);
   void WriteByte(uint8_t value);
+  // `length` bytes as one unrounded piece (parameter values, string characters); where they went.
+  void* WriteBytes(const void* data, uint32_t length);
   // {value, length + 1} then the characters and a zero byte, unrounded.
   void WriteString(int32_t value, const char* text);
   // A block after a command's fixed pieces: streamed, or submitted around one in-line piece.
@@ -86,6 +88,8 @@ class GfxCommandReader {
   // A piece read in place; valid until the next release.
   const void* GetReadPiece(uint32_t size);
   uint8_t ReadByte();
+  // An unrounded piece of `length` bytes, in place.
+  const void* ReadBytes(uint32_t length);
   // The characters, zero-terminated, in place in the queue.
   const char* ReadString(int32_t& value);
   // The block in place (in-line) or in this reader's scratch buffer (streamed).

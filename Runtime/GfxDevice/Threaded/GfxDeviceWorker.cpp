@@ -1,9 +1,17 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Threaded/GfxClientObjects.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
 
 namespace {
 
@@ -19,9 +27,22 @@ struct Values4 {
   float values[4];
 };
 
+VBO* BufferFromWord(GfxPointerWord cell) {
+  return *FromWord<VBO*>(cell);
+}
+
+ClientRenderSurface* SurfaceFromWord(GfxPointerWord word) {
+  return FromWord<ClientRenderSurface>(word);
+}
+
+RenderSurfaceHandle RealSurfaceFromWord(GfxPointerWord word) {
+  return RealSurfaceOf(SurfaceFromWord(word));
+}
+
 }  // namespace
 
-GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainQueue) : m_Reader(mainQueue) {}
+GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainQueue)
+    : m_Reader(mainQueue), m_MainQueue(mainQueue) {}
 
 GfxDeviceWorker::~GfxDeviceWorker() {
   // A thread still running here would read a queue that is about to go: the owner shuts down first.
@@ -54,22 +75,26 @@ void GfxDeviceWorker::Loop() {
       RunCommand();
       continue;
     }
-    // Nothing after an unknown command can be parsed: consume words and give the space back until the
-    // owner shuts down (its quit command, written after the request, wakes this read).
-    if (m_ShutdownRequested.load(std::memory_order_acquire)) return;
+    // Nothing after an unknown command can be parsed, the quit command included: consume words and give
+    // the space back until the owner says everything is written and none is left.
+    if (m_ShutdownRequested.load(std::memory_order_acquire) && !m_Reader.GetQueue()->HasUnreadData()) return;
     m_Reader.ReadValue<uint32_t>();
     m_Reader.Release();
   }
 }
 
 void GfxDeviceWorker::Shutdown(GfxCommandWriter& writer) {
-  m_ShutdownRequested.store(true, std::memory_order_release);
   writer.WriteCommand(kGfxCmd_Quit);
   writer.Submit();
   if (m_Thread == nullptr) {
     if (!HasStopped()) RunCommand();
     return;
   }
+  // A stopped worker may be asleep on an empty ring after draining the quit command: one more word, written
+  // after the request, wakes it to see the request. A running worker leaves at the quit command.
+  m_ShutdownRequested.store(true, std::memory_order_release);
+  writer.WriteValue<uint32_t>(0);
+  writer.Submit();
   WaitForCompletion();
   m_Thread->WaitForExit(false);
   // The calling thread renders again, as before Start.
@@ -91,6 +116,40 @@ void GfxDeviceWorker::RunCommand() {
   if (!HasStopped()) m_LastCommand = command;
 }
 
+bool GfxDeviceWorker::PushDisplayList(ThreadedDisplayList& list) {
+  if (m_CallDepth >= kMaxCallDepth) {
+    ErrorString(FormatString("Display lists nest deeper than %d: the call is skipped", kMaxCallDepth));
+    list.Release();
+    return false;
+  }
+  m_ReplayLists[m_CallDepth] = &list;
+  ThreadedStreamBuffer& reader = m_ReplayReaders[m_CallDepth];
+  reader.CreateReadOnly(list.GetBytes().data(), static_cast<uint32_t>(list.GetBytes().size()));
+  m_Reader.SetQueue(&reader);
+  ++m_CallDepth;
+  return true;
+}
+
+void GfxDeviceWorker::PopDisplayList() {
+  if (m_CallDepth == 0) {
+    ErrorString("End of a display list outside any list");
+    return;
+  }
+  --m_CallDepth;
+  ThreadedDisplayList* list = m_ReplayLists[m_CallDepth];
+  m_ReplayLists[m_CallDepth] = nullptr;
+  m_Reader.SetQueue(m_CallDepth == 0 ? m_MainQueue : &m_ReplayReaders[m_CallDepth - 1]);
+  if (list != nullptr) list->Release();
+}
+
+void GfxDeviceWorker::CallDisplayList(ThreadedDisplayList& list) {
+  const int outer = m_CallDepth;
+  list.AddRef();
+  if (!PushDisplayList(list)) return;
+  while (m_CallDepth > outer && !HasStopped())
+    RunCommand();
+}
+
 void GfxDeviceWorker::StopAfterUnknownCommand(GfxCommandId command) {
   ErrorString(FormatString("Gfx command not handled: %d (Last command: %d)", command, m_LastCommand));
   m_Stopped.store(true, std::memory_order_release);
@@ -99,6 +158,116 @@ void GfxDeviceWorker::StopAfterUnknownCommand(GfxCommandId command) {
   // later waits see the stop and don't block.
   m_Completion.Signal();
   m_Present.Signal();
+}
+
+void GfxDeviceWorker::CopyStats(GfxDeviceStats& destination) {
+  Mutex::AutoLock lock(m_StatsLock);
+  destination = m_StatsSnapshot;
+}
+
+template <class Upload, class Call>
+void GfxDeviceWorker::UploadTexture(Call call) {
+  const auto upload = m_Reader.ReadValue<Upload>();
+  const void* data = upload.dataSize != 0 ? m_Reader.ReadDataPayload(upload.dataSize) : nullptr;
+  call(upload, static_cast<const uint8_t*>(data));
+  m_Reader.Release();
+}
+
+const uint8_t* GfxDeviceWorker::ReadStreamedIntoScratch(uint32_t length) {
+  if (m_StreamScratch.size() < length) m_StreamScratch.resize(length);
+  m_Reader.ReadStreamed(m_StreamScratch.data(), length);
+  return m_StreamScratch.data();
+}
+
+void GfxDeviceWorker::UpdateVertexStream() {
+  m_Reader.Release();
+  const auto update = m_Reader.ReadValue<GfxCmdVertexStream>();
+  VBO* buffer = BufferFromWord(update.cell);
+  VertexStreamMapping mapping;
+  uint8_t* destination = nullptr;
+  if (m_Device->IsValidState()) {
+    if (buffer->MapVertexStream(mapping, update.stream))
+      destination = mapping.data;
+    else
+      ErrorString("Failed to map vertex stream!");
+  }
+  // The transfer is read whole whatever the buffer took, so the queue stays in step. A mapping shorter than
+  // the copy (the buffer changed size meanwhile) takes what fits.
+  const uint32_t room = mapping.stride * mapping.vertexCount;
+  if (destination != nullptr && room < update.byteCount) {
+    const uint8_t* bytes = ReadStreamedIntoScratch(update.byteCount);
+    std::copy(bytes, bytes + room, destination);
+  } else {
+    m_Reader.ReadStreamed(destination, update.byteCount);
+  }
+  if (destination != nullptr) buffer->UnmapVertexStream(update.stream);
+}
+
+void GfxDeviceWorker::CopyDynamicChunk() {
+  const auto chunk = m_Reader.ReadValue<GfxCmdDynamicChunk>();
+  DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+  void* vertices = nullptr;
+  uint16_t* indices = nullptr;
+  // Devices write the index pointer whether or not they reserve indices: always give them one.
+  const bool granted =
+      dynamic.GetChunk(chunk.channels, chunk.vertices, chunk.indices, chunk.renderMode, &vertices, &indices);
+  if (!granted) {
+    vertices = nullptr;
+    indices = nullptr;
+  }
+  m_Reader.ReadStreamed(vertices, chunk.vertices * chunk.stride);
+  if (chunk.indices != 0) m_Reader.ReadStreamed(indices, chunk.indices * sizeof(uint16_t));
+  if (granted) dynamic.ReleaseChunk(chunk.vertices, chunk.indices);
+  m_Reader.Release();
+}
+
+void GfxDeviceWorker::SetTextureCombiners() {
+  auto* handle = FromWord<ClientTextureCombiners>(m_Reader.ReadValue<GfxPointerWord>());
+  const int count = handle != nullptr ? handle->stageCount : 0;
+  // Each record is its own piece: copy them out into arrays the device can index.
+  std::vector<TexEnvData> stages(static_cast<size_t>(count));
+  std::vector<std::array<float, 4>> colors(static_cast<size_t>(count));
+  for (TexEnvData& stage : stages)
+    stage = m_Reader.ReadValue<TexEnvData>();
+  for (auto& color : colors)
+    color = m_Reader.ReadValue<std::array<float, 4>>();
+  if (handle == nullptr || handle->real == nullptr) return;
+  m_Device->SetTextureCombinersThreadable(handle->real, stages.data(),
+                                          reinterpret_cast<const float(*)[4]>(colors.data()));
+}
+
+void GfxDeviceWorker::SetShaders() {
+  const auto shaders = m_Reader.ReadValue<GfxCmdSetShaders>();
+  GpuProgram* programs[GfxCmdSetShaders::kKinds];
+  const GpuParamTable* params[GfxCmdSetShaders::kKinds];
+  const uint8_t* values[GfxCmdSetShaders::kKinds];
+  for (int kind = 0; kind < GfxCmdSetShaders::kKinds; ++kind) {
+    programs[kind] = FromWord<GpuProgram>(shaders.programs[kind]);
+    params[kind] = FromWord<const GpuParamTable>(shaders.params[kind]);
+    const int32_t size = shaders.bufferSizes[kind];
+    values[kind] =
+        size > 0 ? static_cast<const uint8_t*>(m_Reader.ReadBytes(static_cast<uint32_t>(size))) : nullptr;
+  }
+  m_Device->SetShadersThreadable(nullptr, programs, params, values);
+}
+
+void GfxDeviceWorker::SetRenderTargets(bool withExtra) {
+  const auto targets = m_Reader.ReadValue<GfxCmdRenderTargets>();
+  const int32_t extra = withExtra ? m_Reader.ReadValue<int32_t>() : 0;
+  RenderSurfaceHandle colors[GfxCmdRenderTargets::kMaxColors] = {};
+  const int count = std::clamp(targets.count, 0, GfxCmdRenderTargets::kMaxColors);
+  // A target the client has not got a real surface for yet (or none) is the back buffer.
+  for (int index = 0; index < count; ++index) {
+    colors[index] = RealSurfaceFromWord(targets.colors[index]);
+    if (colors[index] == nullptr) colors[index] = m_Device->GetBackBufferColorSurface();
+  }
+  RenderSurfaceHandle depth = RealSurfaceFromWord(targets.depth);
+  if (depth == nullptr) depth = m_Device->GetBackBufferDepthSurface();
+  if (withExtra)
+    m_Device->SetRenderTarget(count, colors, depth, targets.mipLevel, targets.cubeFace, extra);
+  else
+    m_Device->SetRenderTargets(count, colors, depth, targets.mipLevel, targets.cubeFace);
+  m_Reader.Release();
 }
 
 template <class ClientState, class Create>
@@ -147,20 +316,20 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
           [&](const RasterStateDesc& d) { return device.CreateRasterState(d); });
       break;
     case kGfxCmd_SetBlendState: {
-      const auto* state = FromWord<const ClientDeviceBlendState>(in.ReadValue<GfxPointerWord>());
-      device.SetBlendState(state->real, in.ReadValue<float>());
+      const auto* state = FromWord<const BlendStateObject>(in.ReadValue<GfxPointerWord>());
+      device.SetBlendState(RealStateOf(state), in.ReadValue<float>());
       break;
     }
     case kGfxCmd_SetDepthState:
-      device.SetDepthState(FromWord<const ClientDeviceDepthState>(in.ReadValue<GfxPointerWord>())->real);
+      device.SetDepthState(RealStateOf(FromWord<const DepthStateObject>(in.ReadValue<GfxPointerWord>())));
       break;
     case kGfxCmd_SetStencilState: {
-      const auto* state = FromWord<const ClientDeviceStencilState>(in.ReadValue<GfxPointerWord>());
-      device.SetStencilState(state->real, in.ReadValue<int32_t>());
+      const auto* state = FromWord<const StencilStateObject>(in.ReadValue<GfxPointerWord>());
+      device.SetStencilState(RealStateOf(state), in.ReadValue<int32_t>());
       break;
     }
     case kGfxCmd_SetRasterState:
-      device.SetRasterState(FromWord<const ClientDeviceRasterState>(in.ReadValue<GfxPointerWord>())->real);
+      device.SetRasterState(RealStateOf(FromWord<const RasterStateObject>(in.ReadValue<GfxPointerWord>())));
       break;
     case kGfxCmd_SetAuxiliaryFlag:
       device.SetAuxiliaryFlag(in.ReadValue<int32_t>() != 0);
@@ -191,10 +360,7 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
       break;
     }
     case kGfxCmd_SetMaterial: {
-      struct Material {
-        float ambient[4], diffuse[4], specular[4], emissive[4], shininess;
-      };
-      const auto material = in.ReadValue<Material>();
+      const auto material = in.ReadValue<GfxCmdMaterial>();
       device.SetMaterial(material.ambient, material.diffuse, material.specular, material.emissive,
                          material.shininess);
       break;
@@ -251,18 +417,192 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
       in.Release();
       break;
     }
-    case kGfxCmd_UploadTexture2D: {
-      const auto upload = in.ReadValue<GfxCmdUploadTexture2D>();
-      const auto* data = static_cast<const uint8_t*>(in.ReadDataPayload(upload.dataSize));
-      device.UploadTexture2D(upload.texture, static_cast<TextureDimension>(upload.dimension), data,
-                             static_cast<int>(upload.dataSize), upload.width, upload.height, upload.format,
-                             upload.mipCount, upload.uploadFlags, upload.skipMipLevels, upload.usageMode,
-                             upload.colorSpace);
+    case kGfxCmd_UploadTexture2D:
+      UploadTexture<GfxCmdUploadTexture2D>([&](const GfxCmdUploadTexture2D& u, const uint8_t* data) {
+        device.UploadTexture2D(u.texture, static_cast<TextureDimension>(u.dimension), data,
+                               static_cast<int>(u.dataSize), u.width, u.height, u.format, u.mipCount,
+                               u.uploadFlags, u.skipMipLevels, u.usageMode, u.colorSpace);
+      });
+      break;
+    case kGfxCmd_UploadTextureSubData2D:
+      UploadTexture<GfxCmdUploadTextureSubData2D>(
+          [&](const GfxCmdUploadTextureSubData2D& u, const uint8_t* data) {
+            device.UploadTextureSubData2D(u.texture, data, static_cast<int>(u.dataSize), u.mipLevel, u.x, u.y,
+                                          u.width, u.height, u.format, u.colorSpace);
+          });
+      break;
+    case kGfxCmd_UploadTextureCube:
+      UploadTexture<GfxCmdUploadTextureCube>([&](const GfxCmdUploadTextureCube& u, const uint8_t* data) {
+        device.UploadTextureCube(u.texture, data, static_cast<int>(u.dataSize), u.faceDataSize, u.size,
+                                 u.format, u.mipCount, u.uploadFlags, u.colorSpace);
+      });
+      break;
+    case kGfxCmd_UploadTexture3D:
+      UploadTexture<GfxCmdUploadTexture3D>([&](const GfxCmdUploadTexture3D& u, const uint8_t* data) {
+        device.UploadTexture3D(u.texture, data, static_cast<int>(u.dataSize), u.width, u.height, u.depth,
+                               u.format, u.mipCount, u.uploadFlags);
+      });
+      break;
+    case kGfxCmd_UploadTextureRegion:
+      UploadTexture<GfxCmdUploadTextureRegion>([&](const GfxCmdUploadTextureRegion& u, const uint8_t* data) {
+        device.UploadTextureRegion(u.a, u.b, u.c, u.d, data, static_cast<int>(u.dataSize), u.e);
+      });
+      break;
+    case kGfxCmd_QueryRegionPair: {
+      const auto query = in.ReadValue<GfxCmdQueryRegionPair>();
+      const auto& a = query.arguments;
+      const std::pair<int, int> answer = device.QueryRegionPair(a[0], a[1], a[2], a[3], a[4], a[5]);
+      auto* reply = FromWord<int32_t>(query.reply);
+      reply[0] = answer.first;
+      reply[1] = answer.second;
       in.Release();
+      SignalCompletion();
       break;
     }
     case kGfxCmd_DeleteTexture:
       device.DeleteTexture(in.ReadValue<GfxTextureId>());
+      in.Release();
+      break;
+    case kGfxCmd_SetTextureTransform: {
+      const auto transform = in.ReadValue<GfxCmdTextureTransform>();
+      device.SetTextureTransform(transform.unit, static_cast<TextureDimension>(transform.dimension),
+                                 transform.texGenMode, transform.identity != 0, transform.matrix);
+      break;
+    }
+    case kGfxCmd_SetTextureName: {
+      int32_t texture = 0;
+      const char* name = in.ReadString(texture);
+      device.SetTextureName(static_cast<GfxTextureId>(texture), name);
+      break;
+    }
+    case kGfxCmd_CreateTextureCombiners: {
+      auto* handle = FromWord<ClientTextureCombiners>(in.ReadValue<GfxPointerWord>());
+      const auto create = in.ReadValue<GfxCmdCreateCombiners>();
+      handle->real =
+          device.CreateTextureCombiners(create.count, handle->stages, nullptr, (create.flags & 0xFF) != 0,
+                                        ((create.flags >> 8) & 0xFF) != 0);
+      break;
+    }
+    case kGfxCmd_DeleteTextureCombiners: {
+      auto* handle = FromWord<ClientTextureCombiners>(in.ReadValue<GfxPointerWord>());
+      device.DeleteTextureCombiners(handle->real);
+      delete handle;
+      break;
+    }
+    case kGfxCmd_SetTextureCombiners:
+      SetTextureCombiners();
+      break;
+    case kGfxCmd_CreateGpuProgram: {
+      const auto create = in.ReadValue<GfxCmdCreateGpuProgram>();
+      GpuProgram* program = device.CreateGpuProgram(*FromWord<const std::string>(create.source),
+                                                    *FromWord<GpuProgramCreationRecord>(create.output));
+      *FromWord<GpuProgram*>(create.result) = program;
+      in.Release();
+      SignalCompletion();
+      break;
+    }
+    case kGfxCmd_SetShadersMainThread:
+      SetShaders();
+      break;
+    case kGfxCmd_CreateShaderParameters: {
+      const auto prepare = in.ReadValue<GfxCmdPrepareParams>();
+      device.CreateShaderParameters(FromWord<ShaderKit::SubProgram>(prepare.subProgram), prepare.fogMode);
+      SignalCompletion();
+      break;
+    }
+    case kGfxCmd_DestroySubProgram:
+      device.DestroySubProgram(FromWord<ShaderKit::SubProgram>(in.ReadValue<GfxPointerWord>()));
+      break;
+    case kGfxCmd_CreateRenderColorSurface: {
+      ClientRenderSurface* surface = SurfaceFromWord(in.ReadValue<GfxPointerWord>());
+      const auto c = in.ReadValue<GfxCmdColorSurface>();
+      surface->real = device.CreateRenderColorSurface(c.texture, c.width, c.height, c.samples, c.depth,
+                                                      static_cast<TextureDimension>(c.dimension), c.format,
+                                                      c.createFlags);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_CreateRenderDepthSurface: {
+      ClientRenderSurface* surface = SurfaceFromWord(in.ReadValue<GfxPointerWord>());
+      const auto d = in.ReadValue<GfxCmdDepthSurface>();
+      surface->real = device.CreateRenderDepthSurface(d.texture, d.width, d.height, d.samples, d.depth,
+                                                      d.depthFormat, d.createFlags);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_DestroyRenderSurface: {
+      ClientRenderSurface* surface = SurfaceFromWord(in.ReadValue<GfxPointerWord>());
+      RenderSurfaceHandle real = surface->real;
+      if (real != nullptr) device.DestroyRenderSurface(real);
+      delete surface;
+      in.Release();
+      break;
+    }
+    case kGfxCmd_DiscardContents: {
+      RenderSurfaceHandle real = RealSurfaceFromWord(in.ReadValue<GfxPointerWord>());
+      if (real != nullptr) device.DiscardContents(real);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_SetRenderTargets:
+      SetRenderTargets(false);
+      break;
+    case kGfxCmd_SetRenderTarget:
+      SetRenderTargets(true);
+      break;
+    case kGfxCmd_ResolveColorSurface: {
+      RenderSurfaceHandle source = RealSurfaceFromWord(in.ReadValue<GfxPointerWord>());
+      device.ResolveColorSurface(source, RealSurfaceFromWord(in.ReadValue<GfxPointerWord>()));
+      in.Release();
+      break;
+    }
+    case kGfxCmd_PrepareSurfacePair: {
+      const auto pair = in.ReadValue<GfxCmdSurfacePair>();
+      device.PrepareSurfacePair(RealSurfaceFromWord(pair.first), RealSurfaceFromWord(pair.second));
+      in.Release();
+      break;
+    }
+    case kGfxCmd_SetSurfaceFlags: {
+      const auto flags = in.ReadValue<GfxCmdSurfaceFlags>();
+      device.SetSurfaceFlags(RealSurfaceFromWord(flags.surface), flags.flags, flags.mask);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_GrabIntoRenderTexture: {
+      const auto grab = in.ReadValue<GfxCmdGrab>();
+      device.GrabIntoRenderTexture(RealSurfaceFromWord(grab.surface), grab.x, grab.y, grab.width,
+                                   grab.height);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_HandleInvalidState: {
+      auto* result = FromWord<uint8_t>(in.ReadValue<GfxPointerWord>());
+      *result = device.HandleInvalidState() ? 1 : 0;
+      SignalCompletion();
+      break;
+    }
+    case kGfxCmd_ReadbackImage: {
+      const auto readback = in.ReadValue<GfxCmdReadbackImage>();
+      const bool done =
+          device.ReadbackImage(*FromWord<ImageReference>(readback.image), readback.left, readback.bottom,
+                               readback.width, readback.height, readback.destX, readback.destY);
+      *FromWord<uint8_t>(readback.result) = done ? 1 : 0;
+      SignalCompletion();
+      break;
+    }
+    case kGfxCmd_SynchronizeStats: {
+      Mutex::AutoLock lock(m_StatsLock);
+      m_StatsSnapshot = device.GetFrameStats();
+      break;
+    }
+    case kGfxCmd_IssuePluginEvent:
+      device.IssuePluginEvent(in.ReadValue<int32_t>());
+      break;
+    case kGfxCmd_SetStereoEye:
+      device.SetStereoEye(in.ReadValue<int32_t>());
+      break;
+    case kGfxCmd_ApplyFrameSetting:
+      device.ApplyFrameSetting(in.ReadValue<int32_t>());
       break;
     case kGfxCmd_BeginFrame:
       device.BeginFrame();
@@ -357,6 +697,90 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
       m_Quit = true;
       in.Release();
       SignalCompletion();
+      break;
+    case kGfxCmd_VBO_Create:
+      *FromWord<VBO*>(in.ReadValue<GfxPointerWord>()) = device.CreateVBO();
+      in.Release();
+      break;
+    case kGfxCmd_VBO_Delete: {
+      auto* cell = FromWord<VBO*>(in.ReadValue<GfxPointerWord>());
+      device.DeleteVBO(*cell);
+      delete cell;
+      break;
+    }
+    case kGfxCmd_VBO_UpdateVertexData: {
+      VBO* buffer = BufferFromWord(in.ReadValue<GfxPointerWord>());
+      auto data = in.ReadValue<VertexUploadData>();
+      if (data.buffer != nullptr)
+        data.buffer = static_cast<const uint8_t*>(in.ReadDataPayload(static_cast<uint32_t>(data.bufferSize)));
+      buffer->UpdateVertexData(data);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_VBO_UpdateIndexData: {
+      VBO* buffer = BufferFromWord(in.ReadValue<GfxPointerWord>());
+      IndexBufferData data;
+      data.count = in.ReadValue<uint32_t>();
+      data.flags = in.ReadValue<uint32_t>();
+      data.indices = static_cast<const uint16_t*>(in.ReadDataPayload(data.count * sizeof(uint16_t)));
+      if (data.count == 0) data.indices = nullptr;
+      buffer->UpdateIndexData(data);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_VBO_Draw: {
+      const auto draw = in.ReadValue<GfxCmdDrawVBO>();
+      BufferFromWord(draw.cell)->DrawVBO(draw.channels, draw.firstIndexByte, draw.indexCount,
+                                         static_cast<PrimitiveKind>(draw.topology), draw.firstVertex,
+                                         draw.vertexCount);
+      in.Release();
+      break;
+    }
+    case kGfxCmd_VBO_DrawCustomIndexed: {
+      const auto draw = in.ReadValue<GfxCmdDrawCustomIndexed>();
+      const uint8_t* indices = ReadStreamedIntoScratch(draw.indexCount * sizeof(uint16_t));
+      BufferFromWord(draw.cell)->DrawCustomIndexed(
+          draw.channels, indices, draw.indexCount, static_cast<PrimitiveKind>(draw.topology),
+          draw.vertexRangeBegin, draw.vertexRangeEnd, draw.drawVertexCount);
+      break;
+    }
+    case kGfxCmd_VBO_Recreate:
+      BufferFromWord(in.ReadValue<GfxPointerWord>())->Recreate();
+      break;
+    case kGfxCmd_VBO_MapVertexStream:
+      UpdateVertexStream();
+      break;
+    case kGfxCmd_VBO_SetMappedChannel: {
+      const auto setting = in.ReadValue<GfxCmdBufferSetting>();
+      BufferFromWord(setting.cell)->SetVertexStreamMode(static_cast<uint32_t>(setting.index), setting.value);
+      break;
+    }
+    case kGfxCmd_VBO_SetHideFlag: {
+      const auto setting = in.ReadValue<GfxCmdBufferSetting>();
+      BufferFromWord(setting.cell)->SetIndicesDynamic(setting.index != 0);
+      break;
+    }
+    case kGfxCmd_VBO_UseColorData:
+      BufferFromWord(in.ReadValue<GfxPointerWord>())->SendClientCommand();
+      break;
+    case kGfxCmd_DynVBO_Chunk:
+      CopyDynamicChunk();
+      break;
+    case kGfxCmd_DynVBO_DrawChunk:
+      device.GetDynamicVBO().DrawChunk(in.ReadValue<VertexChannelBindings>());
+      in.Release();
+      break;
+    case kGfxCmd_DisplayList_Call: {
+      // From the main queue the client took the reference the end of the list gives back; a call recorded
+      // in a list is replayed many times, each replay with a reference of its own.
+      auto* list = FromWord<ThreadedDisplayList>(in.ReadValue<GfxPointerWord>());
+      if (m_CallDepth > 0) list->AddRef();
+      list->ReadPatchValues(in);
+      PushDisplayList(*list);
+      break;
+    }
+    case kGfxCmd_DisplayList_End:
+      PopDisplayList();
       break;
     case kGfxCmd_ReleaseThreadOwnership:
       // The client is done with the context: the worker takes it back.

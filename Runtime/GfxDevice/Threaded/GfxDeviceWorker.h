@@ -3,13 +3,17 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandQueue.h"
 
 class GfxThreadableDevice;
 class Thread;
-class ThreadedStreamBuffer;
+class ThreadedDisplayList;
 
 // The reading side of the threaded device: performs each command of the client's queue on the real
 // device, on its own thread ("OrvexGfxDeviceWorker") when threaded. Besides the device it keeps what
@@ -34,6 +38,10 @@ class GfxDeviceWorker {
 
   // Reads and performs one command of the current queue (on the calling thread when not threaded).
   void RunCommand();
+  // Replays a list on the calling thread (a client that is not threaded has refreshed its values).
+  void CallDisplayList(ThreadedDisplayList& list);
+  // Lists replay inside lists up to this depth; a deeper call is refused.
+  static constexpr int kMaxCallDepth = 4;
 
   // The client's side of the signals.
   void WaitForCompletion();
@@ -42,17 +50,38 @@ class GfxDeviceWorker {
   uint32_t GetLastPresentedFrame() const { return m_LastPresentedFrame.load(std::memory_order_acquire); }
   bool HasStopped() const { return m_Stopped.load(std::memory_order_acquire); }
   GfxThreadableDevice* GetRealDevice() const { return m_Device; }
+  // The real device's statistics as of the last synchronise command.
+  void CopyStats(GfxDeviceStats& destination);
 
  private:
   static int ThreadEntry(void* self);
   void Loop();
   void Dispatch(GfxCommandId command);
   void StopAfterUnknownCommand(GfxCommandId command);
-  void SignalCompletion() { m_Completion.Signal(); }
+  // Only the client's own synchronous commands answer: a replayed one has nobody waiting for it.
+  void SignalCompletion() {
+    if (m_CallDepth == 0) m_Completion.Signal();
+  }
+  bool PushDisplayList(ThreadedDisplayList& list);
+  void PopDisplayList();
   template <class ClientState, class Create>
   void CreateState(Create create);
+  // Handlers of the command groups that read more than a value or two.
+  void SetTextureCombiners();
+  void SetShaders();
+  void SetRenderTargets(bool withExtra);
+  const uint8_t* ReadStreamedIntoScratch(uint32_t length);
+  void UpdateVertexStream();
+  void CopyDynamicChunk();
+  template <class Upload, class Call>
+  void UploadTexture(Call call);
 
   GfxCommandReader m_Reader;
+  ThreadedStreamBuffer* m_MainQueue;
+  ThreadedStreamBuffer m_ReplayReaders[kMaxCallDepth];
+  ThreadedDisplayList* m_ReplayLists[kMaxCallDepth] = {};
+  int m_CallDepth = 0;
+  std::vector<uint8_t> m_StreamScratch;  // grown, never shrunk
   GfxThreadableDevice* m_Device = nullptr;
   std::unique_ptr<Thread> m_Thread;
   Semaphore m_Completion;
@@ -63,4 +92,6 @@ class GfxDeviceWorker {
   std::atomic<bool> m_ShutdownRequested{false};
   bool m_Quit = false;
   GfxCommandId m_LastCommand = static_cast<GfxCommandId>(0);
+  Mutex m_StatsLock;
+  GfxDeviceStats m_StatsSnapshot ORVEX_GUARDED_BY(m_StatsLock);
 };

@@ -40,10 +40,6 @@ IntrusiveList<RenderTexture>& RenderTextureList() {
   return list;
 }
 
-bool IsPowerOfTwoSide(int value) {
-  return value > 0 && (value & (value - 1)) == 0;
-}
-
 // Formats outside the table have no size: they index nothing (a stored file may hold any number).
 int ColorBytesPerPixel(int format) {
   return format >= 0 && format < RenderTexture::kFormatCount ? kBytesPerPixelByFormat[format] : 0;
@@ -116,7 +112,7 @@ void RenderTexture::AwakeFromLoad(int awakeMode) {
   m_AntiAliasing = std::clamp(m_AntiAliasing, 1, kMaxSamples);
   if (IsDepthFormat(m_ColorFormat)) m_MipMap = false;
   if (GetDimension() == TextureDimension::DimCube) m_Height = m_Width;
-  const bool powerOfTwo = IsPowerOfTwoSide(m_Width) && IsPowerOfTwoSide(m_Height);
+  const bool powerOfTwo = Texture::IsPowerOfTwo(m_Width) && Texture::IsPowerOfTwo(m_Height);
   if ((!powerOfTwo && m_TextureSettings.m_WrapMode == 0) || IsDepthFormat(m_ColorFormat))
     m_TextureSettings.m_WrapMode = 1;
   const bool pointFiltered = m_ColorFormat == kFormatDepth || m_ColorFormat == kFormatARGBHalf ||
@@ -235,7 +231,7 @@ bool RenderTexture::IsEnabled() {
 bool RenderTexture::FitSizeToDevice() {
   GfxDevice& device = GetGfxDevice();
   if (device.IsTextureSizeSupported(m_Width, m_Height, m_ColorFormat)) return true;
-  if (!IsPowerOfTwoSide(m_Width) || !IsPowerOfTwoSide(m_Height)) {
+  if (!Texture::IsPowerOfTwo(m_Width) || !Texture::IsPowerOfTwo(m_Height)) {
     ErrorString("RenderTexture.Create failed: requested size is too large.");
     return false;
   }
@@ -254,7 +250,7 @@ bool RenderTexture::FitSizeToDevice() {
 bool RenderTexture::CheckDeviceSupport() const {
   const DeviceCaps& caps = GetDeviceCaps();
   const char* failure = nullptr;
-  const bool powerOfTwo = IsPowerOfTwoSide(m_Width) && IsPowerOfTwoSide(m_Height);
+  const bool powerOfTwo = Texture::IsPowerOfTwo(m_Width) && Texture::IsPowerOfTwo(m_Height);
   if (!IsFormatSupported(m_ColorFormat)) {
     failure = "RenderTexture.Create failed: format unsupported.";
   } else if (!powerOfTwo && caps.npotRT == 0) {
@@ -276,7 +272,7 @@ bool RenderTexture::SurfacesGetMipLevels(int samples) const {
   return m_MipMap && caps.supportsMipMappedRenderTextures &&
          !(dimension == TextureDimension::DimCube && caps.noMipMappedCubeRenderTextures) &&
          !(dimension == TextureDimension::Dim3D && caps.noMipMapped3DRenderTextures) &&
-         IsPowerOfTwoSide(m_Width) && IsPowerOfTwoSide(m_Height) && samples == 1;
+         Texture::IsPowerOfTwo(m_Width) && Texture::IsPowerOfTwo(m_Height) && samples == 1;
 }
 
 bool RenderTexture::Create() {
@@ -286,7 +282,7 @@ bool RenderTexture::Create() {
     ErrorString("RenderTexture.Create failed: width & height must be larger than 0");
     return false;
   }
-  const bool powerOfTwo = IsPowerOfTwoSide(m_Width) && IsPowerOfTwoSide(m_Height);
+  const bool powerOfTwo = Texture::IsPowerOfTwo(m_Width) && Texture::IsPowerOfTwo(m_Height);
   if (GetDimension() == TextureDimension::DimCube && (!powerOfTwo || m_Width != m_Height)) {
     ErrorString("RenderTexture.Create failed: cube maps must be power of two and width must match height");
     return false;

@@ -69,7 +69,7 @@ RenderTexture* RenderTexturePool::GetTemporary(int width, int height, int depthF
     width = SideFromCamera(width, cameraWidth);
     height = SideFromCamera(height, cameraHeight);
   }
-  const bool squarePowerOfTwo = width == height && (width & (width - 1)) == 0;
+  const bool squarePowerOfTwo = width == height && Texture::IsPowerOfTwo(width);
   if ((cube && !squarePowerOfTwo) || !IsValidSampleCount(antiAliasing)) return nullptr;
 
   Request request{};

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Textures/Sprite.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Shaders/Core/TexEnv.h"
 
@@ -206,4 +207,6 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll) {
     }
     if (load) texture->UploadToGfxDevice();
   }
+  // Sprites take their texture coordinates from their texture's size, which a reload may change.
+  if (load) Sprite::MarkAllUVsDirty();
 }

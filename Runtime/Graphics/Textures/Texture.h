@@ -88,8 +88,9 @@ class Texture : public NamedObject {
   // Unloads and/or uploads every live texture again, in instance-ID order (after a lost device).
   static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
 
- protected:
   static constexpr bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
+ protected:
   // The colour space the device is told about: the stored one only when the player renders linear.
   int GetDeviceColorSpace() const;
   void SetTexelSize(float x, float y) {

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/SparseTexture.h"
+#include "Runtime/Graphics/Textures/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
@@ -26,6 +27,7 @@ void RegisterTextureClasses() {
   RegisterWrittenClass<Texture3D>();
   RegisterWrittenClass<SparseTexture>();
   RegisterWrittenClass<RenderTexture>();
+  RegisterWrittenClass<Sprite>();
   SetReloadAllTexturesHook(&UploadAllTexturesAgain);
   SetReleaseAllRenderTexturesHook(&ReleaseAllRenderTexturesNow);
 }

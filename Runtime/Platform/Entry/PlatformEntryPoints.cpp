@@ -16,6 +16,7 @@
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/ProcessExit.h"
 #include "Runtime/Platform/ScreenManager.h"
+#include "Runtime/Platform/Web/WWWScriptHooks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -53,6 +54,7 @@ void StartEngine(const std::string& dataFolder, const std::string& applicationFo
   const std::string managedFolder = AppendPathName(dataFolder, "Managed");
   const char* arguments[] = {""};
   StartScriptRuntime(managedFolder.c_str(), managedFolder.c_str(), 1, arguments);
+  InstallWWWScriptHooks();
   if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder, EngineClassLibraries())) {
     FailStartup("engine intialization failed");
     return;

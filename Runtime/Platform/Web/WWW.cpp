@@ -89,6 +89,10 @@ void WWW::CallWhenDone(WWW* request, DoneCallback function, Object* object, void
                                       kPollDoneMode);
 }
 
+WWW::DoneCallback WWW::GetDonePoll() {
+  return &PollDone;
+}
+
 const char* WWW::GetError() {
   if (m_Error.empty() && m_WebStream != nullptr && m_WebStream->IsFailed()) {
     const char* url = GetUrl();

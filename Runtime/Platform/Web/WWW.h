@@ -45,6 +45,9 @@ class WWW {
   using CleanupCallback = void (*)(void* userData);
   static void CallWhenDone(WWW* request, DoneCallback function, Object* object, void* userData,
                            CleanupCallback cleanup);
+  // The delayed call of the object that polls its request for CallWhenDone: cancelling it cancels the wait
+  // (with its cleanup).
+  static DoneCallback GetDonePoll();
 
   virtual const uint8_t* GetData() = 0;
   virtual const uint8_t* GetPartialData() = 0;

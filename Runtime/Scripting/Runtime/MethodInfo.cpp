@@ -20,11 +20,12 @@ std::string MethodNameOf(const MethodInfo& method) {
 }  // namespace
 
 MethodInfo::MethodInfo(std::string name, const ClassInfo* declaringClass, Signature signature, Thunk thunk,
-                       const void* callable, size_t callableSize)
+                       PreparedThunk preparedThunk, const void* callable, size_t callableSize)
     : m_Name(std::move(name)),
       m_DeclaringClass(declaringClass),
       m_Signature(std::move(signature)),
-      m_Thunk(thunk) {
+      m_Thunk(thunk),
+      m_PreparedThunk(preparedThunk) {
   ORVEX_ASSERT(callableSize <= sizeof(m_Callable));
   std::memcpy(m_Callable, callable, callableSize);
 }

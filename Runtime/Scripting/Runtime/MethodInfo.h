@@ -22,6 +22,9 @@ namespace zemra {
 class MethodInfo {
  public:
   using Thunk = Ref<Object> (*)(const MethodInfo& method, Object* target, const InvokeArgument* arguments);
+  // The engine's per-frame path for a parameterless instance method that returns nothing: no argument, no
+  // result, no class check (the caller checked the target's class when it cached the method).
+  using PreparedThunk = void (*)(const MethodInfo& method, Object* target);
 
   struct Signature {
     std::vector<TypeResolver> parameters;
@@ -31,7 +34,7 @@ class MethodInfo {
   };
 
   MethodInfo(std::string name, const ClassInfo* declaringClass, Signature signature, Thunk thunk,
-             const void* callable, size_t callableSize);
+             PreparedThunk preparedThunk, const void* callable, size_t callableSize);
   MethodInfo(const MethodInfo&) = delete;
   MethodInfo& operator=(const MethodInfo&) = delete;
 
@@ -61,6 +64,8 @@ class MethodInfo {
   Ref<Object> Invoke(Object* target, const InvokeArgument* arguments) const {
     return m_Thunk(*this, target, arguments);
   }
+  // Calls a parameterless instance method on a target of its class, checking neither; a result is dropped.
+  void InvokePrepared(Object* target) const { m_PreparedThunk(*this, target); }
 
   // The callable the thunk was made for (reflect lists only).
   const unsigned char* GetCallableBytes() const { return m_Callable; }
@@ -72,6 +77,7 @@ class MethodInfo {
   const ClassInfo* m_DeclaringClass;
   Signature m_Signature;
   Thunk m_Thunk;
+  PreparedThunk m_PreparedThunk;
   AttributeList m_Attributes;
   alignas(16) unsigned char m_Callable[16] = {};
 };

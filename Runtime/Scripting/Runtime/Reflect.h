@@ -179,6 +179,59 @@ Ref<Object> InvokeCallable(const MethodInfo& method, Object* target, const Invok
   return InvokeWithIndices<F>(method, target, arguments, std::make_index_sequence<kCount>{});
 }
 
+// Prepared calls (MethodInfo::InvokePrepared): the target's class was checked by whoever cached the method.
+// Interface methods keep the checked thunk, which finds the interface in the object.
+template <class F>
+constexpr bool IsPreparable() {
+  using Traits = CallableTraits<F>;
+  if constexpr (Traits::kStatic) {
+    return false;
+  } else {
+    return std::is_base_of_v<Object, typename Traits::Class> &&
+           std::tuple_size_v<typename Traits::Arguments> == 0 && std::is_void_v<typename Traits::Return>;
+  }
+}
+template <class F>
+inline constexpr bool kIsPreparable = IsPreparable<F>();
+
+// A member known only at run time: read from the method.
+template <class F>
+void CallPrepared(const MethodInfo& method, Object* target) {
+  F callable;
+  std::memcpy(&callable, method.GetCallableBytes(), sizeof(F));
+  (static_cast<typename CallableTraits<F>::Class*>(target)->*callable)();
+}
+
+// A member known when the class registers (ZEMRA_METHOD): the compiler calls it directly, or inlines it
+// here, so a prepared call costs one indirect call, as a virtual call does.
+template <auto kMember>
+void CallPreparedMember(const MethodInfo&, Object* target) {
+  (static_cast<typename CallableTraits<decltype(kMember)>::Class*>(target)->*kMember)();
+}
+
+// Anything else keeps the checked thunk and drops its result.
+inline void CallThroughThunk(const MethodInfo& method, Object* target) {
+  method.Invoke(target, nullptr);
+}
+
+template <class F>
+MethodInfo::PreparedThunk PreparedThunkOf() {
+  if constexpr (kIsPreparable<F>) {
+    return &CallPrepared<F>;
+  } else {
+    return &CallThroughThunk;
+  }
+}
+
+template <auto kMember>
+MethodInfo::PreparedThunk PreparedThunkOfMember() {
+  if constexpr (kIsPreparable<decltype(kMember)>) {
+    return &CallPreparedMember<kMember>;
+  } else {
+    return PreparedThunkOf<decltype(kMember)>();
+  }
+}
+
 template <class Tuple>
 struct ParameterResolvers;
 template <class... A>
@@ -300,17 +353,12 @@ class ClassBuilder {
   // the first registered.
   template <class F>
   MethodBuilder Method(const char* name, F callable) {
-    using Traits = detail::CallableTraits<F>;
-    if constexpr (!Traits::kStatic) {
-      static_assert(std::is_same_v<typename Traits::Class, T>,
-                    "register a method in the reflect list of the class that declares it");
-      static_assert(!kIsValueType<T>, "value types register static methods only");
-    }
-    auto* method = ORVEX_NEW(MethodInfo, kMemScriptRuntime, name, &m_Class, detail::SignatureOf<F>(),
-                             &detail::InvokeCallable<F>, &callable, sizeof(F));
-    detail::ClassRegistrar::AddMethod(m_Class, method);
-    detail::RegisterMethodCode(detail::CodeAddressOf(callable), method);
-    return MethodBuilder(*method);
+    return AddMethod(name, callable, detail::PreparedThunkOf<F>());
+  }
+  // The same for a member named at compile time (ZEMRA_METHOD): its prepared calls are direct.
+  template <auto kMember>
+  MethodBuilder Method(const char* name) {
+    return AddMethod(name, kMember, detail::PreparedThunkOfMember<kMember>());
   }
 
   template <class I>
@@ -335,6 +383,21 @@ class ClassBuilder {
   }
 
  private:
+  template <class F>
+  MethodBuilder AddMethod(const char* name, F callable, MethodInfo::PreparedThunk preparedThunk) {
+    using Traits = detail::CallableTraits<F>;
+    if constexpr (!Traits::kStatic) {
+      static_assert(std::is_same_v<typename Traits::Class, T>,
+                    "register a method in the reflect list of the class that declares it");
+      static_assert(!kIsValueType<T>, "value types register static methods only");
+    }
+    auto* method = ORVEX_NEW(MethodInfo, kMemScriptRuntime, name, &m_Class, detail::SignatureOf<F>(),
+                             &detail::InvokeCallable<F>, preparedThunk, &callable, sizeof(F));
+    detail::ClassRegistrar::AddMethod(m_Class, method);
+    detail::RegisterMethodCode(detail::CodeAddressOf(callable), method);
+    return MethodBuilder(*method);
+  }
+
   FieldBuilder AddField(const char* name, TypeResolver type, uint32_t attributes,
                         const FieldInfo::Accessor& accessor, const void* member, size_t memberSize) {
     auto* field = ORVEX_NEW(FieldInfo, kMemScriptRuntime, name, &m_Class, type, attributes, accessor, member,
@@ -434,7 +497,8 @@ ClassDescription Describe(Image* image) {
 // that declares one of them must register it, or the engine would never call it.
 #define ZEMRA_ENGINE_MESSAGE_METHODS(X)                                                                      \
   X(Awake)                                                                                                   \
-  X(Start) X(Main) X(Update) X(LateUpdate) X(FixedUpdate) X(OnEnable) X(OnDisable) X(OnDestroy) X(OnGUI)     \
+  X(Start)                                                                                                   \
+  X(Main) X(Update) X(LateUpdate) X(FixedUpdate) X(OnEnable) X(OnDisable) X(OnDestroy) X(OnGUI)              \
       X(OnRenderObject) X(OnRenderImage) X(OnAudioFilterRead) X(OnDidApplyAnimationProperties)               \
           X(OnAnimatorIK) X(OnAnimatorMove) X(OnApplicationFocus) X(OnApplicationPause) X(OnApplicationQuit) \
               X(OnBecameInvisible) X(OnBecameVisible) X(OnBeforeTransformParentChanged)                      \
@@ -517,7 +581,8 @@ const ClassInfo& Image::Add() {
 // attribute bits) follow the member: ZEMRA_FIELD(playerName, zemra::kFieldPrivate).
 #define ZEMRA_FIELD(member, ...) \
   r.Field(#member, &::std::remove_reference_t<decltype(r)>::Reflected::member __VA_OPT__(, ) __VA_ARGS__)
-#define ZEMRA_METHOD(member) r.Method(#member, &::std::remove_reference_t<decltype(r)>::Reflected::member)
+#define ZEMRA_METHOD(member) \
+  r.template Method<&::std::remove_reference_t<decltype(r)>::Reflected::member>(#member)
 
 // For a value type declared with ZEMRA_VALUE_TYPE: ZEMRA_REFLECT_VALUE(Vector3, "OrvexEngine", "Vector3")
 // {...}

@@ -2,6 +2,7 @@
 
 #include <unwind.h>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "Runtime/Scripting/Runtime/Internal/RuntimeState.h"
 #include "Runtime/Scripting/Runtime/ManagedThread.h"
 #include "Runtime/Scripting/Runtime/MethodInfo.h"
+#include "Runtime/Scripting/Runtime/PreparedCalls.h"
 #include "Runtime/Scripting/Runtime/String.h"
 
 namespace zemra {
@@ -27,24 +29,13 @@ RuntimeState& GetRuntimeState() {
   return *state;
 }
 
+constinit thread_local InvokeFrameStack t_InvokeFrames{};
+
 namespace {
-struct InvokeFrame {
-  const MethodInfo* method;
-  const void* marker;
-};
-thread_local std::vector<InvokeFrame> t_Frames;
 // Retained while attached; released by ThreadDetach.
 thread_local ManagedThread* t_Thread = nullptr;
 // Handed out when memory runs out while an exception is being turned into an object.
 Exception* g_OutOfMemory = nullptr;
-
-class FrameScope {
- public:
-  FrameScope(const MethodInfo* method, const void* marker) { PushFrame(method, marker); }
-  ~FrameScope() { PopFrame(); }
-  FrameScope(const FrameScope&) = delete;
-  FrameScope& operator=(const FrameScope&) = delete;
-};
 
 // The exception being handled as a managed exception object. Called inside a catch block.
 Ref<Exception> CurrentExceptionAsObject() noexcept {
@@ -83,17 +74,18 @@ MethodCodeTable& GetMethodCodeTable() {
   return *table;
 }
 
-// Walks the native stack innermost first and lists the managed frames. A call entered through
-// RuntimeInvoke whose method has no native frame of its own here (a virtual override, inlined code) is
-// listed from the invoke record when the walk passes RuntimeInvoke's frame.
+// Walks the native stack innermost first and lists the managed frames. A recorded call whose method has no
+// native frame of its own here (a virtual override, a body inlined into its thunk) is listed from its record
+// when the walk passes the frame of the function that recorded it.
 class StackWalk {
  public:
-  explicit StackWalk(MethodCodeTable& table) : m_Table(table), m_Pending(t_Frames.rbegin()) {}
+  explicit StackWalk(MethodCodeTable& table)
+      : m_Table(table), m_Pending(std::min(t_InvokeFrames.depth, InvokeFrameStack::kCapacity)) {}
 
   std::vector<const MethodInfo*> Run() {
     Mutex::AutoLock lock(m_Table.mutex);
     _Unwind_Backtrace(&StackWalk::Visit, this);
-    while (m_Pending != t_Frames.rend())
+    while (m_Pending > 0)
       FlushInvoke();
     return std::move(m_Frames);
   }
@@ -103,7 +95,7 @@ class StackWalk {
   static _Unwind_Reason_Code Visit(_Unwind_Context* context, void* data) ORVEX_NO_THREAD_SAFETY_ANALYSIS {
     auto& walk = *static_cast<StackWalk*>(data);
     const auto frameAddress = reinterpret_cast<const void*>(_Unwind_GetCFA(context));
-    while (walk.m_Pending != t_Frames.rend() && frameAddress > walk.m_Pending->marker)
+    while (walk.m_Pending > 0 && frameAddress > t_InvokeFrames.frames[walk.m_Pending - 1].marker)
       walk.FlushInvoke();
     const uintptr_t pc = _Unwind_GetIP(context);
     if (pc == 0) return _URC_NO_REASON;
@@ -112,30 +104,35 @@ class StackWalk {
     const auto found = walk.m_Table.methods.find(function);
     if (found != walk.m_Table.methods.end()) {
       walk.m_Frames.push_back(found->second);
-      walk.m_NativeSinceInvoke = true;
+      walk.m_OutermostSinceInvoke = found->second;
     }
     return _URC_NO_REASON;
   }
 
+  // The record stands for its call unless the outermost native frame found since the previous record is the
+  // call's own method (or the override that ran): frames of the methods it called do not stand for it. A
+  // pass between two calls records none.
   void FlushInvoke() {
-    if (!m_NativeSinceInvoke) m_Frames.push_back(m_Pending->method);
-    m_NativeSinceInvoke = false;
-    ++m_Pending;
+    const MethodInfo* invoked = t_InvokeFrames.frames[--m_Pending].method;
+    if (invoked != nullptr && !IsSameCall(invoked, m_OutermostSinceInvoke)) m_Frames.push_back(invoked);
+    m_OutermostSinceInvoke = nullptr;
+  }
+
+  static bool IsSameCall(const MethodInfo* invoked, const MethodInfo* native) {
+    if (native == nullptr) return false;
+    return native == invoked ||
+           (native->IsInstance() && invoked->FindOverride(native->GetDeclaringClass()) == native);
   }
 
   MethodCodeTable& m_Table;
-  std::vector<InvokeFrame>::const_reverse_iterator m_Pending;
+  uint32_t m_Pending;
   std::vector<const MethodInfo*> m_Frames;
-  bool m_NativeSinceInvoke = false;
+  const MethodInfo* m_OutermostSinceInvoke = nullptr;
 };
 }  // namespace
 
-void PushFrame(const MethodInfo* method, const void* marker) {
-  t_Frames.push_back({method, marker});
-}
-
-void PopFrame() noexcept {
-  t_Frames.pop_back();
+void StoreCurrentException(Ref<Exception>* exception) noexcept {
+  *exception = CurrentExceptionAsObject();
 }
 
 void RegisterMethodCode(const void* code, const MethodInfo* method) {
@@ -326,9 +323,9 @@ Ref<Object> ScriptRuntime::RuntimeInvoke(const MethodInfo* method, Object* targe
               .c_str(),
           "parameters");
     const Ref<Object> keepTarget = KeepAlive(target);
-    // This function's own frame address: the invoked method's native frames lie below it (the address of
-    // a local would not do where locals move to a separate stack, as under AddressSanitizer).
-    const detail::FrameScope frame(method, __builtin_frame_address(0));
+    // Marked with this function's own frame address: the invoked method's native frames lie below it (the
+    // address of a local would not do where locals move to a separate stack, as under AddressSanitizer).
+    const detail::InvokeRecordScope frame(method);
     result = method->Invoke(target, arguments.data());
   } catch (...) {
     caught = detail::CurrentExceptionAsObject();
@@ -343,14 +340,8 @@ Ref<Object> ScriptRuntime::RuntimeInvoke(const MethodInfo* method, Object* targe
 }
 
 bool ScriptRuntime::InvokePrepared(const MethodInfo* method, Object* target, Ref<Exception>* exception) {
-  try {
-    const detail::FrameScope frame(method, __builtin_frame_address(0));
-    method->Invoke(target, nullptr);
-    return true;
-  } catch (...) {
-    *exception = detail::CurrentExceptionAsObject();
-    return false;
-  }
+  PreparedCallPass pass;
+  return pass.Invoke(method, target, exception);
 }
 
 Ref<Exception> ScriptRuntime::ExceptionFromName(const Image* image, std::string_view nameSpace,

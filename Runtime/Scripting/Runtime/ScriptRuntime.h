@@ -102,7 +102,7 @@ class ScriptRuntime {
   // that the caller checked once when it cached it, on a target of the method's class that the caller keeps
   // alive (a safe point does) from an attached thread. Nothing is checked or retained here; the frame is
   // recorded for stack traces and a managed exception comes back as from RuntimeInvoke: false, with
-  // *exception set.
+  // *exception set. A loop over many such calls declares one PreparedCallPass (PreparedCalls.h) instead.
   static bool InvokePrepared(const MethodInfo* method, Object* target, Ref<Exception>* exception);
 
   // A new exception object of the named class in image with its message set (when message is not null);

@@ -1,21 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Platform/Web/WWW.h"
+#include "Runtime/Platform/Web/WWWScriptHooks.h"
 #include "Runtime/Scripting/Runtime/Boxing.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptBehaviourHooks.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 #include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
+#include "Tests/Support/LocalHttpServer.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace bridgetest {
@@ -397,7 +402,6 @@ TEST_F(CoroutineTest, AWaiterResumesInTheStepThatEndsTheAwaitedAndASecondWaiterE
   EXPECT_EQ(nullptr, Start("Await"));
   EXPECT_EQ(Calls{"Waiter Await done"}, Heard());
   behaviour->StopCoroutineByHandle(awaited);
-  ::Coroutine::ReleaseCoroutine(awaited);
 }
 
 TEST_F(CoroutineTest, StoppingTheAwaitedReleasesItsWaiterWithoutResumingIt) {
@@ -411,13 +415,11 @@ TEST_F(CoroutineTest, StoppingTheAwaitedReleasesItsWaiterWithoutResumingIt) {
   Heard();
   RunFrame();
   EXPECT_EQ(Calls{}, Steps());
-  ::Coroutine::ReleaseCoroutine(awaited);
 }
 
 TEST_F(CoroutineTest, AHandleOfARunningCoroutineLetsGoAtItsLastRelease) {
   ::Coroutine* coroutine = Start("Frames", zemra::Box<int32_t>(1).Get());
-  const zemra::Ref<zemra::Object> handle = ::ScriptBehaviour::CreateManagedCoroutine(coroutine);
-  ::Coroutine::ReleaseCoroutine(coroutine);  // finalized while running: the last release deletes it
+  ::ScriptBehaviour::CreateManagedCoroutine(coroutine);  // finalized at once, while running
   RunFrame();
   EXPECT_EQ((Calls{"Waiter Frames 0", "Waiter Frames done"}), Steps());
 }
@@ -450,7 +452,6 @@ TEST_F(CoroutineTest, StoppingByNameEnumeratorOrAllEndsTheMatchingCoroutines) {
     EXPECT_EQ(c.steps, Steps());
     behaviour->StopAllCoroutines();
     EXPECT_TRUE(behaviour->GetCoroutines().IsEmpty());
-    ::Coroutine::ReleaseCoroutine(CoroutineFromHandle(handle.Get()));  // what the handle's finalizer will do
   }
 }
 
@@ -490,6 +491,182 @@ TEST_F(CoroutineTest, DestroyingTheBehaviourEndsItsCoroutines) {
   DestroyObjectImmediate(behaviour);
   RunFrame();
   EXPECT_EQ((Calls{"Waiter Frames 0", "Waiter OnDisable", "Waiter OnDestroy"}), Heard());
+}
+
+// An operation the test completes; the count of live ones shows every reference was given back.
+class TestOperation final : public ::AsyncOperation {
+ public:
+  TestOperation() { ++live; }
+  ~TestOperation() override { --live; }
+  bool IsDone() override { return done; }
+  float GetProgress() override { return done ? 1.0f : 0.0f; }
+  // As the preload manager delivers a finished operation.
+  void Complete() {
+    done = true;
+    InvokeCompletionCallback();
+  }
+
+  bool done = false;
+  static inline int live = 0;
+};
+
+// Coroutines of the Waiter yielding an operation through its managed wrapper, which holds one reference.
+class OperationWaitTest : public CoroutineTest {
+ protected:
+  void SetUp() override {
+    CoroutineTest::SetUp();
+    operation = new TestOperation;
+    wrapper = zemra::MakeRef<ManagedAsyncOperation>();
+    wrapper->m_Ptr = reinterpret_cast<intptr_t>(operation);
+    Script().awaited = wrapper;
+  }
+  void TearDown() override {
+    behaviour->StopAllCoroutines();
+    operation->Release();
+    EXPECT_EQ(0, TestOperation::live);
+    CoroutineTest::TearDown();
+  }
+
+  TestOperation* operation = nullptr;
+  zemra::Ref<ManagedAsyncOperation> wrapper;
+};
+
+TEST_F(OperationWaitTest, TheCompletionResumesTheWaiterAtOnceAndGivesTheOperationBack) {
+  ASSERT_NE(nullptr, Start("Await"));
+  EXPECT_TRUE(operation->HasCompletionCallback());
+  EXPECT_EQ(2, operation->GetRefCount()) << "the waiting coroutine keeps the operation";
+  RunFrame();
+  RunFrame();
+  EXPECT_EQ(Calls{}, Steps());
+  operation->Complete();
+  EXPECT_EQ(Calls{"Waiter Await done"}, Heard());
+  EXPECT_EQ(1, operation->GetRefCount());
+  EXPECT_TRUE(behaviour->GetCoroutines().IsEmpty());
+}
+
+TEST_F(OperationWaitTest, ADoneOrAlreadyYieldedOperationResumesNextFrameAfterUpdate) {
+  ASSERT_NE(nullptr, Start("Await"));
+  LogCapture log;
+  ASSERT_NE(nullptr, Start("Await"));
+  EXPECT_TRUE(
+      log.Contains("This asynchronous operation is already being yielded from another coroutine. An "
+                   "asynchronous operation can only be yielded once."));
+  RunFrame();
+  EXPECT_EQ((Calls{"Waiter FixedUpdate", "Waiter Update", "Waiter Await done", "Waiter LateUpdate"}), Heard())
+      << "the second waiter resumes as after a null yield";
+  operation->Complete();
+  EXPECT_EQ(Calls{"Waiter Await done"}, Heard()) << "the first still waits for the completion";
+
+  ASSERT_NE(nullptr, Start("Await"));
+  EXPECT_FALSE(operation->HasCompletionCallback()) << "done: nothing to register";
+  EXPECT_EQ(Calls{}, Steps());
+  RunFrame();
+  EXPECT_EQ(Calls{"Waiter Await done"}, Steps());
+}
+
+// However the waiter ends, the operation forgets it and gets its reference back; a later completion resumes
+// nothing.
+TEST_F(OperationWaitTest, AWaiterStoppedOrDestroyedLetsGoOfTheOperation) {
+  struct Case {
+    const char* label;
+    void (*stop)(::ScriptBehaviour& behaviour, ::Coroutine* coroutine);
+  };
+  const Case cases[] = {
+      {"by handle", [](::ScriptBehaviour& b, ::Coroutine* c) { b.StopCoroutineByHandle(c); }},
+      {"by name", [](::ScriptBehaviour& b, ::Coroutine*) { b.StopCoroutineByName("Await"); }},
+      {"all", [](::ScriptBehaviour& b, ::Coroutine*) { b.StopAllCoroutines(); }},
+      {"destroyed", [](::ScriptBehaviour& b, ::Coroutine*) { DestroyObjectImmediate(&b); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ::Coroutine* coroutine = Start("Await");
+    ASSERT_NE(nullptr, coroutine);
+    c.stop(*behaviour, coroutine);
+    Heard();
+    EXPECT_FALSE(operation->HasCompletionCallback());
+    EXPECT_EQ(1, operation->GetRefCount());
+    operation->InvokeCompletionCallback();
+    RunFrame();
+    EXPECT_EQ(Calls{}, Steps());
+  }
+  behaviour = &AddScript("Waiter");  // for the fixture's tear-down
+}
+
+TEST_F(OperationWaitTest, AWrapperWithoutAnOperationActsAsANullYield) {
+  wrapper->m_Ptr = 0;
+  ASSERT_NE(nullptr, Start("Await"));
+  RunFrame();
+  EXPECT_EQ(Calls{"Waiter Await done"}, Steps());
+}
+
+// Coroutines of the Waiter yielding a real web request to a local server, through the web module's hooks.
+class WebWaitTest : public CoroutineTest {
+ protected:
+  void SetUp() override {
+    CoroutineTest::SetUp();
+    InstallWWWScriptHooks();
+  }
+  void TearDown() override {
+    behaviour->StopAllCoroutines();
+    RunFrame();  // lets the polls of stopped coroutines find their requests done
+    SetScriptWebHooks(nullptr);
+    CoroutineTest::TearDown();
+  }
+  // A managed WWW over a request the wrapper owns one reference of, yielded by Await.
+  ::WWW& Request(const std::string& url) {
+    ::WWW* request = ::WWW::Create(url.c_str(), nullptr, 0, {}, false, 0, 0);
+    auto wrapper = zemra::MakeRef<ManagedWWW>();
+    wrapper->m_Ptr = reinterpret_cast<intptr_t>(request);
+    requests.emplace_back(request, &ReleaseRequest);
+    Script().awaited = wrapper;
+    return *request;
+  }
+  static void ReleaseRequest(::WWW* request) { request->Release(); }
+
+  LocalHttpServer server{[](const LocalHttpServer::Request&) {
+    LocalHttpServer::Response response;
+    response.body = "payload";
+    return response;
+  }};
+  std::vector<std::unique_ptr<::WWW, void (*)(::WWW*)>> requests;
+};
+
+TEST_F(WebWaitTest, AYieldedRequestResumesTheCoroutineInTheFirstFrameThatFindsItDone) {
+  ASSERT_TRUE(server.IsRunning());
+  ::WWW& request = Request(server.Url("/data"));
+  ASSERT_NE(nullptr, Start("Await"));
+  request.BlockUntilDone();
+  EXPECT_EQ(Calls{}, Steps()) << "never within the frame it was yielded in";
+  RunFrame();
+  EXPECT_EQ(Calls{"Waiter Await done"}, Steps());
+  EXPECT_TRUE(behaviour->GetCoroutines().IsEmpty());
+  EXPECT_EQ(1u, server.RequestCount());
+}
+
+TEST_F(WebWaitTest, OnlyStoppingAllCoroutinesCancelsTheRequestPoll) {
+  ASSERT_TRUE(server.IsRunning());
+  ::WWW& first = Request(server.Url("/first"));
+  ::Coroutine* coroutine = Start("Await");
+  behaviour->StopCoroutineByHandle(coroutine);
+  first.BlockUntilDone();
+  LogCapture log;
+  RunFrame();
+  EXPECT_TRUE(log.Contains("Coroutine continue failure")) << "the poll outlived the stopped coroutine";
+  EXPECT_EQ(Calls{}, Steps());
+
+  Request(server.Url("/second"));
+  Start("Await");
+  const size_t calls = static_cast<DelayedCallManager&>(*delayedCalls).GetCallCount();
+  behaviour->StopAllCoroutines();
+  EXPECT_EQ(calls - 1, static_cast<DelayedCallManager&>(*delayedCalls).GetCallCount());
+  EXPECT_TRUE(behaviour->GetCoroutines().IsEmpty());
+}
+
+TEST_F(WebWaitTest, AWWWWithoutARequestEndsTheCoroutine) {
+  Script().awaited = zemra::MakeRef<ManagedWWW>();
+  EXPECT_EQ(nullptr, Start("Await"));
+  RunFrame();
+  EXPECT_EQ(Calls{}, Steps());
 }
 
 }  // namespace

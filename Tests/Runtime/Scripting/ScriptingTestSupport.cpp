@@ -7,6 +7,7 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Scripting/AssemblyManager.h"
+#include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/EngineScriptingBridge.h"
 #include "Runtime/Scripting/Runtime/MethodInfo.h"
 #include "Runtime/Scripting/Runtime/Reflect.h"
@@ -146,11 +147,21 @@ ZEMRA_REFLECT(StackTraceUtility, "OrvexEngine", "StackTraceUtility") {
 ZEMRA_REFLECT(LiteStackTraceUtility, "OrvexEngine", "StackTraceUtility") {
   r.Method("SetProjectFolder", &StackTraceUtility::SetProjectFolder);
 }
+Coroutine::~Coroutine() {
+  ::Coroutine::ReleaseCoroutine(reinterpret_cast<::Coroutine*>(m_Ptr));
+}
+
 ZEMRA_REFLECT(Coroutine, "OrvexEngine", "Coroutine") {
   ZEMRA_FIELD(m_Ptr);
 }
 ZEMRA_REFLECT(WaitForSeconds, "OrvexEngine", "WaitForSeconds") {
   ZEMRA_FIELD(m_Seconds);
+}
+ZEMRA_REFLECT(ManagedAsyncOperation, "OrvexEngine", "AsyncOperation") {
+  ZEMRA_FIELD(m_Ptr);
+}
+ZEMRA_REFLECT(ManagedWWW, "OrvexEngine", "WWW") {
+  ZEMRA_FIELD(m_Ptr);
 }
 ZEMRA_REFLECT(WaitForFixedUpdate, "OrvexEngine", "WaitForFixedUpdate") {}
 ZEMRA_REFLECT(WaitForEndOfFrame, "OrvexEngine", "WaitForEndOfFrame") {}
@@ -183,6 +194,8 @@ void RegisterTestEngineAssembly(zemra::Image& image) {
   image.Add<WaitForSeconds>();
   image.Add<WaitForFixedUpdate>();
   image.Add<WaitForEndOfFrame>();
+  image.Add<ManagedAsyncOperation>();
+  image.Add<ManagedWWW>();
   image.Add<AttributeHelperEngine>();
   image.Add<UnhandledExceptionHandler>();
 }

@@ -53,6 +53,9 @@ class Coroutine : public zemra::Object {
   ZEMRA_CLASS(Coroutine, zemra::Object)
 
  public:
+  Coroutine() = default;
+  // The finalizer, as the engine assembly's: the engine lets go of the record.
+  ~Coroutine() override;
   intptr_t m_Ptr = 0;
 };
 class WaitForSeconds : public zemra::Object {
@@ -67,6 +70,20 @@ class WaitForFixedUpdate : public zemra::Object {
 };
 class WaitForEndOfFrame : public zemra::Object {
   ZEMRA_CLASS(WaitForEndOfFrame, zemra::Object)
+};
+
+// What coroutines wait for that the engine completes: the first field holds the native operation or request.
+class ManagedAsyncOperation : public zemra::Object {
+  ZEMRA_CLASS(ManagedAsyncOperation, zemra::Object)
+
+ public:
+  intptr_t m_Ptr = 0;
+};
+class ManagedWWW : public zemra::Object {
+  ZEMRA_CLASS(ManagedWWW, zemra::Object)
+
+ public:
+  intptr_t m_Ptr = 0;
 };
 
 // What the managed StackTraceUtility of the test assembly answers, and what it was asked.

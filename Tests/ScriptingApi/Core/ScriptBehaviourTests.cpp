@@ -68,13 +68,22 @@ TEST_F(ScriptBehaviourApiTest, CoroutinesStartAndStopThroughTheBehaviour) {
   EXPECT_FALSE(Native().GetCoroutines().IsEmpty());
   script->StopCoroutine(handle.Get());
   EXPECT_TRUE(Native().GetCoroutines().IsEmpty());
-  Coroutine::ReleaseCoroutine(CoroutineFromHandle(handle.Get()));
 
   const zemra::Ref<OrvexEngine::Coroutine> stopped =
       script->StartCoroutine(OneFrame().operator zemra::Ref<zemra::IEnumerator>().Get());
   script->StopAllCoroutines();
   EXPECT_TRUE(Native().GetCoroutines().IsEmpty());
-  Coroutine::ReleaseCoroutine(CoroutineFromHandle(stopped.Get()));
+}
+
+// A handle dropped while its coroutine runs leaves the record to its last release (LeakSanitizer sees it
+// freed); the handles above die finished and are freed by their finalizers.
+TEST_F(ScriptBehaviourApiTest, AHandleDroppedWhileRunningLeavesTheRecordToItsEnd) {
+  const zemra::Ref<zemra::IEnumerator> running = OneFrame();
+  ::Coroutine* record = CoroutineFromHandle(script->StartCoroutine(running.Get()).Get());
+  ASSERT_NE(nullptr, record);
+  EXPECT_FALSE(record->IsFinished());
+  script->StopAllCoroutines();
+  EXPECT_TRUE(Native().GetCoroutines().IsEmpty());
 }
 
 TEST_F(ScriptBehaviourApiTest, GUILayoutUseIsForwarded) {

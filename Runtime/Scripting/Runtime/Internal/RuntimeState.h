@@ -34,10 +34,6 @@ struct RuntimeState {
 // Made on first use and kept for the life of the process (registrations come before the runtime starts).
 RuntimeState& GetRuntimeState();
 
-// The calling thread's calls through RuntimeInvoke (pushed and popped there). marker is the frame address
-// of RuntimeInvoke: the native frames of the call lie below it on the stack.
-void PushFrame(const MethodInfo* method, const void* marker);
-void PopFrame() noexcept;
 // Every managed frame of the calling thread, innermost first, one "  at Namespace.Class.Method (Types)\n"
 // line each: the methods found on the native stack (also those that scripts called directly), merged with
 // the calls entered through RuntimeInvoke.
