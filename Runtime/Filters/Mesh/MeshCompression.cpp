@@ -124,8 +124,8 @@ void MeshCompressor::Compress(CompressedMesh& record, const Mesh& mesh, int leve
   std::vector<Vector3f> positions(n);
   mesh.GetVertices(positions.data());
   if ((channels & Bit(kMeshChannelVertex)) != 0)
-    PackedBitVector::QuantizeFloats(record.m_Vertices, &positions[0].x, 3, sizeof(Vector3f), count,
-                                    bits.positions, false);
+    PackedBitVector::QuantizeFloats(record.m_Vertices, reinterpret_cast<const float*>(positions.data()), 3,
+                                    sizeof(Vector3f), count, bits.positions, false);
 
   const std::vector<uint8_t>& indexBytes = mesh.GetIndexBuffer();
   std::vector<uint16_t> indices(indexBytes.size() / 2);
@@ -138,8 +138,8 @@ void MeshCompressor::Compress(CompressedMesh& record, const Mesh& mesh, int leve
     std::vector<Vector2f> uvs(size_t(n) * (hasUV1 ? 2 : 1));
     mesh.GetUV(0, uvs.data());
     if (hasUV1) mesh.GetUV(1, uvs.data() + n);
-    PackedBitVector::QuantizeFloats(record.m_UV, &uvs[0].x, 2, sizeof(Vector2f), int(uvs.size()), bits.uvs,
-                                    true);
+    PackedBitVector::QuantizeFloats(record.m_UV, reinterpret_cast<const float*>(uvs.data()), 2,
+                                    sizeof(Vector2f), int(uvs.size()), bits.uvs, true);
   } else if (hasUV1) {
     ErrorString(
         "Mesh compression doesn't work on Meshes wich only have a UV1 channel but no UV0 channel. UVs will "

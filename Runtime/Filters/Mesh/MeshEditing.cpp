@@ -188,19 +188,20 @@ void Mesh::SetBindposes(const Matrix4x4f* poses, size_t count) {
 }
 
 void Mesh::GetVertices(Vector3f* out) const {
-  m_VertexData.ReadChannelAsFloats(kMeshChannelVertex, &out->x, 3);
+  m_VertexData.ReadChannelAsFloats(kMeshChannelVertex, reinterpret_cast<float*>(out), 3);
 }
 
 void Mesh::GetNormals(Vector3f* out) const {
-  m_VertexData.ReadChannelAsFloats(kMeshChannelNormal, &out->x, 3);
+  m_VertexData.ReadChannelAsFloats(kMeshChannelNormal, reinterpret_cast<float*>(out), 3);
 }
 
 void Mesh::GetTangents(Vector4f* out) const {
-  m_VertexData.ReadChannelAsFloats(kMeshChannelTangent, &out->x, 4);
+  m_VertexData.ReadChannelAsFloats(kMeshChannelTangent, reinterpret_cast<float*>(out), 4);
 }
 
 void Mesh::GetUV(int set, Vector2f* out) const {
-  m_VertexData.ReadChannelAsFloats(set == 0 ? kMeshChannelTexCoord0 : kMeshChannelTexCoord1, &out->x, 2);
+  m_VertexData.ReadChannelAsFloats(set == 0 ? kMeshChannelTexCoord0 : kMeshChannelTexCoord1,
+                                   reinterpret_cast<float*>(out), 2);
 }
 
 void Mesh::GetColors32(ColorRGBA32* out) const {

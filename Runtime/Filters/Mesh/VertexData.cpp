@@ -293,6 +293,7 @@ void VertexData::CopyChannels(uint32_t vertexCount, uint32_t channelMask, const 
 }
 
 void VertexData::ReadChannelAsFloats(int channel, float* out, int components) const {
+  if (m_VertexCount == 0) return;
   std::memset(out, 0, sizeof(float) * size_t(m_VertexCount) * size_t(components));
   const uint8_t* source = GetChannelPointer(channel);
   if (source == nullptr) return;

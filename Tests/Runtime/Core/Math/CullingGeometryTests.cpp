@@ -77,7 +77,6 @@ TEST(CullingGeometry, FrustumPlanesAndPointsMatchGlm) {
   }
   Vector3f points[8];
   GetFrustumPoints(FromGlm(glm::inverse(worldToClip)), points);
-  const glm::vec3 eye(1, 2, 3);
   for (int i = 0; i < 8; ++i) {
     const glm::vec3 world(points[i].x, points[i].y, points[i].z);
     const glm::vec4 viewPoint = view * glm::vec4(world, 1);
