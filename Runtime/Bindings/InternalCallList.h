@@ -740,9 +740,11 @@
   X("OrvexEngine.Screen::set_fullScreen", NotImplemented)                                                    \
   X("OrvexEngine.Screen::get_orientation", NotImplemented)                                                   \
   X("OrvexEngine.Screen::set_sleepTimeout", NotImplemented)                                                  \
-  X("OrvexEngine.ScriptableObject::Internal_CreateScriptableObject", NotImplemented)                         \
-  X("OrvexEngine.ScriptableObject::CreateInstance", NotImplemented)                                          \
-  X("OrvexEngine.ScriptableObject::CreateInstanceFromType", NotImplemented)                                  \
+  X("OrvexEngine.ScriptableObject::Internal_CreateScriptableObject",                                         \
+    ScriptableObjectBindings::Internal_CreateScriptableObject)                                               \
+  X("OrvexEngine.ScriptableObject::CreateInstance", ScriptableObjectBindings::CreateInstance)                \
+  X("OrvexEngine.ScriptableObject::CreateInstanceFromType",                                                  \
+    ScriptableObjectBindings::CreateInstanceFromType)                                                        \
   X("OrvexEngine.Shader::Find", NotImplemented)                                                              \
   X("OrvexEngine.Shader::get_isSupported", NotImplemented)                                                   \
   X("OrvexEngine.Shader::EnableKeyword", NotImplemented)                                                     \

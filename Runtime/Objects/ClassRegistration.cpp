@@ -39,11 +39,12 @@ void RegisterObjectModelClasses() {
   RegisterWrittenClass<TextAsset>();
   RegisterWrittenClass<UI::RectTransform>();
   RegisterWrittenClass<AssetBundle>();
+  RegisterWrittenClass<LightmapSettings>();
+  RegisterWrittenClass<LightProbeGroup>();
   // Least forms of classes whose subsystems are not written yet.
   RegisterWrittenClass<Renderer>();
   RegisterWrittenClass<MeshRenderer>();
   RegisterWrittenClass<MeshFilter>();
-  RegisterWrittenClass<LightmapSettings>();
   RegisterWrittenClass<Collider>();
   RegisterWrittenClass<BoxCollider>();
   RegisterWrittenClass<SphereCollider>();

@@ -42,9 +42,9 @@ MemoryPool* g_EventPool = nullptr;  // main thread only
 int g_DisableImmediateDestruction = 0;
 bool g_ObjectCoreInitialized = false;
 
-void InstanceIDMapChanged() {
-  auto& generation = ObjectInternal::g_InstanceIDMapGeneration;
-  generation.store(generation.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+void InstanceIDMapErased() {
+  auto& erasures = ObjectInternal::g_InstanceIDMapErasures;
+  erasures.store(erasures.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 struct RegisterObjectCoreRuntimeCallbacks {
@@ -56,7 +56,7 @@ struct RegisterObjectCoreRuntimeCallbacks {
 }  // namespace
 
 namespace ObjectInternal {
-std::atomic<uint32_t> g_InstanceIDMapGeneration{0};
+std::atomic<uint32_t> g_InstanceIDMapErasures{0};
 }  // namespace ObjectInternal
 
 void Object::StaticInitialize() {
@@ -64,7 +64,7 @@ void Object::StaticInitialize() {
   g_ObjectCoreInitialized = true;
   ObjectInternal::CreateClassTables();
   g_InstanceIDMap = ORVEX_NEW(InstanceIDMap, kMemSTL, kInitialInstanceIDMapBuckets);
-  InstanceIDMapChanged();
+  InstanceIDMapErased();
   g_EventPool = ORVEX_NEW(MemoryPool, kMemPoolAlloc, false, "EventManager",
                           static_cast<int>(sizeof(EventNode)), kEventPoolBubbleSize, kMemPoolAlloc);
 }
@@ -74,9 +74,13 @@ void Object::StaticDestroy() {
   g_ObjectCoreInitialized = false;
   ORVEX_DELETE(g_EventPool, kMemPoolAlloc);
   g_EventPool = nullptr;
+  // Objects that outlive the map are in no map.
+  g_InstanceIDMap->ForEach([](int, Object* object) {
+    if (object != nullptr) object->m_Bits &= ~kInInstanceIDMapBit;
+  });
   ORVEX_DELETE(g_InstanceIDMap, kMemSTL);
   g_InstanceIDMap = nullptr;
-  InstanceIDMapChanged();
+  InstanceIDMapErased();
   ObjectInternal::DestroyClassTables();
 }
 
@@ -125,8 +129,10 @@ void Object::AssignClassIDAndInsert() {
 }
 
 void Object::InsertIntoInstanceIDMap() {
-  g_InstanceIDMap->Insert(m_InstanceID, this);
-  InstanceIDMapChanged();
+  // Marked before the map publishes the object: other threads may read its bits once they find it.
+  m_Bits |= kInInstanceIDMapBit;
+  if (!g_InstanceIDMap->Insert(m_InstanceID, this) && g_InstanceIDMap->Find(m_InstanceID) != this)
+    m_Bits &= ~kInInstanceIDMapBit;  // the ID names another object
 }
 
 void Object::InsertIntoInstanceIDMapLocked() {
@@ -158,8 +164,9 @@ void Object::UnregisterObject() {
     m_EventList = nullptr;
   }
   if (g_InstanceIDMap != nullptr) g_InstanceIDMap->Erase(m_InstanceID);
-  InstanceIDMapChanged();
+  InstanceIDMapErased();
   m_InstanceID = 0;
+  m_Bits &= ~kInInstanceIDMapBit;
 }
 
 void Object::DestructAndFree() {

@@ -64,10 +64,10 @@ namespace ObjectInternal {
 inline constexpr int kClassIDLimit = 236;
 // Bit (derived * 236 + base) says whether class `derived` is `base` or one of its descendants.
 extern uint32_t g_DerivationMatrix[(kClassIDLimit * kClassIDLimit + 31) / 32];
-// Moves on every insert into and erase from the instance-ID map (and when the map is made or freed), so a
-// question already answered from the map stays answered while it holds still. Changed only by the map's
+// Moves on every erase from the instance-ID map (and when the map is made or freed). An insert never
+// replaces an entry, so an object found in the map stays found until this moves. Changed only by the map's
 // writers, which are serialised like the map itself.
-extern std::atomic<uint32_t> g_InstanceIDMapGeneration;
+extern std::atomic<uint32_t> g_InstanceIDMapErasures;
 }  // namespace ObjectInternal
 
 // The root of every engine object: assets, game objects, components and managers. An object carries an
@@ -115,7 +115,10 @@ class Object {
 
   int GetInstanceID() const { return m_InstanceID; }
   // For the persistent manager, before AssignClassIDAndInsert.
-  void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
+  void SetInstanceID(int instanceID) {
+    m_InstanceID = instanceID;
+    m_Bits &= ~kInInstanceIDMapBit;  // the map names the object, if at all, under its former ID
+  }
   // The class-ID bits, written when the object is registered.
   int GetClassID() const { return static_cast<int>(m_Bits >> kClassIDShift); }
   const char* GetClassName() const;
@@ -124,6 +127,9 @@ class Object {
   int GetHideFlags() const { return static_cast<int>((m_Bits & kHideFlagsMask) >> kHideFlagsShift); }
   bool IsPersistent() const { return (m_Bits & kPersistentBit) != 0; }
   void SetIsPersistent(bool persistent);
+  // True while the instance-ID map names this object under its instance ID: the answer of a look-up of the
+  // object's own ID, without the look-up.
+  bool IsInInstanceIDMap() const { return (m_Bits & kInInstanceIDMapBit) != 0; }
 
   // Registration in the instance-ID map.
   void AllocateAndAssignInstanceID();
@@ -210,6 +216,7 @@ class Object {
  private:
   static constexpr uint32_t kMemLabelMask = 0x1FFF;
   static constexpr uint32_t kRootAllocationBit = 1u << 13;
+  static constexpr uint32_t kInInstanceIDMapBit = 1u << 14;
   static constexpr uint32_t kHideFlagsShift = 15;
   static constexpr uint32_t kHideFlagsMask = 0xFu << kHideFlagsShift;
   static constexpr uint32_t kPersistentBit = 1u << 19;
@@ -233,28 +240,34 @@ class Object {
 // goes through this one type.
 class DestructionWatch {
  public:
-  explicit DestructionWatch(const Object& object) : m_Object(&object), m_InstanceID(object.GetInstanceID()) {}
+  // The object is alive as the watch starts: whether its ID names it is known without asking the map.
+  explicit DestructionWatch(const Object& object)
+      : m_Object(&object),
+        m_InstanceID(object.GetInstanceID()),
+        m_CheckedAtErasures(ObjectInternal::g_InstanceIDMapErasures.load(std::memory_order_relaxed)),
+        m_KnownAlive(object.IsInInstanceIDMap()) {}
   // A watch on no object: nothing to destroy.
   explicit DestructionWatch(const Object* object)
-      : m_Object(object), m_InstanceID(object != nullptr ? object->GetInstanceID() : 0) {}
-  // The map is asked again only when it changed since the last answer: an operation checks several
-  // times, and most of its call-outs destroy nothing.
+      : m_Object(object), m_InstanceID(object != nullptr ? object->GetInstanceID() : 0) {
+    if (object == nullptr) return;
+    m_CheckedAtErasures = ObjectInternal::g_InstanceIDMapErasures.load(std::memory_order_relaxed);
+    m_KnownAlive = object->IsInInstanceIDMap();
+  }
+  // An object found alive stays alive until something is erased from the map: an operation checks several
+  // times, and most of its call-outs destroy nothing (though they often create objects).
   bool Destroyed() const {
-    const uint32_t generation = ObjectInternal::g_InstanceIDMapGeneration.load(std::memory_order_relaxed);
-    if (!m_Answered || generation != m_AnsweredGeneration) {
-      m_Destroyed = Object::IDToPointer(m_InstanceID) != m_Object;
-      m_AnsweredGeneration = generation;
-      m_Answered = true;
-    }
-    return m_Destroyed;
+    const uint32_t erasures = ObjectInternal::g_InstanceIDMapErasures.load(std::memory_order_relaxed);
+    if (m_KnownAlive && erasures == m_CheckedAtErasures) return false;
+    m_KnownAlive = Object::IDToPointer(m_InstanceID) == m_Object;
+    m_CheckedAtErasures = erasures;
+    return !m_KnownAlive;
   }
 
  private:
   const Object* m_Object;
   int m_InstanceID;
-  mutable uint32_t m_AnsweredGeneration = 0;
-  mutable bool m_Answered = false;
-  mutable bool m_Destroyed = false;
+  mutable uint32_t m_CheckedAtErasures = 0;
+  mutable bool m_KnownAlive = false;
 };
 
 // Dereferences an instance ID: the object in memory, else whatever the persistent manager loads for a

@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviourCalls.h"
 #include "Runtime/Scripting/ScriptBehaviourHooks.h"
+#include "Runtime/Scripting/ScriptBehaviourPropertyBinding.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrappers.h"
@@ -83,6 +84,7 @@ ScriptBehaviour::~ScriptBehaviour() {
 void ScriptBehaviour::InitializeClass() {
   Orvex::GameObject::RegisterAllMessagesHandler(ClassID::ScriptBehaviour, &ScriptBehaviour::DeliverMessage,
                                                 &ScriptBehaviour::CanHandleMessage);
+  ScriptBehaviourPropertyBinding::Initialize();
 }
 
 // The modules that installed hooks shut down with the class; nothing may call into them afterwards.
@@ -92,6 +94,7 @@ void ScriptBehaviour::CleanupClass() {
   SetScriptAudioHooks(nullptr);
   SetScriptPhysicsHooks(nullptr);
   SetScriptWebHooks(nullptr);
+  ScriptBehaviourPropertyBinding::Cleanup();
 }
 
 // The cache goes before the behaviour does; nothing may call into the script afterwards.

@@ -4,13 +4,14 @@
 
 namespace OrvexEngine {
 
-// The base of data assets: engine objects without a game object. Creation comes with the asset services;
-// until it does, CreateInstance raises System.NotImplementedException naming its call.
+// The base of data assets: engine objects without a game object. CreateInstance makes the engine's object
+// and the instance of the class's registered script; null (with the error logged) when there is none.
 class ScriptableObject : public Object {
   ZEMRA_CLASS(ScriptableObject, Object)
 
  public:
   static zemra::Ref<ScriptableObject> CreateInstance(zemra::SystemType* type);
+  static zemra::Ref<ScriptableObject> CreateInstance(zemra::String* className);
 
   template <class T>
   static zemra::Ref<T> CreateInstance() {

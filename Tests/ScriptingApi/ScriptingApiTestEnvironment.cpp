@@ -33,6 +33,7 @@ namespace {
 void RegisterGameAssembly(zemra::Image& image) {
   image.Add<Recorder>();
   image.Add<LoudRecorder>();
+  image.Add<Preset>();
 }
 
 // The scripting manager over the engine and game assemblies, loaded as the engine loads it.
@@ -89,3 +90,4 @@ ZEMRA_REFLECT(apitest::Recorder, "", "Recorder") {
   r.Method("Ping", &apitest::Recorder::Ping);
 }
 ZEMRA_REFLECT(apitest::LoudRecorder, "", "LoudRecorder") {}
+ZEMRA_REFLECT(apitest::Preset, "", "Preset") {}

@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/Runtime/Ref.h"
 #include "Runtime/Scripting/Runtime/String.h"
 #include "ScriptingApi/Core/ScriptBehaviour.h"
+#include "ScriptingApi/Core/ScriptableObject.h"
 
 // The managed API tests run against the real engine: the object core and the script runtime start once per
 // binary as the player starts them (every internal call registered, the engine assembly "OrvexEngine.dll"
@@ -33,6 +34,11 @@ class Recorder : public OrvexEngine::ScriptBehaviour {
 // A second script deriving from the first.
 class LoudRecorder : public Recorder {
   ZEMRA_CLASS(LoudRecorder, Recorder)
+};
+
+// A scripted asset.
+class Preset : public OrvexEngine::ScriptableObject {
+  ZEMRA_CLASS(Preset, OrvexEngine::ScriptableObject)
 };
 
 }  // namespace apitest

@@ -4,13 +4,9 @@
 // glFinish, and everything is drawn into a 1×1 viewport, so the figures are the CPU cost of issuing draws.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <cstring>
-
 #include <vector>
 
-#include "Platform/GLES/MainDisplay.h"
+#include "Benchmarks/Runtime/GfxDevice/GLES2BenchmarkDevice.h"
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
 
@@ -18,50 +14,6 @@ namespace {
 
 constexpr int kDraws = 1000;
 constexpr int kBatchedMeshes = 500;
-
-GfxDeviceGLES20& Device() {
-  static GfxDeviceGLES20* device = [] {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    SelectHeadlessRenderingAPI(2);
-    SetHeadlessDisplaySize(64, 64);
-    InstallHeadlessRenderingShell();
-    GfxDeviceGLES20* created = CreateGLES20GfxDevice();
-    SetGfxDevice(created);
-    return created;
-  }();
-  return *device;
-}
-
-// A quad: interleaved position and colour.
-struct Quad {
-  std::vector<float> vertices{-1, -1, 0, 0, 1, -1, 0, 0, 1, 1, 0, 0, -1, 1, 0, 0};
-  std::vector<uint16_t> indices{0, 1, 2, 0, 2, 3};
-
-  Quad() {
-    for (size_t vertex = 0; vertex < 4; ++vertex) {
-      const uint32_t white = 0xFFFFFFFFu;
-      std::memcpy(&vertices[vertex * 4 + 3], &white, sizeof(white));
-    }
-  }
-  VertexUploadData Upload() const {
-    VertexUploadData data;
-    data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    data.channels[kMeshChannelColor] = {0, 12, kChannelFormatColor, 4};
-    data.streams[0] = {(1u << kMeshChannelVertex) | (1u << kMeshChannelColor), 0, 0, 0, 16, 0};
-    data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
-    data.bufferSize = vertices.size() * sizeof(float);
-    data.vertexCount = 4;
-    return data;
-  }
-  IndexBufferData Indices() const { return {indices.data(), 6, 0}; }
-};
-
-VertexChannelBindings Bindings() {
-  VertexChannelBindings bindings;
-  bindings.Bind(kMeshChannelVertex, 1);
-  bindings.Bind(kMeshChannelColor, 2);
-  return bindings;
-}
 
 void PrepareState(GfxDeviceGLES20& device) {
   device.InvalidateState();
@@ -133,7 +85,8 @@ void BM_DynamicBatching(benchmark::State& state) {
   Matrix4x4f world;
   world.SetIdentity();
   for (auto _ : state) {
-    device.BeginDynamicBatching(bindings, channels, kBatchedMeshes * 4, kBatchedMeshes * 6, kPrimitiveTriangles);
+    device.BeginDynamicBatching(bindings, channels, kBatchedMeshes * 4, kBatchedMeshes * 6,
+                                kPrimitiveTriangles);
     for (int mesh = 0; mesh < kBatchedMeshes; ++mesh)
       device.DynamicBatchMesh(world, vertices, 0, 4, indices, 0, 6);
     device.EndDynamicBatching(0);

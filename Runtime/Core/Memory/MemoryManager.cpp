@@ -169,6 +169,8 @@ void MemoryManager::InitializeDefaultAllocators() {
   m_MainThreadAllocatorsMade = true;
   m_Active.store(true, std::memory_order_release);
   m_ActiveTempSerial.store(temp->GetSerial(), std::memory_order_relaxed);
+  if (this == ExistingMemoryManager())
+    TLSAllocatorCache::g_ProcessTempSerial.store(temp->GetSerial(), std::memory_order_relaxed);
 }
 
 StackAllocator* MemoryManager::CachedThreadStack() const {
@@ -309,6 +311,8 @@ void MemoryManager::ThreadCleanup() {
 
 void MemoryManager::ShutDown() {
   m_ActiveTempSerial.store(0, std::memory_order_relaxed);
+  if (this == ExistingMemoryManager())
+    TLSAllocatorCache::g_ProcessTempSerial.store(0, std::memory_order_relaxed);
   ThreadTempAllocator* temp = m_TempAllocator.exchange(nullptr, std::memory_order_acq_rel);
   m_Active.store(false, std::memory_order_release);
   RouteAllLabels(m_Fallback);
@@ -394,23 +398,14 @@ void* MallocInternalWithOptions(size_t size, int alignment, MemLabel label, int 
   return MemoryManager::AllocateInProcess(size, alignment, label, options, file, line);
 }
 
-void* MallocInternal(size_t size, MemLabel label, int alignment, const char* file, int line) {
-  return MallocInternalWithOptions(size, alignment, label, 0, file, line);
-}
-
 void* ReallocInternal(void* pointer, size_t size, int alignment, MemLabel label, int options,
                       const char* file, int line) {
   return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
 }
 
-void FreeAllocInternal(void* pointer, MemLabel label) {
-  // Containers without storage free null on every destruction: several times per game object.
+void FreeAllocInternalByLabel(void* pointer, MemLabel label) {
   if (pointer == nullptr) return;
   MemoryManager* manager = ExistingMemoryManager();
   if (manager == nullptr || !manager->TryReleaseOnThreadStack(pointer, label))
     MemoryManager::DeallocateInProcess(pointer, label);
-}
-
-void FreeTempMemory(void* pointer) {
-  FreeAllocInternal(pointer, kMemTempAlloc);
 }

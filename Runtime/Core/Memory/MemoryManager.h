@@ -97,11 +97,9 @@ class MemoryManager {
   Allocator* Place(Arguments&&... arguments);
   // The engine's entry points take the short routes below themselves, so that a temporary block costs
   // them a single call.
-  friend void* MallocInternal(size_t size, MemLabel label, int alignment, const char* file, int line);
   friend void* MallocInternalWithOptions(size_t size, int alignment, MemLabel label, int options,
                                          const char* file, int line);
-  friend void FreeAllocInternal(void* pointer, MemLabel label);
-  friend void FreeTempMemory(void* pointer);
+  friend void FreeAllocInternalByLabel(void* pointer, MemLabel label);
 
   // Defined inline in MemoryManager.cpp, the only place that calls them:
   // Short routes for the commonest temporary requests: one that fits the calling thread's stack, the

@@ -5,17 +5,10 @@
 #include <cstdint>
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/ThreadStackCache.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 class MemoryManager;
-
-namespace TLSAllocatorCache {
-// Each thread remembers the stack it last looked up and for which instance: a temporary allocation then
-// costs one thread-local read instead of a call into the thread library. Serial 0 names no instance: the
-// cache holds it only before its first use, with no stack.
-inline thread_local uint64_t t_Serial = 0;
-inline thread_local void* t_Stack = nullptr;
-}  // namespace TLSAllocatorCache
 
 // Serves each thread from that thread's own stack allocator, found through a thread-specific slot. Stacks
 // of live threads are also listed in a table, so that the statistics can sum over them.

@@ -8,7 +8,9 @@
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
+#include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/LightmapSettings.h"
 
 namespace {
 
@@ -16,6 +18,12 @@ namespace {
 // context may already have handed to textures uploaded earlier in the same walk, so only upload.
 void UploadAllTexturesAgain() {
   Texture::ReloadAll(false, true, false);
+}
+
+uint32_t TextureIDForLightmaps(Object& object) {
+  return Object::IsDerivedFrom(object.GetClassID(), ClassID::Texture)
+             ? static_cast<Texture&>(object).GetTextureID()
+             : 0;
 }
 
 }  // namespace
@@ -30,4 +38,5 @@ void RegisterTextureClasses() {
   RegisterWrittenClass<Sprite>();
   SetReloadAllTexturesHook(&UploadAllTexturesAgain);
   SetReleaseAllRenderTexturesHook(&ReleaseAllRenderTexturesNow);
+  SetLightmapTextureIDSource(&TextureIDForLightmaps);
 }

@@ -74,6 +74,41 @@ TEST(Object, InsertingATakenIDKeepsTheFirstObject) {
   second->SetInstanceID(0);  // it never entered the map: its destruction must not erase the first
 }
 
+// A watch may keep its answer while objects are only created; any destruction makes it ask again.
+TEST(Object, DestructionWatchFollowsCreationsAndDestructions) {
+  ObjectHandle watched = ProduceForTest(ClassID::Mesh, kMemBaseObject);
+  const DestructionWatch watch(*watched);
+  EXPECT_FALSE(watch.Destroyed());
+  ObjectHandle created = ProduceForTest(ClassID::Mesh, kMemBaseObject);
+  EXPECT_FALSE(watch.Destroyed());
+  created.reset();  // another object's destruction
+  EXPECT_FALSE(watch.Destroyed());
+  watched.reset();
+  EXPECT_TRUE(watch.Destroyed());
+
+  // An object outside the map counts as destroyed until it enters the map; one whose ID names another
+  // object never enters it.
+  ObjectHandle loading(Object::Produce(ClassID::Mesh, 406, kMemBaseObject, kCreateObjectFromLoadingThread));
+  ObjectHandle duplicate(Object::Produce(ClassID::Mesh, 406, kMemBaseObject, kCreateObjectFromLoadingThread));
+  const DestructionWatch loadingWatch(*loading);
+  EXPECT_FALSE(loading->IsInInstanceIDMap());
+  EXPECT_TRUE(loadingWatch.Destroyed());
+  loading->InsertIntoInstanceIDMapLocked();
+  loading->InsertIntoInstanceIDMapLocked();  // again: still its own entry
+  duplicate->InsertIntoInstanceIDMapLocked();
+  EXPECT_TRUE(loading->IsInInstanceIDMap());
+  EXPECT_FALSE(loadingWatch.Destroyed());
+  EXPECT_FALSE(duplicate->IsInInstanceIDMap());
+  EXPECT_TRUE(DestructionWatch(*duplicate).Destroyed());
+  duplicate->SetInstanceID(0);  // it never entered the map: its destruction must not erase the first
+
+  // A new ID leaves the entry of the old one behind: the watch asks the map.
+  loading->SetInstanceID(408);
+  EXPECT_FALSE(loading->IsInInstanceIDMap());
+  EXPECT_TRUE(DestructionWatch(*loading).Destroyed());
+  loading->SetInstanceID(406);
+}
+
 TEST(Object, LookupsAskThePersistentManagerOnlyForPositiveIDs) {
   RecordingPersistentManager manager;
   ObjectHandle destroyed = ProduceForTest(ClassID::GameObject);

@@ -5,19 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GenerateTypeTree.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Platform/Web/WWW.h"
 #include "Runtime/Platform/Web/WWWScriptHooks.h"
 #include "Runtime/Scripting/Runtime/Boxing.h"
 #include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptBehaviourHooks.h"
+#include "Runtime/Scripting/ScriptBehaviourPropertyBinding.h"
+#include "Runtime/Scripting/ScriptableObjectCreation.h"
+#include "Runtime/Scripting/ScriptingObjectWrappers.h"
+#include "Tests/Runtime/Objects/GameObjectTestSupport.h"
 #include "Tests/Runtime/Objects/ManagerTestSupport.h"
 #include "Tests/Runtime/Scripting/ScriptingGameClasses.h"
 #include "Tests/Support/LocalHttpServer.h"
@@ -230,6 +237,144 @@ TEST_F(ScriptBehaviourTest, TheRenderLoopCallsOnRenderObjectAfterStartWhileEnabl
   SetScriptRenderHooks(nullptr);
   behaviour.SetEnabled(true);
   EXPECT_TRUE(render.renderObjects.IsEmpty()) << "without a render module nothing is listed";
+}
+
+// The behaviour's own fields follow Behaviour's: m_Script, then m_Name. Reading binds the script read, and
+// reading the same script again keeps the instance.
+TEST_F(ScriptBehaviourTest, TheBehaviourTransfersItsScriptAndName) {
+  ::ScriptBehaviour& source = AddScript("Lifecycle");
+  TypeTree tree;
+  GenerateTypeTree(source, tree, 0);
+  EXPECT_EQ("Base", tree.m_Name);
+  EXPECT_EQ("ScriptBehaviour", tree.m_Type);
+  std::vector<std::string> fields;
+  for (const TypeTree& child : tree.m_Children)
+    fields.push_back(std::string(child.m_Name.c_str()) + ":" + child.m_Type.c_str());
+  EXPECT_EQ((std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8",
+                                      "m_Script:PPtr<ScriptAsset>", "m_Name:string"}),
+            fields);
+
+  auto* read = static_cast<::ScriptBehaviour*>(
+      ::Object::Produce(ClassID::ScriptBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+  const std::vector<uint8_t> bytes = WriteObjectBytes(source);
+  ReadObjectBytes(*read, bytes);
+  EXPECT_EQ(source.GetScript(), read->GetScript());
+  ASSERT_NE(nullptr, read->GetInstance());
+  EXPECT_EQ(FindGameClass("Lifecycle"), read->GetScriptClass());
+  const zemra::Object* instance = read->GetInstance();
+  ReadObjectBytes(*read, bytes);
+  EXPECT_EQ(instance, read->GetInstance()) << "the same script rebuilds nothing";
+  DestroyObjectImmediate(read);
+}
+
+// A scripted asset made from code is a behaviour without a game object, bound, awake and enabled.
+TEST_F(ScriptBehaviourTest, ScriptableObjectsAreMadeByClassOrByTheirScriptsName) {
+  ScriptFor("Config");
+  ScriptFor("Lifecycle");
+  Heard();
+  for (const bool byName : {false, true}) {
+    SCOPED_TRACE(byName ? "by name" : "by class");
+    const zemra::Ref<zemra::Object> instance =
+        byName ? CreateScriptableObjectWithName("Config") : CreateScriptableObject(FindGameClass("Config"));
+    auto* native = Scripting::ScriptingWrapperToObject<::ScriptBehaviour>(instance.Get());
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(nullptr, native->GetGameObject());
+    EXPECT_EQ(kScriptTypeScriptableObject, native->GetScriptType());
+    EXPECT_EQ((Calls{"Config Awake", "Config OnEnable"}), Heard());
+    DestroyObjectImmediate(native);
+  }
+
+  struct Refusal {
+    const char* name;
+    const char* error;
+  };
+  for (const Refusal& refusal : {
+           Refusal{"Nobody",
+                   "Instance of Nobody couldn't be created because there is no script with that name."},
+           Refusal{"Lifecycle",
+                   "Instance of Lifecycle couldn't be created. The the script class needs to derive from "
+                   "ScriptableObject."},
+       }) {
+    LogCapture log;
+    EXPECT_EQ(nullptr, CreateScriptableObjectWithName(refusal.name));
+    EXPECT_TRUE(log.Contains(refusal.error)) << log.Text();
+  }
+  EXPECT_EQ(nullptr, CreateScriptableObject(nullptr));
+}
+
+TEST_F(ScriptBehaviourTest, AScriptableObjectMadeWithNewIsWarnedAboutAndGetsItsEngineObject) {
+  const auto instance = zemra::MakeRef<Config>();
+  {
+    LogCapture log;
+    CreateNativeForScriptableObject(instance.Get());
+    EXPECT_TRUE(
+        log.Contains("Config must be instantiated using the ScriptableObject.CreateInstance method instead "
+                     "of new Config."))
+        << log.Text();
+  }
+  auto* native = Scripting::ScriptingWrapperToObject<::ScriptBehaviour>(instance.Get());
+  ASSERT_NE(nullptr, native);
+  EXPECT_EQ(instance.Get(), native->GetInstance()) << "the object made with new is the instance";
+  EXPECT_EQ((Calls{"Config Awake", "Config OnEnable"}), Heard());
+
+  LogCapture log;
+  CreateNativeForScriptableObject(instance.Get());
+  EXPECT_TRUE(log.Empty()) << "an instance with its engine object is left alone";
+  DestroyObjectImmediate(native);
+}
+
+// Animation curves reach a script behaviour only through its enabled state, by the binding the class
+// registered at start-up.
+TEST_F(ScriptBehaviourTest, AnimationCurvesDriveOnlyTheEnabledState) {
+  const int index = ScriptBehaviourPropertyBinding::kCustomBindingIndex;
+  const IAnimationBinding* binding = GetAnimationBindingCache().GetBinding(index);
+  ASSERT_NE(nullptr, binding);
+  EXPECT_EQ(ClassID::ScriptBehaviour, GetAnimationBindingCache().GetBindingClassID(index));
+  GenericBinding record;
+  EXPECT_TRUE(binding->GenerateBinding("m_Enabled", false, record));
+  EXPECT_FALSE(binding->GenerateBinding("m_Enabled", true, record)) << "not as a reference curve";
+  EXPECT_FALSE(binding->GenerateBinding("m_Enable", false, record));
+  EXPECT_FALSE(binding->GenerateBinding("speed", false, record)) << "script fields are not bound here";
+  EXPECT_EQ(100001, binding->GetBoundValueClassID(record));
+
+  ::ScriptBehaviour& behaviour = AddScript("Lifecycle");
+  Heard();
+  const BoundCurve bound{&behaviour};
+  struct Sample {
+    float value;
+    bool enabled;
+    Calls heard;
+  };
+  for (const Sample& sample : {Sample{0.0005f, false, {"Lifecycle OnDisable"}}, Sample{0.001f, false, {}},
+                               Sample{-0.002f, true, {"Lifecycle OnEnable"}}, Sample{0.002f, true, {}}}) {
+    SCOPED_TRACE(sample.value);
+    binding->SetFloatValue(bound, sample.value);
+    EXPECT_EQ(sample.enabled, behaviour.GetEnabled());
+    EXPECT_EQ(sample.enabled ? 1.0f : 0.0f, binding->GetFloatValue(bound));
+    EXPECT_EQ(sample.heard, Heard()) << "the same state again changes nothing";
+  }
+}
+
+TEST(AnimationBindingCacheTable, AnIndexOutsideTheTableOrHeldByAnotherBindingIsRefused) {
+  AnimationBindingCache cache;
+  ScriptBehaviourPropertyBinding first;
+  ScriptBehaviourPropertyBinding second;
+  LogCapture log;
+  EXPECT_FALSE(cache.RegisterBinding(ClassID::ScriptBehaviour, -1, &first));
+  EXPECT_FALSE(
+      cache.RegisterBinding(ClassID::ScriptBehaviour, AnimationBindingCache::kCustomBindingCount, &first));
+  EXPECT_TRUE(log.Contains("Animation binding index 32 is out of range."));
+  EXPECT_FALSE(cache.RegisterBinding(ClassID::ScriptBehaviour, 20, nullptr));
+
+  EXPECT_TRUE(cache.RegisterBinding(ClassID::ScriptBehaviour, 20, &first));
+  EXPECT_TRUE(cache.RegisterBinding(ClassID::ScriptBehaviour, 20, &first)) << "again: nothing changes";
+  EXPECT_FALSE(cache.RegisterBinding(ClassID::ScriptBehaviour, 20, &second));
+  EXPECT_TRUE(log.Contains("Animation binding index 20 is already registered."));
+  cache.UnregisterBinding(20, &second);
+  EXPECT_EQ(&first, cache.GetBinding(20)) << "only its own binding leaves";
+  cache.UnregisterBinding(20, &first);
+  EXPECT_EQ(nullptr, cache.GetBinding(20));
+  EXPECT_EQ(0, cache.GetBindingClassID(20));
 }
 
 // --- Delayed invokes

@@ -245,6 +245,19 @@ ZEMRA_REFLECT(FailingAwake, "", "FailingAwake") {
   ZEMRA_METHOD(Awake);
 }
 
+void Config::Awake() {
+  HeardMessages().emplace_back("Config Awake");
+}
+
+void Config::OnEnable() {
+  HeardMessages().emplace_back("Config OnEnable");
+}
+
+ZEMRA_REFLECT(Config, "", "Config") {
+  ZEMRA_METHOD(Awake);
+  ZEMRA_METHOD(OnEnable);
+}
+
 ZEMRA_REFLECT(TrackedState, "", "TrackedState") {
   ZEMRA_FIELD(native);
 }
@@ -268,6 +281,7 @@ void RegisterGameAssembly(zemra::Image& image) {
   image.Add<Waiter>();
   image.Add<OtherLifecycle>();
   image.Add<FailingAwake>();
+  image.Add<Config>();
 }
 
 }  // namespace bridgetest

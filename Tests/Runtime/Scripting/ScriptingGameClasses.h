@@ -202,6 +202,15 @@ class FailingAwake : public Lifecycle {
   void Awake();
 };
 
+// A scripted asset that records its awake and enable as "Config <method>".
+class Config : public ScriptableObject {
+  ZEMRA_CLASS(Config, ScriptableObject)
+
+ public:
+  void Awake();
+  void OnEnable();
+};
+
 // What the listeners heard, in order ("first OnHit 3").
 std::vector<std::string>& HeardMessages();
 void (*&RelayHook())(const std::string& text);

@@ -215,15 +215,13 @@ TEST(GenericLookups, TypedArraysConvertEveryElementWithTheCheck) {
   Object::DestroyImmediate(gameObject.Get());
 }
 
-// Loading and scriptable objects come with the asset services; until then their generic forms say so.
-TEST(GenericLookups, AssetLoadsAndScriptableObjectsReportTheirMissingEngineSide) {
+// Loading comes with the asset services; until then its generic forms say so.
+TEST(GenericLookups, AssetLoadsReportTheirMissingEngineSide) {
   const std::pair<const char*, std::function<void()>> calls[] = {
       {"OrvexEngine.Resources::Load(System.String,System.Type)",
        [] { OrvexEngine::Resources::Load<Transform>(Managed("ui/root").Get()); }},
       {"OrvexEngine.Resources::LoadAssetAtPath(System.String,System.Type)",
-       [] { OrvexEngine::Resources::LoadAssetAtPath<Transform>(Managed("Assets/a.prefab").Get()); }},
-      {"OrvexEngine.ScriptableObject::CreateInstanceFromType(System.Type)",
-       [] { OrvexEngine::ScriptableObject::CreateInstance<OrvexEngine::ScriptableObject>(); }}};
+       [] { OrvexEngine::Resources::LoadAssetAtPath<Transform>(Managed("Assets/a.prefab").Get()); }}};
   for (const auto& [name, call] : calls) {
     SCOPED_TRACE(name);
     try {
@@ -233,6 +231,19 @@ TEST(GenericLookups, AssetLoadsAndScriptableObjectsReportTheirMissingEngineSide)
       EXPECT_EQ("The internal call '" + std::string(name) + "' is not implemented.", e.GetMessageUtf8());
     }
   }
+}
+
+// Scripted assets are engine objects made through the engine, by type or by script name.
+TEST(GenericLookups, ScriptableObjectsAreMadeThroughTheEngine) {
+  const zemra::Ref<apitest::Preset> preset = OrvexEngine::ScriptableObject::CreateInstance<apitest::Preset>();
+  ASSERT_NE(nullptr, preset);
+  EXPECT_NE(0, preset->GetInstanceID());
+  Object::DestroyImmediate(preset.Get());
+
+  LogCapture log;
+  EXPECT_EQ(nullptr, OrvexEngine::ScriptableObject::CreateInstance(Managed("Nobody").Get()));
+  EXPECT_TRUE(
+      log.Contains("Instance of Nobody couldn't be created because there is no script with that name."));
 }
 
 TEST(GenericLookups, CheckedConversionsRaiseWithTheTypeNames) {

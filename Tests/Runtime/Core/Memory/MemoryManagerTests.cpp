@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
@@ -382,6 +383,42 @@ TEST(MemoryManager, ThreadsStartedBeforeTheMainThreadGetNoStack) {
     EXPECT_EQ(nullptr, manager.GetTempAllocator());
     EXPECT_FALSE(manager.IsActive());
   }).join();
+}
+
+// The engine's entry points serve temporary blocks inline; what they hand out must be what the stack's own
+// route hands out: aligned, counted, and released last-first.
+TEST(MemoryManager, EntryPointsServeTemporaryBlocksFromTheProcessThreadStack) {
+  MemoryManager& manager = GetMemoryManager();
+  StackAllocator* stack = ThreadStack(manager);
+  if (stack == nullptr) GTEST_SKIP() << "this build routes every label to the system allocator";
+  const size_t usedBefore = stack->GetUsedBytes();
+  const size_t blocksBefore = stack->GetLiveBlockCount();
+  struct Request {
+    size_t size;
+    int alignment;
+  };
+  const Request requests[] = {{1, 1}, {100, 8}, {64, 16}, {10, 64}, {0, 0}};
+  std::vector<void*> blocks;
+  size_t requested = 0;
+  for (const Request& request : requests) {
+    SCOPED_TRACE(request.alignment);
+    void* block = MallocInternal(request.size, kMemTempAlloc, request.alignment, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(block, stack->GetLastAllocation());
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % MemoryManager::RoundAlignment(request.alignment));
+    requested += request.size;
+    blocks.push_back(block);
+  }
+  EXPECT_EQ(usedBefore + requested, stack->GetUsedBytes());
+  EXPECT_EQ(blocksBefore + std::size(requests), stack->GetLiveBlockCount());
+  FreeTempMemory(blocks[1]);  // below the top: kept until the blocks above it go
+  EXPECT_EQ(blocks.back(), stack->GetLastAllocation());
+  for (size_t i = blocks.size(); i-- > 0;) {
+    if (i != 1) ORVEX_FREE(kMemTempAlloc, blocks[i]);
+  }
+  EXPECT_EQ(usedBefore, stack->GetUsedBytes());
+  EXPECT_EQ(blocksBefore, stack->GetLiveBlockCount());
+  FreeTempMemory(nullptr);  // ignored
 }
 
 // The process-wide manager as this build and the environment configure it.
