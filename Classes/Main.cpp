@@ -96,10 +96,13 @@ std::vector<const char*> EngineArguments(char* program, const Options& options) 
 void PrintSummary(uint64_t frames) {
   std::vector<Object*> objects;
   Object::FindAllDerivedObjectPointers(ClassID::Object, &objects, false);
+  std::vector<int> gameObjects;
+  Object::FindAllDerivedObjects(ClassID::GameObject, &gameObjects, false);
   const TimeManager* time = GetTimeManagerPtr();
-  PrintfConsole("Ran %llu frames, %.2f s of game time; level %d \"%s\"; %zu objects alive\n",
-                static_cast<unsigned long long>(frames), time != nullptr ? time->GetCurTime() : 0.0,
-                GetLoadedLevel(), GetLoadedLevelName().c_str(), objects.size());
+  PrintfConsole(
+      "Ran %llu frames, %.2f s of game time; level %d \"%s\"; %zu game objects, %zu objects alive\n",
+      static_cast<unsigned long long>(frames), time != nullptr ? time->GetCurTime() : 0.0, GetLoadedLevel(),
+      GetLoadedLevelName().c_str(), gameObjects.size(), objects.size());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+#include "ScriptingApi/Core/AsyncOperation.h"
 #include "ScriptingApi/Core/AttributeHelperEngine.h"
 #include "ScriptingApi/Core/Attributes.h"
 #include "ScriptingApi/Core/Display.h"
@@ -74,6 +75,7 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::ScriptableObject>();
   image.Add<OrvexEngine::YieldInstruction>();
   image.Add<OrvexEngine::Coroutine>();
+  image.Add<OrvexEngine::AsyncOperation>();
   image.Add<OrvexEngine::WaitForSeconds>();
   image.Add<OrvexEngine::WaitForFixedUpdate>();
   image.Add<OrvexEngine::WaitForEndOfFrame>();

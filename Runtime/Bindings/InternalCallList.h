@@ -85,7 +85,7 @@
   X("OrvexEngine.Application::Quit", NotImplemented)                                                         \
   X("OrvexEngine.Application::get_loadedLevel", NotImplemented)                                              \
   X("OrvexEngine.Application::get_loadedLevelName", NotImplemented)                                          \
-  X("OrvexEngine.Application::LoadLevelAsync", NotImplemented)                                               \
+  X("OrvexEngine.Application::LoadLevelAsync", ApplicationBindings::LoadLevelAsync)                          \
   X("OrvexEngine.Application::get_levelCount", NotImplemented)                                               \
   X("OrvexEngine.Application::get_isPlaying", NotImplemented)                                                \
   X("OrvexEngine.Application::get_isEditor", NotImplemented)                                                 \
@@ -113,7 +113,7 @@
   X("OrvexEngine.AssetBundle::Unload", NotImplemented)                                                       \
   X("OrvexEngine.AssetBundleCreateRequest::get_assetBundle", NotImplemented)                                 \
   X("OrvexEngine.AssetBundleCreateRequest::DisableCompatibilityChecks", NotImplemented)                      \
-  X("OrvexEngine.AsyncOperation::InternalDestroy", NotImplemented)                                           \
+  X("OrvexEngine.AsyncOperation::InternalDestroy", AsyncOperationBindings::InternalDestroy)                  \
   X("OrvexEngine.AudioClip::get_length", NotImplemented)                                                     \
   X("OrvexEngine.AudioListener::get_pause", NotImplemented)                                                  \
   X("OrvexEngine.AudioSource::get_volume", NotImplemented)                                                   \

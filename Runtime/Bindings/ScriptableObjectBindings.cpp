@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Scripting/Runtime/String.h"
 #include "Runtime/Scripting/ScriptableObjectCreation.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "ScriptingApi/Core/ScriptableObject.h"
 
 namespace ScriptableObjectBindings {

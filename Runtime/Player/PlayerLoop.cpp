@@ -25,6 +25,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/WebFiles/DownloadStream.h"
 
 namespace {
@@ -65,7 +66,8 @@ void CallHook(Hook slot) {
 
 void UpdateDelayedCalls(int phases) {
   TimedStep timed(g_FrameTimingStats.delayedCallTicks);
-  if (auto* calls = static_cast<DelayedCallManager*>(GetManagerPtrFromContext(ManagerContext::kDelayedCallManager)))
+  if (auto* calls =
+          static_cast<DelayedCallManager*>(GetManagerPtrFromContext(ManagerContext::kDelayedCallManager)))
     calls->Update(phases);
 }
 
@@ -74,8 +76,8 @@ void UpdateCursorInsideWindow() {
   const InputManager* input = GetInputManagerPtr();
   if (screen == nullptr || input == nullptr) return;
   const InputVector2 mouse = input->GetMousePosition();
-  const bool inside = mouse.x >= 0.0f && mouse.x <= static_cast<float>(screen->GetWidth()) && mouse.y >= 0.0f &&
-                      mouse.y <= static_cast<float>(screen->GetHeight());
+  const bool inside = mouse.x >= 0.0f && mouse.x <= static_cast<float>(screen->GetWidth()) &&
+                      mouse.y >= 0.0f && mouse.y <= static_cast<float>(screen->GetHeight());
   screen->SetCursorInsideWindow(inside);
 }
 
@@ -217,6 +219,7 @@ bool PlayerLoop() {
   if (ScreenManager* screen = GetScreenManagerPtr()) screen->ApplyPendingResolution();
   EndFrameInput();
   ++g_TextFrameCount;
+  Shader::ApplyPendingDemotions();
   GetMemoryManager().FrameMaintenance(false);
   device.ResetFrameStats();
   return true;

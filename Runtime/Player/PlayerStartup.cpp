@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -41,6 +42,8 @@
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderKit/ShaderKitGlobals.h"
 
 namespace {
@@ -84,13 +87,22 @@ void ReleaseHardwareStatisticsRequest() {
   g_HardwareStatisticsRequest = nullptr;
 }
 
+// The shaders with fixed roles (the error and clear shaders) come from the engine's resource file.
+Shader* FindBuiltinShader(const char* fileName) {
+  return static_cast<Shader*>(GetBuiltinResourceManager().GetResource(ClassID::Shader, fileName));
+}
+
 void InitializeEngineGraphicsOnce() {
   if (g_GraphicsInitialized) return;
   PrintfConsole("Initialize engine version: %s\n", kEngineVersionLine);
   CreateJobScheduler();
   ShaderKit::InitShaderKitGlobals();
   InitializeEngineGraphics();
+  InitializeBuiltinTextures();
   InitBuiltinResources();
+  // Loaded now, so that every shader parsed later has the error shader to fall back on.
+  Shader::SetBuiltinShaderSource(&FindBuiltinShader);
+  Shader::GetErrorShader();
   g_GraphicsInitialized = true;
   GetGlobalCallbacks().Invoke(GlobalCallbacks::kInitializedEngineGraphics);
 }
@@ -128,6 +140,14 @@ void DestroyGameObjects(bool includeDontSave) {
 void DeleteObjectsLocked(const std::vector<int>& instanceIDs) {
   for (int instanceID : instanceIDs)
     Object::DeleteObjectLocked(Object::IDToPointer(instanceID));
+}
+
+// The live property sheets hold texture and device state; they go before the objects they name.
+void ReleaseMaterialPropertySheets() {
+  std::vector<Object*> materials;
+  Object::FindAllDerivedObjectPointers(ClassID::Material, &materials, false);
+  for (Object* material : materials)
+    static_cast<Material*>(material)->ReleasePropertySheet();
 }
 
 }  // namespace
@@ -262,6 +282,7 @@ void DestroyAllObjects() {
       persistentManager->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
   }
 
+  ReleaseMaterialPropertySheets();
   Object::LockObjectRegistry();
   DeleteObjectsLocked(CollectObjects(
       ClassID::Object, [](const Object& object) { return !IsDontSave(object) && !IsManager(object); }));
@@ -275,12 +296,17 @@ void DestroyAllObjects() {
 
 void CleanupEngine() {
   if (IsGfxDevice()) GetGfxDevice().FinishRendering();
+  // Released while the device that holds their images still exists.
+  CleanupBuiltinTextures();
   DestroyAllObjects();
   // What the scripts held, cycles included, goes with the objects.
   Scripting::CollectScriptingGarbage();
   CleanupMessageIdentifiers();
   Object::CleanupAllClasses();
-  ShaderKit::CleanupShaderKitGlobals();
+  // The default runtime shader and the shader kit's globals; the built-in shaders are found again at the
+  // next start.
+  Shader::Cleanup();
+  Shader::SetBuiltinShaderSource(nullptr);
   DestroyJobScheduler();
   ReleaseScreenManager();
   g_GraphicsInitialized = false;

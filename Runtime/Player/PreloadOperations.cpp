@@ -4,6 +4,7 @@
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Persistence/SerializedFile.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -21,7 +22,8 @@ constexpr int32_t kPreloadDataLocalID = 1;
 bool IsLevelObject(int classID, PreloadLevelOperation::LoadMode mode) {
   if (Object::IsDerivedFrom(classID, ClassID::GlobalGameManager)) return false;
   if (classID == ClassID::LightmapSettings) return true;
-  return mode != PreloadLevelOperation::kAddLevel || !Object::IsDerivedFrom(classID, ClassID::LevelGameManager);
+  return mode != PreloadLevelOperation::kAddLevel ||
+         !Object::IsDerivedFrom(classID, ClassID::LevelGameManager);
 }
 
 }  // namespace
@@ -119,6 +121,8 @@ void PreloadLevelOperation::RunOnLoadingThread() {
 }
 
 void PreloadLevelOperation::IntegrateOnMainThread() {
+  // The level's objects may name textures the loading thread read; they reach the device first.
+  Texture2D::ProcessPendingUploads();
   switch (m_LoadMode) {
     case kLoadLevel:
       PlayerLoadLevel(m_LevelIndex, m_LevelPath, m_AwakeQueue);

@@ -1,12 +1,13 @@
 #include "Runtime/Player/Primitives.h"
 
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/Collider.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Assets/Material.h"
 
 namespace {
 
@@ -17,25 +18,11 @@ struct PrimitiveShape {
 };
 
 constexpr PrimitiveShape kShapes[] = {
-    {"Sphere", "SphereCollider", "New-Sphere.fbx"},    {"Capsule", "CapsuleCollider", "New-Capsule.fbx"},
+    {"Sphere", "SphereCollider", "New-Sphere.fbx"},      {"Capsule", "CapsuleCollider", "New-Capsule.fbx"},
     {"Cylinder", "CapsuleCollider", "New-Cylinder.fbx"}, {"Cube", "BoxCollider", "Cube.fbx"},
-    {"Plane", "MeshCollider", "New-Plane.fbx"},        {"Quad", "MeshCollider", "Quad.fbx"},
+    {"Plane", "MeshCollider", "New-Plane.fbx"},          {"Quad", "MeshCollider", "Quad.fbx"},
 };
 constexpr float kCapsuleHeight = 2.0f;
-
-// One material for every primitive, kept by instance ID for the life of the process and made again when it
-// is gone. Its shader comes with the shader subsystem ("Diffuse", else the error shader).
-Object* GetDefaultMaterial() {
-  static int s_MaterialID = 0;
-  if (Object* material = Object::IDToPointer(s_MaterialID)) return material;
-  Object* material = Object::Produce(ClassID::Material, 0, kMemBaseObject, kCreateObjectDefault);
-  if (material == nullptr) return nullptr;
-  material->Reset();
-  material->SetName("Default-Diffuse");
-  material->AwakeFromLoad(kAwakeDefault);
-  s_MaterialID = material->GetInstanceID();
-  return material;
-}
 
 void SetUpCollider(Orvex::GameObject& gameObject, unsigned type) {
   if (type == kPrimitiveCapsule || type == kPrimitiveCylinder) {
@@ -57,12 +44,14 @@ void SetUpCollider(Orvex::GameObject& gameObject, unsigned type) {
 Orvex::GameObject* CreatePrimitive(unsigned type) {
   if (type > kPrimitiveQuad) return nullptr;
   const PrimitiveShape& shape = kShapes[type];
-  Orvex::GameObject& gameObject = CreateGameObject(shape.name, {"MeshFilter", shape.collider, "MeshRenderer"});
+  Orvex::GameObject& gameObject =
+      CreateGameObject(shape.name, {"MeshFilter", shape.collider, "MeshRenderer"});
   if (auto* filter = gameObject.QueryComponent<MeshFilter>()) {
     auto* mesh = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(ClassID::Mesh, shape.mesh));
     filter->SetSharedMesh(mesh);
   }
   SetUpCollider(gameObject, type);
-  if (auto* renderer = gameObject.QueryComponent<Renderer>()) renderer->SetMaterialAt(0, GetDefaultMaterial());
+  if (auto* renderer = gameObject.QueryComponent<Renderer>())
+    renderer->SetMaterialAt(0, Material::GetDefaultMaterial());
   return &gameObject;
 }

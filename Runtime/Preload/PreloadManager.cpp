@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Persistence/PersistentManager.h"
 
 namespace {
@@ -121,6 +122,7 @@ void PreloadManager::StepMainThread(bool force) {
       m_ScriptDomain.store(g_LoadingThreadHooks.captureDomain(), std::memory_order_release);
     m_Thread.Run(&PreloadManager::ThreadEntry, this, kLoadingThreadStackSize, kLoadingThreadProcessor);
   }
+  Texture2D::ProcessPendingUploads();
   if (PersistentManager* persistentManager = GetPersistentManager())
     persistentManager->IntegrateThreadedObjects(IntegrationBudget(m_Thread.GetPriority()));
   PreloadManagerOperation* awaiting = m_AwaitingIntegration.load(std::memory_order_seq_cst);

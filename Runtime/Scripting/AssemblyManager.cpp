@@ -26,7 +26,12 @@ ORVEX_IMPLEMENT_TRANSFER(AssemblyManager)
 void AssemblyManager::AwakeFromLoad(int awakeMode) {
   Super::AwakeFromLoad(awakeMode);
   LoadAssemblies();
-  FillCommonClasses();
+  // Without the engine's assembly every entry of the table would be reported missing, one by one; the run
+  // goes on without scripts, which one line says.
+  if (GetAssemblyImageCount() > 0 && GetAssemblyImage(0) != nullptr)
+    FillCommonClasses();
+  else
+    WarningString("The engine's managed assembly is not loaded: scripts will not run.");
   RebuildClassIDToScriptingClass();
   SetLogPreprocessHook(&Scripting::ExtractLogStacktrace);
 }

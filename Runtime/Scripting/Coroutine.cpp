@@ -29,13 +29,20 @@ V* FirstField(zemra::Object* value, const zemra::ClassInfo* klass) {
   return fields.empty() ? nullptr : fields.front()->GetValuePointer<V>(value);
 }
 
+// The native object a managed wrapper keeps in its first field (an integer of pointer size); null without
+// one.
+void* NativePointerField(zemra::Object* value, const zemra::ClassInfo* klass) {
+  const intptr_t* field = FirstField<intptr_t>(value, klass);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the managed side stores the pointer as an integer
+  return field != nullptr ? reinterpret_cast<void*>(*field) : nullptr;
+}
+
 }  // namespace
 
 Coroutine* CoroutineFromHandle(zemra::Object* handle) {
   const zemra::ClassInfo* klass = Scripting::GetCommonScriptingClasses().coroutine;
   if (handle == nullptr || !IsA(handle, klass)) return nullptr;
-  const intptr_t* pointer = FirstField<intptr_t>(handle, klass);
-  return pointer != nullptr ? reinterpret_cast<Coroutine*>(*pointer) : nullptr;
+  return static_cast<Coroutine*>(NativePointerField(handle, klass));
 }
 
 bool SetCoroutineOfHandle(zemra::Object* handle, Coroutine* coroutine) {
@@ -122,13 +129,11 @@ Coroutine* Coroutine::HandleYieldValue(zemra::Object* value) {
   } else if (Coroutine* other = CoroutineFromHandle(value)) {
     return WaitFor(*other);
   } else if (value != nullptr && IsA(value, classes.www)) {
-    const intptr_t* request = FirstField<intptr_t>(value, classes.www);
     // A request that never started (or was disposed) ends the coroutine.
-    if (request != nullptr && *request != 0) WaitForRequest(reinterpret_cast<void*>(*request));
+    if (void* request = NativePointerField(value, classes.www)) WaitForRequest(request);
   } else if (value != nullptr && IsA(value, classes.asyncOperation)) {
-    const intptr_t* operation = FirstField<intptr_t>(value, classes.asyncOperation);
-    if (operation != nullptr && *operation != 0)
-      WaitForOperation(*reinterpret_cast<AsyncOperation*>(*operation));
+    if (void* operation = NativePointerField(value, classes.asyncOperation))
+      WaitForOperation(*static_cast<AsyncOperation*>(operation));
     else
       CallDelayed(0.0f, kNextFrameAfterUpdate);
   } else {

@@ -4,11 +4,11 @@
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Tests/Support/ChildProcess.h"
 
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PreloadOperations.h"
@@ -36,7 +36,7 @@ std::vector<LightmapData> PlaceLightmaps(DataObjects& objects, DataFolderBuilder
   folder.Place(preload, level.sharedAssets, kPreloadDataLocalID);
   std::vector<LightmapData> lightmaps;
   for (int i = 0; i < count; ++i) {
-    auto& texture = objects.Make<Texture2D>(ClassID::Texture2D, "Lightmap");
+    auto& texture = objects.MakeTexture("Lightmap", 0x808080FF);
     folder.Place(texture, level.sharedAssets, 2 + i);
     preload.assets.push_back(&texture);
     lightmaps.push_back({&texture, {}});

@@ -1,12 +1,15 @@
 #include "Tools/DataBuilder/DataObjects.h"
 
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Graphics/TextureFormats.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/ShaderKit/BuiltinShaderSources.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
 DataObjects::~DataObjects() {
@@ -22,6 +25,18 @@ Object& DataObjects::MakeObject(int classID, const char* name) {
   object->SetName(name);
   m_Assets.push_back(object->GetInstanceID());
   return *object;
+}
+
+Texture2D& DataObjects::MakeTexture(const char* name, uint32_t rgba) {
+  constexpr int kSide = 4;
+  auto& texture = Make<Texture2D>(ClassID::Texture2D, name);
+  texture.InitTexture(kSide, kSide, kTexFormatRGBA32, 0, 1);
+  uint8_t* pixel = texture.GetRawImageData();
+  for (int i = 0; i < kSide * kSide; ++i, pixel += 4) {
+    for (int channel = 0; channel < 4; ++channel)
+      pixel[channel] = static_cast<uint8_t>(rgba >> (24 - 8 * channel));
+  }
+  return texture;
 }
 
 Orvex::GameObject& DataObjects::MakeGameObject(const char* name,
@@ -45,6 +60,13 @@ Orvex::GameObject& DataObjects::MakeMeshObject(const char* name, const char* col
   return gameObject;
 }
 
+namespace {
+
+constexpr int64_t kErrorShaderLocalID = 17;
+constexpr int64_t kClearShaderLocalID = 68;
+
+}  // namespace
+
 BuiltinMeshes PlaceBuiltinResources(DataObjects& objects, DataFolderBuilder& folder) {
   const char* file = DataFolderBuilder::kBuiltinResourcesFile;
   auto mesh = [&](const char* name, int64_t localID) {
@@ -54,6 +76,14 @@ BuiltinMeshes PlaceBuiltinResources(DataObjects& objects, DataFolderBuilder& fol
   };
   BuiltinMeshes meshes{mesh("Cube", 10202),    mesh("Cylinder", 10206), mesh("Sphere", 10207),
                        mesh("Capsule", 10208), mesh("Plane", 10209),    mesh("Quad", 10210)};
-  folder.Place(objects.Make<Texture2D>(ClassID::Texture2D, "Soft"), file, 10001);
+  folder.Place(objects.MakeTexture("Soft", 0xFFFFFFFF), file, 10001);
+  // The shaders the player loads at start; the text is parsed when the player reads them, for its device.
+  const auto shader = [&](const char* name, const char* source, int64_t localID) {
+    auto& made = objects.Make<Shader>(ClassID::Shader, name);
+    made.SetScriptText(source);
+    folder.Place(made, file, localID);
+  };
+  shader(Shader::kErrorShaderName, ShaderKit::GetErrorShaderSource(), kErrorShaderLocalID);
+  shader(Shader::kClearShaderName, ShaderKit::GetClearShaderSource(), kClearShaderLocalID);
   return meshes;
 }

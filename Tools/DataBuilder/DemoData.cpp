@@ -2,16 +2,20 @@
 
 #include <vector>
 
+#include "Game/Demo/DemoScripts.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PreloadOperations.h"
 #include "Runtime/Resources/ResourceManager.h"
+#include "Runtime/Scripting/AssemblyManager.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
@@ -25,8 +29,10 @@ constexpr const char* kArenaLevel = "level0";
 constexpr const char* kArenaSharedAssets = "sharedassets1.assets";
 constexpr int64_t kPreloadDataLocalID = 1;
 
-// The settings managers of "mainData"; the other global managers are made from code at start-up.
-void PlaceGlobalManagers(DataObjects& objects, DataFolderBuilder& folder, Object& resource) {
+// The global managers of "mainData": the settings, the resource table and the managed assemblies with the
+// demo's script.
+void PlaceGlobalManagers(DataObjects& objects, DataFolderBuilder& folder, Object& resource,
+                         AssemblyManager& assemblies) {
   auto& player = objects.Make<PlayerSettings>(ClassID::PlayerSettings, "PlayerSettings");
   player.companyName = "Orvex";
   player.productName = "Orvex Demo";
@@ -47,20 +53,28 @@ void PlaceGlobalManagers(DataObjects& objects, DataFolderBuilder& folder, Object
     Object* manager = classID == ClassID::PlayerSettings    ? &player
                       : classID == ClassID::BuildSettings   ? &build
                       : classID == ClassID::ResourceManager ? &resources
+                      : classID == ClassID::AssemblyManager ? &assemblies
                                                             : &objects.MakeObject(classID, className);
     folder.Place(*manager, kMainLevel, localID++);
   }
 }
 
 void PlaceMainLevel(DataObjects& objects, DataFolderBuilder& folder, const BuiltinMeshes& meshes) {
-  auto& texture = objects.Make<Texture2D>(ClassID::Texture2D, "Crate Texture");
+  // Made first: the scripting manager registers the script assets made after it.
+  auto& assemblies = objects.Make<AssemblyManager>(ClassID::AssemblyManager, "AssemblyManager");
+  assemblies.SetAssemblyNames({"OrvexEngine.dll", OrvexDemo::kDemoAssemblyName});
+  auto& loader = objects.Make<ScriptAsset>(ClassID::ScriptAsset, "ArenaLoader");
+  loader.Init("", "ArenaLoader", "OrvexDemo", OrvexDemo::kDemoAssemblyName, false);
+
+  auto& texture = objects.MakeTexture("Crate Texture", 0xA0703CFF);
   Object& material = objects.MakeObject(ClassID::Material, "Crate");
   auto& preload = objects.Make<PreloadData>(ClassID::PreloadData, "");
   preload.assets = {&material, &texture};
   folder.Place(preload, kMainSharedAssets, kPreloadDataLocalID);
   folder.Place(material, kMainSharedAssets, 2);
   folder.Place(texture, kMainSharedAssets, 3);
-  PlaceGlobalManagers(objects, folder, material);
+  folder.Place(loader, kMainSharedAssets, 4);
+  PlaceGlobalManagers(objects, folder, material, assemblies);
 
   auto& lightmaps = objects.Make<LightmapSettings>(ClassID::LightmapSettings, "LightmapSettings");
   lightmaps.SetLightmapsMode(LightmapSettings::kDualLightmaps);
@@ -75,13 +89,17 @@ void PlaceMainLevel(DataObjects& objects, DataFolderBuilder& folder, const Built
   localID = folder.PlaceGameObject(objects.MakeMeshObject("Crate", "BoxCollider", *meshes.cube, material,
                                                           Renderer::kNoLightmap, {0.0f, 0.5f, 0.0f}),
                                    kMainLevel, localID);
-  folder.PlaceGameObject(objects.MakeGameObject("Spinner", {"Transform"}, {2.0f, 1.0f, 0.0f}), kMainLevel,
-                         localID);
+  localID = folder.PlaceGameObject(objects.MakeGameObject("Spinner", {"Transform"}, {2.0f, 1.0f, 0.0f}),
+                                   kMainLevel, localID);
+  Orvex::GameObject& arenaLoader =
+      objects.MakeGameObject("Arena Loader", {"Transform", "ScriptBehaviour"}, Vector3f::zero);
+  arenaLoader.QueryComponent<ScriptBehaviour>()->SetScript(&loader);
+  folder.PlaceGameObject(arenaLoader, kMainLevel, localID);
 }
 
 void PlaceArenaLevel(DataObjects& objects, DataFolderBuilder& folder, const BuiltinMeshes& meshes) {
-  auto& far = objects.Make<Texture2D>(ClassID::Texture2D, "Arena Lightmap 0");
-  auto& near = objects.Make<Texture2D>(ClassID::Texture2D, "Arena Lightmap 1");
+  auto& far = objects.MakeTexture("Arena Lightmap 0", 0x808080FF);
+  auto& near = objects.MakeTexture("Arena Lightmap 1", 0x404040FF);
   Object& material = objects.MakeObject(ClassID::Material, "Arena Stone");
   auto& preload = objects.Make<PreloadData>(ClassID::PreloadData, "");
   preload.assets = {&material, &far, &near};

@@ -13,10 +13,10 @@
 #include "Runtime/Bindings/StartScriptRuntime.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
   PlayerPrefs::UseFile(folder / "prefs.json");
   const std::string managed = AppendPathName(data, "Managed");
   const char* arguments[] = {""};
+  RegisterManagedAssemblies();
   StartScriptRuntime(managed.c_str(), managed.c_str(), 1, arguments);
   if (!PlayerInitEngineNoGraphics(data, folder.Path(), EngineClassLibraries()) || !PlayerInitEngineGraphics())
     return 1;

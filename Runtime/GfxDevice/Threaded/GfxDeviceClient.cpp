@@ -706,6 +706,19 @@ void GfxDeviceClient::SetTextureName(GfxTextureId texture, const char* name) {
   m_Writer.WriteString(static_cast<int32_t>(texture), name != nullptr ? name : "");
 }
 
+void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlock& block) {
+  if (!m_Serialize) {
+    m_Real.SetMaterialProperties(block);
+    return;
+  }
+  // The block travels by value: the caller refills its own for the next draw at once.
+  const auto records = static_cast<uint32_t>(block.records.size());
+  const auto values = static_cast<uint32_t>(block.values.size());
+  Write(kGfxCmd_SetMaterialProperties, records, values);
+  m_Writer.WriteDataPayload(block.records.data(), records * sizeof(MaterialPropertyBlock::Record));
+  m_Writer.WriteDataPayload(block.values.data(), values * sizeof(uint32_t));
+}
+
 // --- Programs ---
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, GpuProgramCreationRecord& output) {

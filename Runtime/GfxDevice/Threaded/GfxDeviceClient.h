@@ -110,6 +110,7 @@ class GfxDeviceClient final : public GfxDevice {
   void SetTextureTransform(int unit, TextureDimension dimension, int texGenMode, bool identity,
                            const float matrix[16]) override;
   void SetTextureName(GfxTextureId texture, const char* name) override;
+  void SetMaterialProperties(const MaterialPropertyBlock& block) override;
   GpuProgram* CreateGpuProgram(const std::string& source, GpuProgramCreationRecord& output) override;
   void SetShadersMainThread(const ShaderKit::SubProgram* const subPrograms[6],
                             const ShaderKit::PropertySheet* properties) override;

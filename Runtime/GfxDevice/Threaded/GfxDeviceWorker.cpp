@@ -236,6 +236,17 @@ void GfxDeviceWorker::SetTextureCombiners() {
                                           reinterpret_cast<const float(*)[4]>(colors.data()));
 }
 
+void GfxDeviceWorker::SetMaterialProperties() {
+  const auto records = m_Reader.ReadValue<uint32_t>();
+  const auto values = m_Reader.ReadValue<uint32_t>();
+  const auto* recordBytes = static_cast<const MaterialPropertyBlock::Record*>(
+      m_Reader.ReadDataPayload(records * sizeof(MaterialPropertyBlock::Record)));
+  m_PropertyBlock.records.assign(recordBytes, recordBytes + records);
+  const auto* valueWords = static_cast<const uint32_t*>(m_Reader.ReadDataPayload(values * sizeof(uint32_t)));
+  m_PropertyBlock.values.assign(valueWords, valueWords + values);
+  m_Device->SetMaterialProperties(m_PropertyBlock);
+}
+
 void GfxDeviceWorker::SetShaders() {
   const auto shaders = m_Reader.ReadValue<GfxCmdSetShaders>();
   GpuProgram* programs[GfxCmdSetShaders::kKinds];
@@ -501,6 +512,9 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
       SignalCompletion();
       break;
     }
+    case kGfxCmd_SetMaterialProperties:
+      SetMaterialProperties();
+      break;
     case kGfxCmd_SetShadersMainThread:
       SetShaders();
       break;

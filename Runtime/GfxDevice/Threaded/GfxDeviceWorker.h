@@ -8,6 +8,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandQueue.h"
 
@@ -69,6 +70,7 @@ class GfxDeviceWorker {
   // Handlers of the command groups that read more than a value or two.
   void SetTextureCombiners();
   void SetShaders();
+  void SetMaterialProperties();
   void SetRenderTargets(bool withExtra);
   const uint8_t* ReadStreamedIntoScratch(uint32_t length);
   void UpdateVertexStream();
@@ -81,7 +83,8 @@ class GfxDeviceWorker {
   ThreadedStreamBuffer m_ReplayReaders[kMaxCallDepth];
   ThreadedDisplayList* m_ReplayLists[kMaxCallDepth] = {};
   int m_CallDepth = 0;
-  std::vector<uint8_t> m_StreamScratch;  // grown, never shrunk
+  std::vector<uint8_t> m_StreamScratch;   // grown, never shrunk
+  MaterialPropertyBlock m_PropertyBlock;  // the block being handed on, kept for its capacity
   GfxThreadableDevice* m_Device = nullptr;
   std::unique_ptr<Thread> m_Thread;
   Semaphore m_Completion;

@@ -94,8 +94,10 @@ void BlitTexture(Texture2D& atlas, const Texture2D& texture, const AtlasPlacemen
   }
 }
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): the settings in their usual order
 bool FillAtlas(Texture2D& atlas, int maxSize, const std::vector<Texture2D*>& textures,
                std::vector<AtlasRect>& rects, int padding, int creationFlags) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   std::vector<AtlasTextureInfo> infos;
   infos.reserve(textures.size());
   for (const Texture2D* texture : textures)
@@ -125,8 +127,10 @@ bool FillAtlas(Texture2D& atlas, int maxSize, const std::vector<Texture2D*>& tex
 
 }  // namespace
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): the settings in their usual order
 bool PackTextureAtlas(Texture2D* atlas, int maxAtlasSize, int count, Texture2D* const* textures,
                       AtlasRect* rects, int padding, bool upload, bool makeNoLongerReadable) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   const int maxSize = std::min(maxAtlasSize, GetDeviceCaps().maxTextureSize);
   std::vector<Texture2D*> unique;
   std::vector<int> uniqueIndex(static_cast<size_t>(std::max(count, 0)), -1);

@@ -427,8 +427,10 @@ bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
   return SetActiveTargets(1, &color, depth, &target, mipLevel, cubeFace, flags);
 }
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): the settings in their usual order
 bool RenderTexture::SetActiveTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
                                      RenderTexture** textures, int mipLevel, int cubeFace, uint32_t flags) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   GfxDevice& device = GetGfxDevice();
   count = std::clamp(count, 1, GfxDevice::kMaxActiveRenderTextures);
   if (!IsEnabled()) {
@@ -478,8 +480,10 @@ RenderTexture* RenderTexture::GetActive() {
   return GetGfxDevice().GetActiveRenderTexture(0);
 }
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): the settings in their usual order
 int64_t EstimateRenderTextureMemory(int width, int height, int volumeDepth, int format, int depthFormat,
                                     int dimension, bool mipMap) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   const int64_t pixels = static_cast<int64_t>(width) * height;
   int64_t colorBytes = IsNativeDepthFormat(format) ? 0 : ColorBytesPerPixel(format) * pixels;
   if (dimension == static_cast<int>(TextureDimension::DimCube)) colorBytes *= 6;

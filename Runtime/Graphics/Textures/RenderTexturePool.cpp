@@ -54,8 +54,10 @@ void SetCurrentCameraSizeSource(CurrentCameraSizeSource source) {
   g_CameraSizeSource = source;
 }
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): the settings in their usual order
 RenderTexture* RenderTexturePool::GetTemporary(int width, int height, int depthFormat, int format,
                                                uint32_t flags, int readWrite, int antiAliasing) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   GfxDevice& device = GetGfxDevice();
   if (format == RenderTexture::kFormatDefault) format = device.GetDefaultRTFormat();
   if (format == RenderTexture::kFormatDefaultHDR) format = device.GetDefaultHDRRTFormat();

@@ -30,7 +30,8 @@ Vector2f UVReferenceSize(const Texture2D& texture) {
   const int width = texture.GetDataWidth();
   const int height = texture.GetDataHeight();
   const bool padded = texture.GetDimension() == TextureDimension::Dim2D &&
-                      (!Texture::IsPowerOfTwo(width) || !Texture::IsPowerOfTwo(height)) && !texture.IsNPOTUsable();
+                      (!Texture::IsPowerOfTwo(width) || !Texture::IsPowerOfTwo(height)) &&
+                      !texture.IsNPOTUsable();
   if (padded) return {static_cast<float>(texture.GetGLWidth()), static_cast<float>(texture.GetGLHeight())};
   return {static_cast<float>(width), static_cast<float>(height)};
 }
@@ -160,9 +161,11 @@ void Sprite::MarkAllUVsDirty() {
     static_cast<Sprite*>(sprite)->m_RD.uvsDirty = true;
 }
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): the settings in their usual order
 void GenerateSpriteOutline(Texture2D* texture, float pixelsToUnits, const Rectf& rect, const Vector2f& offset,
                            float detail, uint8_t alphaTolerance, bool holeDetection, unsigned extrude,
                            Polygon2D& outline) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   if (texture == nullptr) return;
   const int textureWidth = texture->GetDataWidth();
   const int textureHeight = texture->GetDataHeight();

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/GLES/RenderingBridge.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/ColorSpace.h"
@@ -21,13 +22,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
-#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageFiles.h"
 #include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Graphics/ImagePixels.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/TextureFormats.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Objects/ObjectDefines.h"
 
 namespace {
@@ -686,6 +687,12 @@ void Texture2D::ReadPixels(int imageIndex, int left, int bottom, int width, int 
   if (!GetImageReference(&image, imageIndex, 0)) {
     ReportError("Unable to retrieve image reference", *this);
     return;
+  }
+  if (RenderTexture::GetActive() == nullptr) {
+    // Script coordinates are the window's; the back buffer may hold more than the window.
+    const WindowRect& window = GetRenderManager().GetWindowRect();
+    left += static_cast<int>(window.x);
+    bottom += static_cast<int>(window.y);
   }
   width = ClipReadSpan(left, width, destX, m_Width);
   height = ClipReadSpan(bottom, height, destY, m_Height);

@@ -53,6 +53,7 @@ bool QuitRequested() {
 void StartEngine(const std::string& dataFolder, const std::string& applicationFolder) {
   const std::string managedFolder = AppendPathName(dataFolder, "Managed");
   const char* arguments[] = {""};
+  RegisterManagedAssemblies();
   StartScriptRuntime(managedFolder.c_str(), managedFolder.c_str(), 1, arguments);
   InstallWWWScriptHooks();
   if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder, EngineClassLibraries())) {

@@ -12,7 +12,7 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/ShaderKeywords.h"
 
-struct Matrix4x4f;
+class Matrix4x4f;
 struct VertexChannelBindings;
 
 namespace ShaderKit {

@@ -4,14 +4,19 @@
 #include <vector>
 
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LevelSurvivors.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PreloadOperations.h"
 #include "Runtime/Preload/PreloadManager.h"
+#include "Runtime/Scripting/Runtime/String.h"
+#include "ScriptingApi/Core/Application.h"
+#include "ScriptingApi/Core/AsyncOperation.h"
 #include "Tests/Runtime/Player/PlayerTestEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -177,6 +182,27 @@ TEST(LevelLoadingTest, ABlockingLoadBehindAParkedLevelDoesNotHang) {
   EXPECT_NE(FindGameObject("Lit Floor"), nullptr);
   parked->Release();
   blocking->Release();
+}
+
+TEST(LevelLoadingTest, ScriptsLoadLevelsThroughTheApplication) {
+  const auto text = [](const char* utf8) { return zemra::String::FromUtf8(utf8); };
+  zemra::Ref<OrvexEngine::AsyncOperation> menu = OrvexEngine::Application::LoadLevelAsync(text("MENU").Get());
+  ASSERT_NE(menu.Get(), nullptr);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle's field holds the operation's address
+  auto* native = reinterpret_cast<AsyncOperation*>(menu->GetNativeOperation());
+  EXPECT_TRUE(RunFramesUntil([&] { return native->IsDone(); }));
+  EXPECT_EQ(GetLoadedLevel(), 1);
+  menu = nullptr;  // the handle gives its reference back
+
+  // A load that must complete next frame is in after one frame.
+  OrvexEngine::Application::LoadLevelAdditive(text("Lit").Get());
+  PlayerLoop();
+  EXPECT_NE(FindGameObject("Lit Floor"), nullptr);
+  EXPECT_NE(FindGameObject("Menu Title"), nullptr);
+
+  LogCapture log;
+  EXPECT_EQ(OrvexEngine::Application::LoadLevelAsync(text("Credits").Get()).Get(), nullptr);
+  EXPECT_TRUE(log.Contains("Level 'Credits' (-1) couldn't be loaded")) << log.Text();
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ class PlayerEnvironment : public testing::Environment {
     PlayerPrefs::UseFile(*m_Folder / "prefs.json");
     const std::string managed = AppendPathName(data, "Managed");
     const char* arguments[] = {""};
+    RegisterManagedAssemblies();
     StartScriptRuntime(managed.c_str(), managed.c_str(), 1, arguments);
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data, m_Folder->Path(), EngineClassLibraries()));
     for (const MessageIdentifier* message :

@@ -10,6 +10,8 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Player/Primitives.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Tests/Runtime/Player/PlayerTestEnvironment.h"
 
 namespace {
@@ -42,7 +44,6 @@ TEST(PrimitivesTest, EachShapeHasItsMeshColliderAndTheSharedMaterial) {
                         {kPrimitiveCube, "Cube", "BoxCollider", "Cube"},
                         {kPrimitivePlane, "Plane", "MeshCollider", "Plane"},
                         {kPrimitiveQuad, "Quad", "MeshCollider", "Quad"}};
-  int material = 0;
   for (const Case& test : cases) {
     Orvex::GameObject* primitive = CreatePrimitive(test.type);
     ASSERT_NE(primitive, nullptr);
@@ -55,14 +56,12 @@ TEST(PrimitivesTest, EachShapeHasItsMeshColliderAndTheSharedMaterial) {
     if (auto* meshCollider = primitive->QueryComponent<MeshCollider>()) {
       EXPECT_EQ(meshCollider->GetSharedMesh().Get(), mesh);  // reset to take the mesh itself
     }
-    const int used = primitive->QueryComponent<Renderer>()->GetMaterial(0).GetInstanceID();
-    EXPECT_NE(used, 0);
-    if (material != 0) {
-      EXPECT_EQ(used, material);  // one default material for all
-    }
-    material = used;
+    // One default material for all, on the error shader while no "Diffuse" shader is loaded.
+    EXPECT_EQ(primitive->QueryComponent<Renderer>()->GetMaterial(0).GetInstanceID(),
+              Material::GetDefaultMaterial()->GetInstanceID());
     DestroyObjectImmediate(primitive);
   }
+  EXPECT_EQ(Material::GetDefaultMaterial()->GetShader(), Shader::GetErrorShader());
 }
 
 TEST(PrimitivesTest, CapsulesAreTwoHighThroughThePhysicsModule) {

@@ -40,6 +40,7 @@ TEST(UnloadUnusedAssetsTest, WhatNothingUsesGoesAndWhatIsUsedStays) {
   ASSERT_EQ(CountOf(ClassID::PreloadData), 1);  // the main data's preload list, read at start-up
   auto* lamp = static_cast<Orvex::GameObject*>(FindGameObject("Lamp"));
   const int stoneMaterial = lamp->QueryComponent<Renderer>()->GetMaterial(0).GetInstanceID();
+  const int textures = CountOf(ClassID::Texture2D);
 
   LogCapture log;
   UnloadUnusedAssets(false);
@@ -49,7 +50,9 @@ TEST(UnloadUnusedAssetsTest, WhatNothingUsesGoesAndWhatIsUsedStays) {
   EXPECT_TRUE(Alive(dontSave));
   EXPECT_TRUE(Alive(stoneMaterial));            // a loaded asset a scene component uses
   EXPECT_EQ(CountOf(ClassID::PreloadData), 0);  // a loaded asset nothing uses
-  EXPECT_EQ(CountOf(ClassID::Texture2D), 4);   // the three lightmaps the lightmap settings hold, and dontSave
+  // Only the unused one goes: the lightmap settings hold three, and dontSave and the engine's built-in
+  // textures are marked don't-save.
+  EXPECT_EQ(CountOf(ClassID::Texture2D), textures - 1);
   EXPECT_TRUE(Alive(lonely.GetInstanceID()));  // scene game objects are never collected
   EXPECT_TRUE(log.Contains("Unloading 2 unused Assets to reduce memory usage. Loaded Objects now: "));
   EXPECT_TRUE(log.Contains("Total: "));

@@ -80,5 +80,19 @@ TEST_F(AssemblyManagerLoad, LoadingFillsTheTablesAndInstallsTheLogHook) {
   EXPECT_FALSE(log.Contains("at Loaded")) << "destroying the manager removes the hook";
 }
 
+TEST_F(AssemblyManagerLoad, WithoutTheEngineAssemblyOneLineSaysScriptsWillNotRun) {
+  for (const std::vector<std::string>& names :
+       {std::vector<std::string>{}, std::vector<std::string>{"Missing.dll", "OrvexEngine.dll"}}) {
+    ProducedManager produced;
+    produced.manager->SetAssemblyNames(names);
+    LogCapture log;
+    produced.manager->AwakeFromLoad(kAwakeFromFile);
+    EXPECT_TRUE(log.Contains("The engine's managed assembly is not loaded: scripts will not run."))
+        << log.Text();
+    EXPECT_FALSE(log.Contains("Unable to find type")) << log.Text();
+    EXPECT_EQ(nullptr, produced.manager->GetCommonClasses().scriptBehaviour);
+  }
+}
+
 }  // namespace
 }  // namespace bridgetest

@@ -222,6 +222,15 @@ void ProgramScene(GfxDevice& device) {
   BindProgram(device, subProgram, sheet);
   EXPECT_TRUE(device.IsShaderActive(1));
   DrawFullScreenTriangle(device, 1, 0, 0, 1);
+  // A property block overrides the sheet's value for the next draw: the left half turns blue.
+  MaterialPropertyBlock block;
+  const float blue[4] = {0, 0, 1, 1};
+  block.AddVector(FastPropertyName("_Tint").index, blue);
+  device.SetMaterialProperties(block);
+  device.ImmediateBegin(kPrimitiveTriangles);
+  for (const auto& corner : {std::array<float, 2>{-1, -1}, {0, -1}, {0, 1}, {-1, -1}, {0, 1}, {-1, 1}})
+    device.ImmediateVertex(corner[0], corner[1], 0);
+  device.ImmediateEnd();
   BindProgram(device, nullptr, sheet);
   device.DestroySubProgram(subProgram);
 }
@@ -309,7 +318,7 @@ TEST_F(GfxDeviceClientTest, ScenesMatchTheDirectDevice) {
       {"state", StateScene, {64, 0, 0, 255}, {0, 128, 191, 255}},
       {"texture", TextureScene, {255, 255, 255, 255}, {0, 0, 255, 255}},
       {"render texture", RenderTextureScene, {255, 128, 0, 255}, {255, 128, 0, 255}},
-      {"program", ProgramScene, {0, 255, 0, 255}, {0, 255, 0, 255}},
+      {"program", ProgramScene, {0, 0, 255, 255}, {0, 255, 0, 255}},
       {"vertex buffers", VertexBufferScene, {255, 0, 0, 255}, {0, 0, 255, 255}},
   };
   for (const Case& c : cases) {

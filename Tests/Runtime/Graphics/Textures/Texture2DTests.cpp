@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "Platform/GLES/RenderingBridge.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Memory/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -283,6 +284,16 @@ TEST_F(Texture2DPixelTest, ReadPixelsCopiesTheClippedRenderTarget) {
   EXPECT_EQ(texture->GetPixel(0, 39, 1), ColorRGBAf(0, 1, 0, 1));
   EXPECT_NE(texture->GetPixel(0, 40, 1), ColorRGBAf(0, 1, 0, 1));  // 40 pixels, not 50
   EXPECT_NE(texture->GetPixel(0, 0, 0), ColorRGBAf(0, 1, 0, 1));
+
+  // From the back buffer, coordinates start at the window's corner.
+  const float red[4] = {1, 0, 0, 1};
+  Device().SetScissorRect(8, 0, kTestDisplaySize - 8, kTestDisplaySize);
+  Device().Clear(kClearColor, red, 1.0f, 0);
+  Device().DisableScissor();
+  GetRenderManager().SetWindowRect({8, 0, kTestDisplaySize - 8, kTestDisplaySize});
+  texture->ReadPixels(0, 0, 0, 4, 1, 0, 0, false, false);
+  GetRenderManager().SetWindowRect({0, 0, kTestDisplaySize, kTestDisplaySize});
+  EXPECT_EQ(texture->GetPixel(0, 0, 0), ColorRGBAf(1, 0, 0, 1));
 
   struct Case {
     int format, destX, width, image;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/TextureClasses.h"
 #include "Runtime/Objects/ClassList.h"
@@ -148,6 +149,25 @@ TEST_F(TextureBase, MasterTextureLimitIsStored) {
   EXPECT_EQ(Texture::GetMasterTextureLimit(), 2);
   Texture::SetMasterTextureLimit(0, false);
   EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextureBase, LowerResBlitTextureIsAHiddenTextureOfTheFrameSize) {
+  LowerResBlitTexture& blit = GetLowerResBlitTexture();
+  EXPECT_EQ(&GetLowerResBlitTexture(), &blit);
+  EXPECT_EQ(blit.GetClassID(), ClassID::Texture);
+  EXPECT_EQ(blit.GetHideFlags(), 13);
+  EXPECT_EQ(Object::IDToPointer(blit.GetInstanceID()), &blit);
+  blit.SetFrameSize(320, 240, true);
+  EXPECT_EQ(blit.GetDataWidth(), 320);
+  EXPECT_EQ(blit.GetGLHeight(), 240);
+  EXPECT_FLOAT_EQ(blit.GetTexelSizeX(), 1.0f / 320);
+  EXPECT_FLOAT_EQ(blit.GetTexelSizeY(), -1.0f / 240);
+  Texture::ReloadAll(true, true, false);  // nothing to upload: the platform maps the frame's own texture
+  ReleaseLowerResBlitTexture();
 }
 
 }  // namespace
