@@ -3,6 +3,7 @@
 // it renders into the headless main display (or nothing, with --null-graphics).
 //
 //   orvex-player [--data DIR] [--headless] [--frames N] [--fixed-step SECONDS] [--null-graphics]
+//                [--screenshot FILE]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "Platform/GLES/MainDisplay.h"
 #include "Platform/Shell/FrameTimer.h"
+#include "Platform/Shell/UncaughtExceptionLogger.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Objects/Object.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Platform/PlatformServices.h"
 #include "Runtime/Platform/ProcessExit.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/Screenshot.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ struct Options {
   long frames = -1;  // -1: until asked to stop
   double fixedStep = 0.0;
   bool nullGraphics = false;
+  std::string screenshot;  // written from the last frame (the first when frames are unlimited)
 };
 
 volatile std::sig_atomic_t g_StopRequested = 0;
@@ -43,11 +47,13 @@ void PrintUsage() {
   fprintf(
       stderr,
       "usage: orvex-player [--data DIR] [--headless] [--frames N] [--fixed-step SECONDS] [--null-graphics]\n"
+      "                    [--screenshot FILE]\n"
       "  --data DIR           the Data folder to run (default: the Data folder beside the program)\n"
       "  --headless           no pacing: every frame lasts the fixed step (default 0.02 s)\n"
       "  --frames N           stop after N frames\n"
       "  --fixed-step S       every frame lasts S seconds of engine time\n"
-      "  --null-graphics      run without a graphics device\n");
+      "  --null-graphics      run without a graphics device\n"
+      "  --screenshot FILE    write the last frame (the first without --frames) as a PNG file\n");
 }
 
 bool ParseNumber(const char* text, double& value) {
@@ -66,6 +72,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.headless = true;
     } else if (option == "--null-graphics") {
       options.nullGraphics = true;
+    } else if (option == "--screenshot" && hasValue) {
+      options.screenshot = argv[++i];
     } else if (option == "--data" && hasValue) {
       options.dataFolder = argv[++i];
     } else if (option == "--frames" && hasValue && ParseNumber(argv[++i], number) && number >= 0) {
@@ -108,6 +116,7 @@ void PrintSummary(uint64_t frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallUncaughtExceptionLogger();
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     ExitProcess(kUsageError);
@@ -128,7 +137,10 @@ int main(int argc, char** argv) {
   PlatformLoadFirstLevel();
   PlatformSetFocus(1);
 
+  const uint64_t screenshotFrame = options.frames > 0 ? uint64_t(options.frames) - 1 : 0;
   while (g_StopRequested == 0 && (options.frames < 0 || timer.GetFrameCount() < uint64_t(options.frames))) {
+    if (!options.screenshot.empty() && timer.GetFrameCount() == screenshotFrame)
+      RequestScreenshotAtPath(options.screenshot, 1);
     timer.WaitForNextFrame(PlatformTargetFrameRate());
     PlatformProcessInput();
     PlatformRunFrame();

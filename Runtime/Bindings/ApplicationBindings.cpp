@@ -3,6 +3,7 @@
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PreloadOperations.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "ScriptingApi/Core/AsyncOperation.h"
 
@@ -17,6 +18,10 @@ zemra::Ref<OrvexEngine::AsyncOperation> LoadLevelAsync(zemra::String* name, int3
       level.levelPath, level.sharedAssetsPath, level.index,
       additive ? PreloadLevelOperation::kAddLevel : PreloadLevelOperation::kLoadLevel, mustCompleteNextFrame);
   return zemra::MakeRef<OrvexEngine::AsyncOperation>(reinterpret_cast<intptr_t>(operation));
+}
+
+void CaptureScreenshot(zemra::String* fileName, int32_t superSize) {
+  RequestScreenshot(Scripting::StringToCpp(fileName), superSize);
 }
 
 }  // namespace ApplicationBindings

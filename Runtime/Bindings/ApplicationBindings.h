@@ -18,4 +18,6 @@ namespace ApplicationBindings {
 // error, when the build has no such level.
 zemra::Ref<OrvexEngine::AsyncOperation> LoadLevelAsync(zemra::String* name, int32_t index, bool additive,
                                                        bool mustCompleteNextFrame);
+// Records a screenshot of the next presented frame in the documents folder.
+void CaptureScreenshot(zemra::String* fileName, int32_t superSize);
 }  // namespace ApplicationBindings

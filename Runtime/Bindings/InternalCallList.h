@@ -91,7 +91,7 @@
   X("OrvexEngine.Application::get_isEditor", NotImplemented)                                                 \
   X("OrvexEngine.Application::get_isWebPlayer", NotImplemented)                                              \
   X("OrvexEngine.Application::get_platform", NotImplemented)                                                 \
-  X("OrvexEngine.Application::CaptureScreenshot", NotImplemented)                                            \
+  X("OrvexEngine.Application::CaptureScreenshot", ApplicationBindings::CaptureScreenshot)                    \
   X("OrvexEngine.Application::set_runInBackground", NotImplemented)                                          \
   X("OrvexEngine.Application::get_dataPath", NotImplemented)                                                 \
   X("OrvexEngine.Application::get_streamingAssetsPath", NotImplemented)                                      \

@@ -1,8 +1,8 @@
 #include "Runtime/Bindings/UnhandledExceptionHandlerBindings.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "Platform/Shell/UncaughtExceptionLogger.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 
 namespace UnhandledExceptionHandlerBindings {
@@ -10,9 +10,9 @@ namespace UnhandledExceptionHandlerBindings {
 void NativeUnhandledExceptionHandler() {
   // A worker's own failure path goes on; the main thread cannot continue a frame the exception broke.
   if (!CurrentThread::IsMainThread()) return;
-  // Stop with the log flushed, through the abort signal a crash reporter catches.
+  // Stop with the log flushed, at a breakpoint a debugger shows; without one the process ends there.
   std::fflush(nullptr);
-  std::abort();
+  OrvexTrap();
 }
 
 }  // namespace UnhandledExceptionHandlerBindings

@@ -20,6 +20,7 @@
 #include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Platform/Scripting/PlatformEvents.h"
 #include "Runtime/Platform/Scripting/ScriptMessageQueue.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -235,15 +236,23 @@ void PlayerRenderFrame(bool presentNow) {
       return;
     }
   }
-  // The cameras render here once scene rendering is written.
-  CallHook(ModuleFrameHooks::kCanvasDrawOverlays);
+  PlayerRenderScreen();
   if (presentNow) {
     device.EndFrame();
+    CaptureScreenshotNow();
     device.PresentFrame();
   }
 }
 
+void PlayerRenderScreen() {
+  // The cameras and the immediate-mode GUI render here once scene rendering is written.
+  CallHook(ModuleFrameHooks::kCanvasDrawOverlays);
+}
+
 void PlayerPresentFrame() {
+  // Until the rendering surface has its own present preparation, a pending screenshot is taken here: after
+  // the frame is rendered, before it is presented.
+  CaptureScreenshotNow();
   GetGfxDevice().PresentFrame();
   g_FrameTimingStats = FrameTimingStats();
 }

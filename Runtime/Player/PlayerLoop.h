@@ -29,7 +29,10 @@ bool PlayerLoop();
 const FrameTimingStats& GetFrameTimingStats();
 // Renders every camera and the overlays; with presentNow it also ends and presents the frame.
 void PlayerRenderFrame(bool presentNow);
-// Presents the back buffer, then zeroes the frame's timing.
+// Renders the on-screen cameras, the immediate-mode GUI and the screen-space overlays once (the frame's
+// rendering, and each pass of a super-sized screenshot).
+void PlayerRenderScreen();
+// Takes a pending screenshot, presents the back buffer, then zeroes the frame's timing.
 void PlayerPresentFrame();
 
 enum PlayerPauseState : int { kPlayerRunning = 0, kPlayerPausedSilently = 1, kPlayerPaused = 2 };

@@ -38,6 +38,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PreloadOperations.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -296,6 +297,7 @@ void DestroyAllObjects() {
 
 void CleanupEngine() {
   if (IsGfxDevice()) GetGfxDevice().FinishRendering();
+  WaitForScreenshotWriter();
   // Released while the device that holds their images still exists.
   CleanupBuiltinTextures();
   DestroyAllObjects();

@@ -9,6 +9,9 @@ namespace {
 zemra::InternalCallSite<zemra::Ref<AsyncOperation>(zemra::String*, int32_t, bool, bool)> s_LoadLevelAsync(
     "OrvexEngine.Application::LoadLevelAsync(System.String,System.Int32,System.Boolean,System.Boolean)");
 
+zemra::InternalCallSite<void(zemra::String*, int32_t)> s_CaptureScreenshot(
+    "OrvexEngine.Application::CaptureScreenshot(System.String,System.Int32)");
+
 constexpr int32_t kByName = -1;
 }  // namespace
 
@@ -30,6 +33,10 @@ zemra::Ref<AsyncOperation> Application::LoadLevelAsync(zemra::String* name) {
 
 zemra::Ref<AsyncOperation> Application::LoadLevelAdditiveAsync(zemra::String* name) {
   return s_LoadLevelAsync(name, kByName, true, false);
+}
+
+void Application::CaptureScreenshot(zemra::String* fileName, int32_t superSize) {
+  s_CaptureScreenshot(fileName, superSize);
 }
 
 }  // namespace OrvexEngine

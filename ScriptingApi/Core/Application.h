@@ -12,7 +12,8 @@ namespace OrvexEngine {
 
 class AsyncOperation;
 
-// The running application as scripts see it: today, loading levels by build index or by name.
+// The running application as scripts see it: today, loading levels by build index or by name, and
+// screenshots.
 class Application {
  public:
   Application() = delete;
@@ -24,6 +25,9 @@ class Application {
   // The same loads in the background; null when no level of that name is in the build.
   static zemra::Ref<AsyncOperation> LoadLevelAsync(zemra::String* name);
   static zemra::Ref<AsyncOperation> LoadLevelAdditiveAsync(zemra::String* name);
+  // Writes the next presented frame as a PNG file of that name in the documents folder; a super-size of 2 or
+  // more renders it that many times larger.
+  static void CaptureScreenshot(zemra::String* fileName, int32_t superSize = 0);
 };
 
 }  // namespace OrvexEngine

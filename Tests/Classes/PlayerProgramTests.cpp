@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "Runtime/Objects/ClassList.h"
@@ -48,6 +51,38 @@ TEST(PlayerProgram, PlaysTheDemoHeadlessAndSaysWhatRan) {
   // The built-in shaders parse for the device, and the managed assemblies the demo names are found.
   EXPECT_EQ(run.output.find("Shader "), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("scripts will not run"), std::string::npos) << run.output;
+}
+
+// The header of a PNG file: width, height and colour type (2 RGB, 6 RGBA); all 0 when it is no PNG file.
+struct PNGHeader {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int colorType = 0;
+};
+
+PNGHeader ReadPNGHeader(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::array<uint8_t, 26> bytes{};
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) return {};
+  const auto bigEndian = [&](int at) {
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+           bytes[at + 3];
+  };
+  return {bigEndian(16), bigEndian(20), bytes[25]};
+}
+
+TEST(PlayerProgram, WritesAScreenshotOfTheLastHeadlessFrame) {
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(WriteDemoDataFolder(folder / "Data", error)) << error;
+  const PlayerRun run = RunPlayer("--data '" + (folder / "Data") + "' --headless --frames 3 --screenshot '" +
+                                  (folder / "shot.png") + "'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  // The headless display's size, stored as RGB.
+  const PNGHeader header = ReadPNGHeader(folder / "shot.png");
+  EXPECT_EQ(header.width, 1024u);
+  EXPECT_EQ(header.height, 768u);
+  EXPECT_EQ(header.colorType, 2);
 }
 
 TEST(PlayerProgram, StartUpErrorsAreExplainedWithTheirExitStatus) {
