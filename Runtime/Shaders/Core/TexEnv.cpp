@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Core/TexEnv.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Runtime/Core/Log/Log.h"
@@ -10,6 +11,12 @@ namespace ShaderKit {
 namespace {
 
 TextureUserHooks g_TextureUserHooks;
+
+// Both numbers within 1e-6 of the value.
+bool BothNear(float x, float y, float value) {
+  constexpr float kPlacementTolerance = 1e-6f;
+  return std::fabs(x - value) < kPlacementTolerance && std::fabs(y - value) < kPlacementTolerance;
+}
 
 }  // namespace
 
@@ -96,6 +103,16 @@ void TexEnv::SetTexture(const BoundTexture* texture, float* scaleOffsetValue, ui
   }
 }
 
+void TexEnv::SetRawTexture(uint32_t textureID, float uvScaleX, float uvScaleY) {
+  Detach();
+  m_AssignedTextureID = textureID;
+  m_TextureID = textureID;
+  m_MipBias = 0.0f;
+  m_UVScale[0] = uvScaleX;
+  m_UVScale[1] = uvScaleY;
+  m_ScaleOffsetValue = nullptr;
+}
+
 void TexEnv::SetUVScale(float x, float y) {
   m_UVScale[0] = x;
   m_UVScale[1] = y;
@@ -104,6 +121,20 @@ void TexEnv::SetUVScale(float x, float y) {
 
 void TexEnv::SetScaleOffset(const float scaleOffset[4]) {
   std::copy_n(scaleOffset, 4, m_ScaleOffset);
+  WriteScaleOffsetValue();
+}
+
+void TexEnv::SetScale(float x, float y) {
+  const bool neutral = BothNear(x, y, 1.0f);
+  m_ScaleOffset[0] = neutral ? 1.0f : x;
+  m_ScaleOffset[1] = neutral ? 1.0f : y;
+  WriteScaleOffsetValue();
+}
+
+void TexEnv::SetOffset(float x, float y) {
+  const bool neutral = BothNear(x, y, 0.0f);
+  m_ScaleOffset[2] = neutral ? 0.0f : x;
+  m_ScaleOffset[3] = neutral ? 0.0f : y;
   WriteScaleOffsetValue();
 }
 

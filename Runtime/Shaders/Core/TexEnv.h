@@ -54,6 +54,9 @@ class TexEnv {
   // dimension differs from the declared one is logged and stays assigned. fallbackTextureID is what binds
   // when nothing is assigned (the declaration's default texture).
   void SetTexture(const BoundTexture* texture, float* scaleOffsetValue, uint32_t fallbackTextureID = 0);
+  // A device texture that has no texture object (render targets and other engine-made textures): the slot
+  // leaves a texture's user list, takes the UV scale given, no mip bias and no placement value.
+  void SetRawTexture(uint32_t textureID, float uvScaleX, float uvScaleY);
   // Leaves the user list of the texture in use, if any.
   void Detach();
 
@@ -62,6 +65,10 @@ class TexEnv {
   void SetMipBias(float bias) { m_MipBias = bias; }
 
   void SetScaleOffset(const float scaleOffset[4]);
+  // The placement's scale and offset. Values within 1e-6 of the neutral ones are stored as exactly (1, 1) and
+  // (0, 0), so that a placement set from computed numbers still reads as none.
+  void SetScale(float x, float y);
+  void SetOffset(float x, float y);
   void SetScaleOffsetComponent(int index, float value);
   void SetTexGen(int mode) { m_TexGen = mode; }
   void SetMatrix(const Matrix4x4f& matrix) { m_Matrix = matrix; }

@@ -149,6 +149,27 @@ TexEnv& PropertySheet::SetTexture(int nameId, const BoundTexture* texture) {
   return texEnv;
 }
 
+TexEnv& PropertySheet::SetTextureWithScaleOffset(int nameId, const BoundTexture* texture, float scaleX,
+                                                 float scaleY, float offsetX, float offsetY) {
+  TexEnv& texEnv = SetTexture(nameId, texture);
+  texEnv.SetOffset(offsetX, offsetY);
+  texEnv.SetScale(scaleX, scaleY);
+  return texEnv;
+}
+
+TexEnv& PropertySheet::SetTextureByID(int nameId, uint32_t textureID, int width, int height, float texelWidth,
+                                      float texelHeight, float uvScaleX, float uvScaleY) {
+  if (textureID == 0) return SetTexture(nameId, nullptr);
+  TexEnv& texEnv = GetOrCreateTexEnv(nameId);
+  const TextureCompanions& companions = BindTextureCompanions(nameId);
+  texEnv.SetTexture(textureID, static_cast<int>(TextureDimension::Dim2D));
+  const float texelSize[4] = {texelWidth, texelHeight, static_cast<float>(width), static_cast<float>(height)};
+  std::copy_n(texelSize, 4, companions.texelSize);
+  texEnv.SetScaleOffsetValue(companions.scaleOffset);
+  texEnv.SetUVScale(uvScaleX, uvScaleY);
+  return texEnv;
+}
+
 void PropertySheet::SetTextureScaleOffsetComponent(int nameId, int component, float value) {
   TexEnv& texEnv = GetOrCreateTexEnv(nameId);
   texEnv.SetScaleOffsetValue(BindTextureCompanions(nameId).scaleOffset);

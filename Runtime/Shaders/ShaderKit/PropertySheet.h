@@ -63,6 +63,14 @@ class PropertySheet {
   // Assigns a texture (none with null) and writes both companions; a texture of another dimension than the
   // declared one is logged and stays assigned. Without a texture the declaration's default texture binds.
   TexEnv& SetTexture(int nameId, const BoundTexture* texture);
+  // SetTexture, then the placement: the offset first, then the scale (both snapped to the neutral values
+  // within 1e-6).
+  TexEnv& SetTextureWithScaleOffset(int nameId, const BoundTexture* texture, float scaleX, float scaleY,
+                                    float offsetX, float offsetY);
+  // A 2D texture known only by its device id (render targets): the UV scale given, the texel size companion
+  // (texel width, texel height, width, height). An id of 0 assigns no texture.
+  TexEnv& SetTextureByID(int nameId, uint32_t textureID, int width, int height, float texelWidth,
+                         float texelHeight, float uvScaleX, float uvScaleY);
   // One placement number (0, 1 scale, 2, 3 offset) of a texture property, mirrored into its "_ST" vector.
   void SetTextureScaleOffsetComponent(int nameId, int component, float value);
 

@@ -135,6 +135,46 @@ TEST_F(MaterialTextureTest, CompanionsHoldThePlacementAndTheTexelSize) {
   EXPECT_EQ(VectorOf(sheet, "_Tex_ST"), (std::array<float, 4>{2.0f, 4.0f, 0, 0.125f}));
 }
 
+TEST_F(MaterialTextureTest, PlacementsSnapToNeutralAndRawTexturesCarryTheirOwnSizes) {
+  PropertySheet sheet;
+  const BoundTexture texture = Bound(5, 2);
+  const int name = TextureTestId("_Tex");
+  struct Case {
+    float scaleX, scaleY, offsetX, offsetY;
+    std::array<float, 4> placement;  // ST before the texture's UV scale (0.5, 0.75)
+  };
+  const Case cases[] = {{1.0000005f, 1.0f, 0.0000005f, 0.0f, {1, 1, 0, 0}},
+                        {2.0f, 1.0f, 0.25f, 0.0f, {2, 1, 0.25f, 0}},
+                        {1.0000005f, 3.0f, 0.0000005f, 0.5f, {1.0000005f, 3, 0.0000005f, 0.5f}}};
+  for (const Case& test : cases) {
+    const TexEnv& texEnv =
+        sheet.SetTextureWithScaleOffset(name, &texture, test.scaleX, test.scaleY, test.offsetX, test.offsetY);
+    EXPECT_EQ((std::array<float, 4>{texEnv.GetScaleOffset()[0], texEnv.GetScaleOffset()[1],
+                                    texEnv.GetScaleOffset()[2], texEnv.GetScaleOffset()[3]}),
+              test.placement);
+    EXPECT_EQ(VectorOf(sheet, "_Tex_ST"),
+              (std::array<float, 4>{0.5f * test.placement[0], 0.75f * test.placement[1], test.placement[2],
+                                    test.placement[3]}));
+  }
+
+  const TexEnv& raw = sheet.SetTextureByID(name, 77, 64, 32, 1.0f / 64, 1.0f / 32, 0.5f, 0.25f);
+  EXPECT_EQ(raw.GetTextureID(), 77u);
+  EXPECT_EQ(raw.GetDimension(), 2);
+  EXPECT_EQ(raw.GetUserOf(), nullptr);
+  EXPECT_EQ(VectorOf(sheet, "_Tex_TexelSize"), (std::array<float, 4>{1.0f / 64, 1.0f / 32, 64, 32}));
+  // The placement stays; the raw texture's UV scale (0.5, 0.25) applies to it.
+  EXPECT_EQ(VectorOf(sheet, "_Tex_ST"),
+            (std::array<float, 4>{0.5f * 1.0000005f, 0.25f * 3, 0.0000005f, 0.5f}));
+  sheet.SetTextureByID(name, 0, 64, 32, 1.0f / 64, 1.0f / 32, 0.5f, 0.25f);
+  EXPECT_EQ(VectorOf(sheet, "_Tex_TexelSize"), (std::array<float, 4>{1, 1, 1, 1}));
+
+  TexEnv slot;
+  slot.SetRawTexture(9, 0.5f, 2.0f);
+  EXPECT_EQ(slot.GetTextureID(), 9u);
+  EXPECT_EQ(slot.GetUVScale()[1], 2.0f);
+  EXPECT_EQ(slot.GetScaleOffsetValue(), nullptr);
+}
+
 TEST_F(MaterialTextureTest, ABuiltinCompanionLandsInTheDeviceValues) {
   PropertySheet sheet;
   const BoundTexture texture = Bound(5, 2);
