@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Objects/ModuleRegistry.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Scripting/Runtime/String.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "ScriptingApi/Core/Application.h"
 #include "Tests/Support/GLTestDevice.h"
