@@ -1,7 +1,7 @@
 #include "Classes/EngineModules.h"
 
 #include "Game/Demo/DemoScripts.h"
-
+#include "Runtime/Filters/Mesh/MeshClasses.h"
 #include "Runtime/Graphics/Textures/TextureClasses.h"
 #include "Runtime/Input/InputClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -14,8 +14,9 @@
 
 std::span<const ClassLibraryRegistration> EngineClassLibraries() {
   static constexpr ClassLibraryRegistration kLibraries[] = {
-      &RegisterScriptingClasses, &RegisterShaderAssetClasses, &RegisterTextureClasses, &RegisterInputClasses,
-      &RegisterSettingsClasses,  &RegisterResourcesClasses,   &RegisterPlayerClasses,
+      &RegisterScriptingClasses, &RegisterShaderAssetClasses, &RegisterTextureClasses,
+      &RegisterMeshClasses,      &RegisterInputClasses,       &RegisterSettingsClasses,
+      &RegisterResourcesClasses, &RegisterPlayerClasses,
   };
   return kLibraries;
 }

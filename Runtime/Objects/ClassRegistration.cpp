@@ -9,7 +9,6 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LightmapSettings.h"
-#include "Runtime/Objects/Mesh.h"
 #include "Runtime/Objects/ModuleRegistry.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Object.h"
@@ -43,7 +42,6 @@ void RegisterObjectModelClasses() {
   RegisterWrittenClass<LightmapSettings>();
   RegisterWrittenClass<LightProbeGroup>();
   // Least forms of classes whose subsystems are not written yet.
-  RegisterWrittenClass<Mesh>();
   RegisterWrittenClass<Renderer>();
   RegisterWrittenClass<MeshRenderer>();
   RegisterWrittenClass<MeshFilter>();

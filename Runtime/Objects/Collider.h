@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/Component.h"
-#include "Runtime/Objects/Mesh.h"
+#include "Runtime/Objects/MeshReference.h"
 #include "Runtime/Objects/PPtr.h"
 
 // STAND-IN for the colliders until physics is written: their shapes as stored values, so that primitives

@@ -93,12 +93,19 @@ class TaggedPtr {
   uintptr_t m_Word = 0;
 };
 
+// The class name a reference's type tree names. Classes written in a library above the object model, whose
+// references the object model's own classes hold, specialise it beside their forward declaration.
+template <class T>
+struct ReferencedClassName {
+  static const char* Get() { return T::GetClassStringStatic(); }
+};
+
 // Both reference forms share one binary form and one type-tree description: "PPtr<ClassName>" holding
 // "m_FileID" and "m_PathID".
 template <class Reference, class T>
 struct ObjectReferenceSerializeTraits {
   static const char* GetTypeString() {
-    static const std::string name = std::string("PPtr<") + T::GetClassStringStatic() + ">";
+    static const std::string name = std::string("PPtr<") + ReferencedClassName<T>::Get() + ">";
     return name.c_str();
   }
   static constexpr bool kIsBasicType = false;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Runtime/Objects/Component.h"
-#include "Runtime/Objects/Mesh.h"
+#include "Runtime/Objects/MeshReference.h"
 #include "Runtime/Objects/PPtr.h"
 
 // STAND-IN for renderers until scene rendering is written: what level loading, primitives and the asset

@@ -1,9 +1,9 @@
 #include "Runtime/Player/Primitives.h"
 
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/Collider.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Mesh.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"

@@ -1,11 +1,11 @@
 #include "Tools/DataBuilder/DataObjects.h"
 
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/TextureFormats.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Mesh.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Shaders/Assets/Shader.h"

@@ -4,11 +4,11 @@
 
 #include "Game/Demo/DemoScripts.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Mesh.h"
 #include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PreloadOperations.h"

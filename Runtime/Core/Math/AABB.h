@@ -15,6 +15,18 @@ struct AABB {
   Vector3f GetMax() const { return m_Center + m_Extent; }
   // Points on a face are inside.
   bool IsInside(const Vector3f& point) const;
+  // The corners in the order (-,-,-), (+,-,-), (-,+,-), (+,+,-), (-,-,+), (+,-,+), (-,+,+), (+,+,+).
+  void GetVertices(Vector3f out[8]) const;
+  // Grows the box to hold the point (centre and extents recomputed from the new corners).
+  void Encapsulate(const Vector3f& point);
+
+  static const char* GetTypeString() { return "AABB"; }
+  static constexpr int kMinimumBinarySize = 24;
+  template <class TransferFunction>
+  void Transfer(TransferFunction& transfer) {
+    transfer.Transfer(m_Center, "m_Center");
+    transfer.Transfer(m_Extent, "m_Extent");
+  }
 };
 
 // The squared distance from the point to the box; 0 inside.

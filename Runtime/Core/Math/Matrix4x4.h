@@ -60,6 +60,18 @@ class Matrix4x4f {
   // How the 3x3 part scales, to pick a transform path: 0 no scale, 1 uniform (scale = that factor),
   // 2 non-uniform or degenerate. scale is 1 unless the result is 1.
   static int ClassifyScale(const Matrix4x4f& m, float& scale, float epsilon);
+
+  // Stored row by row as e00, e01, ... e33 (first digit the row), though held column by column.
+  static const char* GetTypeString() { return "Matrix4x4f"; }
+  static constexpr int kMinimumBinarySize = 64;
+  template <class TransferFunction>
+  void Transfer(TransferFunction& transfer) {
+    static constexpr const char* kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                               "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 4; ++column)
+        transfer.Transfer(Get(row, column), kNames[row * 4 + column]);
+  }
 };
 
 // True when every element pair differs by less than epsilon.

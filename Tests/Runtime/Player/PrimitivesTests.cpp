@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/Collider.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"

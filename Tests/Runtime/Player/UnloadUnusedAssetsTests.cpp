@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Memory/DynamicArray.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
+
+// What the mesh fuzzers share: a quiet engine core and reading a value from the input bytes.
+namespace meshfuzz {
+
+inline int QuietConsole(int, const char*, va_list) {
+  return 0;
+}
+
+inline void StartCore() {
+  CurrentThread::RecordMainThread();
+  MemoryManager::StaticInitialize();
+  RunRuntimeInitializeCallbacks();
+  SetPrintfConsoleHook(&QuietConsole);
+}
+
+inline DynamicArray<uint8_t> Bytes(const uint8_t* data, size_t size) {
+  DynamicArray<uint8_t> bytes;
+  bytes.resize_uninitialized(size);
+  if (size > 0) memcpy(bytes.data(), data, size);
+  return bytes;
+}
+
+template <class T>
+void Read(T& value, const DynamicArray<uint8_t>& bytes) {
+  MemoryCacheReader cacher(bytes);
+  BinaryReadTransfer transfer;
+  transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+  value.Transfer(transfer);
+}
+
+}  // namespace meshfuzz
