@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/BehaviourManager.h"
