@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Mesh* mesh = NewMesh();
-  ReadObjectFromVector(*mesh, meshfuzz::Bytes(data + 1, size - 1));
+  DynamicArray<uint8_t> input;
+  meshfuzz::CopyBytes(input, data + 1, size - 1);
+  ReadObjectFromVector(*mesh, input);
   mesh->AwakeFromLoad(0);
   Exercise(*mesh);
   mesh->SetMeshCompression(uint8_t(data[0] % 4));

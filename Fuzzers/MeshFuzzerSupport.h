@@ -26,11 +26,10 @@ inline void StartCore() {
   SetPrintfConsoleHook(&QuietConsole);
 }
 
-inline DynamicArray<uint8_t> Bytes(const uint8_t* data, size_t size) {
-  DynamicArray<uint8_t> bytes;
+// The fuzzer's input as the engine's byte array (which cannot be copied or moved, so it is filled in place).
+inline void CopyBytes(DynamicArray<uint8_t>& bytes, const uint8_t* data, size_t size) {
   bytes.resize_uninitialized(size);
   if (size > 0) memcpy(bytes.data(), data, size);
-  return bytes;
 }
 
 template <class T>

@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Records records;
-  meshfuzz::Read(records, meshfuzz::Bytes(data, size));
+  DynamicArray<uint8_t> input;
+  meshfuzz::CopyBytes(input, data, size);
+  meshfuzz::Read(records, input);
   if (records.floats.m_NumItems < kMostItems) {
     std::vector<float> floats(records.floats.m_NumItems);
     PackedBitVector::DequantizeFloats(records.floats, floats.data(), 1, sizeof(float), 0, -1);

@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VertexData vertices;
-  meshfuzz::Read(vertices, meshfuzz::Bytes(data, size));
+  DynamicArray<uint8_t> input;
+  meshfuzz::CopyBytes(input, data, size);
+  meshfuzz::Read(vertices, input);
   if (vertices.GetVertexCount() > 100000) return 0;
   std::vector<float> floats(size_t(vertices.GetVertexCount()) * 4);
   for (int channel = 0; channel < kMeshChannelCount; ++channel)

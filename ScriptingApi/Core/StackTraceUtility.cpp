@@ -32,9 +32,6 @@ constexpr std::array<std::string_view, 6> kSystemTypePrefixes = {
     "System.", "Mono.", "zemra.", "Microsoft.", "OrvexEngine.Internal.", "OrvexEngine.StackTraceUtility:"};
 // Marks where a raw frame's source position starts.
 constexpr std::string_view kSourceMarker = "] in ";
-// The frames of the engine's log class carry no source position.
-constexpr std::string_view kLogClassNamespace = "OrvexEngine";
-constexpr std::string_view kLogClassName = "Debug";
 
 // The texts of the post-processing.
 constexpr std::string_view kHeaderLine = "Managed Stacktrace:";  // T1

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/MinMaxAABB.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 
 namespace {
 

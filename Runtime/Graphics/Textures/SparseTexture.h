@@ -31,8 +31,9 @@ class SparseTexture : public Texture {
   int m_Width = 0;
   int m_Height = 0;
   int m_MipCount = 1;
-  int m_TileWidth = 1;   // stored with the description, read by nothing yet
-  int m_TileHeight = 1;  // likewise
+  // Part of a sparse texture's description that nothing here reads (nor stores: they are not serialized).
+  [[maybe_unused]] int m_TileWidth = 1;
+  [[maybe_unused]] int m_TileHeight = 1;
   int m_Format = 5;
   bool m_Created = false;
 };

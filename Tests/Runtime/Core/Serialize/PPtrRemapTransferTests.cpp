@@ -25,7 +25,7 @@ struct SerializeTraits<Ref> {
   static constexpr bool kIsBasicType = false;
   static constexpr bool kIsObjectReference = true;
   static constexpr bool kMayContainReferences = true;
-  static constexpr size_t kMinimumBinarySize = 8;
+  [[maybe_unused]] static constexpr size_t kMinimumBinarySize = 8;
 };
 
 namespace {

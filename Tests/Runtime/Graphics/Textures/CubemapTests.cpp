@@ -1,5 +1,5 @@
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+#include "Runtime/GfxDevice/OpenGLESCommon/GLIncludes.h"
 
 #include <vector>
 

@@ -1,6 +1,5 @@
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
+#include "Runtime/GfxDevice/OpenGLESCommon/GLIncludes.h"
 
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/LowerResBlitTexture.h"
