@@ -7,25 +7,13 @@
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/SerializedCopy.h"
-#include "Tests/Support/GLTestDevice.h"
+#include "Tests/Runtime/Graphics/Textures/MadeObjectsTest.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace {
 
-class LightmapSettingsTest : public GLES20DeviceTest {
+class LightmapSettingsTest : public MadeObjectsTest {
  protected:
-  void TearDown() override {
-    for (Object* object : m_Made)
-      Object::DestroySingleObject(object);
-    GLES20DeviceTest::TearDown();
-  }
-
-  template <class T>
-  T* Make(int classID) {
-    auto* object = static_cast<T*>(Object::Produce(classID, 0, kMemTexture, kCreateObjectDefault));
-    m_Made.push_back(object);
-    return object;
-  }
   LightmapSettings* MakeSettings() { return Make<LightmapSettings>(ClassID::LightmapSettings); }
   Texture2D* MakeTexture() {
     Texture2D* texture = Make<Texture2D>(ClassID::Texture2D);
@@ -39,8 +27,6 @@ class LightmapSettingsTest : public GLES20DeviceTest {
       lightmaps[i].lightmap = PPtr<Object>::FromInstanceID(2 * (first + i) + 2);
     return lightmaps;
   }
-
-  std::vector<Object*> m_Made;
 };
 
 TEST_F(LightmapSettingsTest, AppendingStopsAtTheLimit) {

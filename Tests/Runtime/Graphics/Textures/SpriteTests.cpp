@@ -13,33 +13,19 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/SerializedCopy.h"
-#include "Tests/Support/GLTestDevice.h"
+#include "Tests/Runtime/Graphics/Textures/MadeObjectsTest.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace {
 
-class SpriteTest : public GLES20DeviceTest {
+class SpriteTest : public MadeObjectsTest {
  protected:
-  void TearDown() override {
-    for (Object* object : m_Made)
-      Object::DestroySingleObject(object);
-    GLES20DeviceTest::TearDown();
-  }
-
-  template <class T>
-  T* Make(int classID) {
-    auto* object = static_cast<T*>(Object::Produce(classID, 0, kMemTexture, kCreateObjectDefault));
-    m_Made.push_back(object);
-    return object;
-  }
   Sprite* MakeSprite() { return Make<Sprite>(ClassID::Sprite); }
   Texture2D* MakeTexture(int width, int height) {
     Texture2D* texture = Make<Texture2D>(ClassID::Texture2D);
     EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1));
     return texture;
   }
-
-  std::vector<Object*> m_Made;
 };
 
 void ExpectVector(const Vector3f& actual, const Vector3f& expected) {

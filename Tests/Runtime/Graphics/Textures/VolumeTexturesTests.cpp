@@ -7,29 +7,13 @@
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/SerializedCopy.h"
+#include "Tests/Runtime/Graphics/Textures/MadeObjectsTest.h"
 #include "Tests/Support/GLCallRecorder.h"
-#include "Tests/Support/GLTestDevice.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace {
 
-class VolumeTextureTest : public GLES20DeviceTest {
- protected:
-  void TearDown() override {
-    for (Object* object : m_Made)
-      Object::DestroySingleObject(object);
-    GLES20DeviceTest::TearDown();
-  }
-
-  template <class T>
-  T* Make(int id) {
-    auto* object = static_cast<T*>(Object::Produce(id, 0, kMemTexture, kCreateObjectDefault));
-    m_Made.push_back(object);
-    return object;
-  }
-
-  std::vector<Object*> m_Made;
-};
+class VolumeTextureTest : public MadeObjectsTest {};
 
 TEST_F(VolumeTextureTest, CreationChecksSizesAndFormat) {
   auto* volume = Make<Texture3D>(ClassID::Texture3D);
