@@ -346,9 +346,9 @@
   X("OrvexEngine.GL::LoadOrtho", NotImplemented)                                                             \
   X("OrvexEngine.GL::INTERNAL_CALL_LoadProjectionMatrix", NotImplemented)                                    \
   X("OrvexEngine.GL::LoadIdentity", NotImplemented)                                                          \
-  X("OrvexEngine.GL::PushMatrix", NotImplemented)                                                            \
-  X("OrvexEngine.GL::PopMatrix", NotImplemented)                                                             \
-  X("OrvexEngine.GL::INTERNAL_CALL_Internal_Clear", NotImplemented)                                          \
+  X("OrvexEngine.GL::PushMatrix", GLBindings::PushMatrix)                                                    \
+  X("OrvexEngine.GL::PopMatrix", GLBindings::PopMatrix)                                                      \
+  X("OrvexEngine.GL::INTERNAL_CALL_Internal_Clear", GLBindings::INTERNAL_CALL_Internal_Clear)                \
   X("OrvexEngine.GL::ClearWithSkybox", NotImplemented)                                                       \
   X("OrvexEngine.Gradient::Init", NotImplemented)                                                            \
   X("OrvexEngine.Gradient::Cleanup", NotImplemented)                                                         \

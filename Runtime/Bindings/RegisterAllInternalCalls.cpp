@@ -8,6 +8,7 @@
 #include "Runtime/Bindings/CoroutineBindings.h"
 #include "Runtime/Bindings/DebugBindings.h"
 #include "Runtime/Bindings/DisplayBindings.h"
+#include "Runtime/Bindings/GLBindings.h"
 #include "Runtime/Bindings/GameObjectBindings.h"
 #include "Runtime/Bindings/InternalCallList.h"
 #include "Runtime/Bindings/MathfBindings.h"

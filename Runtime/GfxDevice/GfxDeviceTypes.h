@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Shaders/Core/TexEnvData.h"
+
 // Values and records that cross the graphics device interface. Cheap to include: no device types here.
 
 // The engine's identifier of a device texture; each device maps it to its native texture.
@@ -195,24 +197,6 @@ struct VertexLightRecord {
   float quadAtten;
   float spotAngle;  // degrees
   int32_t type;
-};
-
-// One resolved texture stage for SetTextureCombinersThreadable and program binding: the texture, its
-// dimension, tex-gen mode and identity flag packed in one word, the mip bias and the texture matrix.
-struct TexEnvData {
-  static constexpr uint16_t kDimensionMask = 0x000F;
-  static constexpr uint16_t kTexGenShift = 4;
-  static constexpr uint16_t kTexGenMask = 0x00F0;
-  static constexpr uint16_t kIdentityMatrix = 0x0100;
-
-  GfxTextureId textureID = 0;
-  uint16_t flags = 0;
-  float mipBias = 0.0f;
-  float matrix[16];
-
-  int GetDimension() const { return flags & kDimensionMask; }
-  int GetTexGen() const { return (flags & kTexGenMask) >> kTexGenShift; }
-  bool IsIdentity() const { return (flags & kIdentityMatrix) != 0; }
 };
 
 // A device render surface: a colour or depth target of a render texture, or one of the two that stand for

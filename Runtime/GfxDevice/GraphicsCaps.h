@@ -33,6 +33,9 @@ struct DeviceCaps {
   // pipeline and can grab the screen; the blend and 3D-texture flags are the device's.
   bool hasFixedFunction = true;
   bool hasGrab = true;
+  // Clear touches only the viewport; where it does not (Metal clears whole targets), a partial viewport is
+  // cleared by drawing a quad.
+  bool hasViewportLimitedClear = true;
   bool hasBlendSquare = false;
   bool hasSeparateAlphaBlend = false;
   bool hasBlendSub = false;

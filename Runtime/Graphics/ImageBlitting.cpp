@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -18,9 +19,15 @@ int LowBit(uint32_t mask) {
   return mask == 0 ? 0 : std::countr_zero(mask);
 }
 
-// Pixels are little-endian integers of their byte count.
+// Pixels are little-endian integers of their byte count. Whole words go through memcpy on little-endian
+// hosts, which the vectoriser turns into plain vector loads and stores.
 template <int Bytes>
 uint32_t LoadPixel(const uint8_t* p) {
+  if constexpr ((Bytes == 2 || Bytes == 4) && std::endian::native == std::endian::little) {
+    std::conditional_t<Bytes == 2, uint16_t, uint32_t> word;
+    std::memcpy(&word, p, Bytes);
+    return word;
+  }
   if constexpr (Bytes == 1) return p[0];
   if constexpr (Bytes == 2) return p[0] | p[1] << 8;
   if constexpr (Bytes == 3) return p[0] | p[1] << 8 | p[2] << 16;
@@ -29,6 +36,11 @@ uint32_t LoadPixel(const uint8_t* p) {
 
 template <int Bytes>
 void StorePixel(uint8_t* p, uint32_t value) {
+  if constexpr ((Bytes == 2 || Bytes == 4) && std::endian::native == std::endian::little) {
+    const auto word = static_cast<std::conditional_t<Bytes == 2, uint16_t, uint32_t>>(value);
+    std::memcpy(p, &word, Bytes);
+    return;
+  }
   p[0] = static_cast<uint8_t>(value);
   if constexpr (Bytes > 1) p[1] = static_cast<uint8_t>(value >> 8);
   if constexpr (Bytes > 2) p[2] = static_cast<uint8_t>(value >> 16);
@@ -48,15 +60,26 @@ inline uint32_t SourcePixel(const BlitRowJob& job, int i) {
 
 // ---- Generic conversion: shifts and masks computed once per blit.
 
+// The rule is copied into locals first: the byte stores may alias the rule, which would otherwise make the
+// compiler reload it for every pixel and keep the loop from vectorising.
 template <int SourceBytes, int DestinationBytes, bool Sampled>
 void ConvertGeneric(const BlitRowConversion& c, const BlitRowJob& job) {
-  uint8_t* out = job.destination;
-  for (int i = 0; i < job.count; ++i, out += DestinationBytes) {
-    const uint32_t p = SourcePixel<SourceBytes, Sampled>(job, i);
-    uint32_t result = c.fill;
-    for (int channel = 0; channel < 4; ++channel)
-      result |= ((p >> c.rightShift[channel]) << c.leftShift[channel]) & c.mask[channel];
-    StorePixel<DestinationBytes>(out, result);
+  const uint32_t fill = c.fill;
+  uint32_t right[4], left[4], mask[4];
+  for (int channel = 0; channel < 4; ++channel) {
+    right[channel] = c.rightShift[channel];
+    left[channel] = c.leftShift[channel];
+    mask[channel] = c.mask[channel];
+  }
+  const BlitRowJob rowJob = job;
+  uint8_t* const out = rowJob.destination;
+  const int count = rowJob.count;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t p = SourcePixel<SourceBytes, Sampled>(rowJob, i);
+    const uint32_t result =
+        fill | (((p >> right[0]) << left[0]) & mask[0]) | (((p >> right[1]) << left[1]) & mask[1]) |
+        (((p >> right[2]) << left[2]) & mask[2]) | (((p >> right[3]) << left[3]) & mask[3]);
+    StorePixel<DestinationBytes>(out + static_cast<ptrdiff_t>(i) * DestinationBytes, result);
   }
 }
 
@@ -105,9 +128,10 @@ inline uint32_t ConvertFixedPixel(uint32_t p) {
 
 template <class D, class S, bool Sampled>
 void ConvertFixed(const BlitRowConversion&, const BlitRowJob& job) {
-  uint8_t* out = job.destination;
-  for (int i = 0; i < job.count; ++i, out += D::kBytes)
-    StorePixel<D::kBytes>(out, ConvertFixedPixel<D, S>(SourcePixel<S::kBytes, Sampled>(job, i)));
+  const BlitRowJob rowJob = job;  // locals: the stores may alias the job
+  for (int i = 0; i < rowJob.count; ++i)
+    StorePixel<D::kBytes>(rowJob.destination + static_cast<ptrdiff_t>(i) * D::kBytes,
+                          ConvertFixedPixel<D, S>(SourcePixel<S::kBytes, Sampled>(rowJob, i)));
 }
 
 // ---- Point scaling within one format: whole pixels copied.

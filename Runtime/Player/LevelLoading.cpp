@@ -6,6 +6,7 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -77,6 +78,8 @@ void ApplyCurrentQualityLevel() {
 
 void CleanupAfterLevelLoad() {
   UnloadUnusedAssets(true);
+  // Temporaries the old level released are not reused by the new one.
+  if (RenderTexturePool* pool = GetRenderTexturePool()) pool->Update(0);
   GetGfxDevice().InvalidateState();
   AwakePhysicsManager();
   RunDelayedCallsAfterLevelLoad();

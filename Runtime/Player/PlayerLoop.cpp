@@ -6,6 +6,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Input/InputEventQueue.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/BehaviourManager.h"
@@ -32,6 +33,9 @@
 namespace {
 
 using Hook = ModuleFrameHooks::Slot;
+
+// Temporary render textures released more frames ago than this are destroyed.
+constexpr int kTemporaryRenderTextureMaxAge = 15;
 
 bool g_InsideLoop = false;
 int g_PauseState = kPlayerRunning;
@@ -168,6 +172,7 @@ bool PlayerLoop() {
   CallHook(ModuleFrameHooks::kReserved);
   UpdateDownloadStreams();
   GetPreloadManager().Update();
+  if (RenderTexturePool* pool = GetRenderTexturePool()) pool->Update(kTemporaryRenderTextureMaxAge);
   CallHook(ModuleFrameHooks::kCanvasFrameStart);
   if (worldIsPlaying) {
     if (InputManager* input = GetInputManagerPtr()) input->ProcessInput();

@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/LowerResBlitTexture.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -69,6 +71,7 @@ void InitializeEngineWithoutGraphics(std::span<const ClassLibraryRegistration> c
   CurrentThread::RecordMainThread();
   Object::StaticInitialize();
   InitializeEngine(classLibraries);
+  CreateRenderTexturePool();
   InitScreenManager();
 }
 
@@ -283,6 +286,8 @@ void DestroyAllObjects() {
       persistentManager->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
   }
 
+  // Destroying objects takes the registry lock itself, so these go before it is held.
+  if (RenderTexturePool* pool = GetRenderTexturePool()) pool->ReleaseAll();
   ReleaseMaterialPropertySheets();
   Object::LockObjectRegistry();
   DeleteObjectsLocked(CollectObjects(
@@ -300,6 +305,8 @@ void CleanupEngine() {
   WaitForScreenshotWriter();
   // Released while the device that holds their images still exists.
   CleanupBuiltinTextures();
+  // Owned by the screen manager, but an object like any other: it goes before the objects are swept.
+  ReleaseLowerResBlitTexture();
   DestroyAllObjects();
   // What the scripts held, cycles included, goes with the objects.
   Scripting::CollectScriptingGarbage();
@@ -309,6 +316,7 @@ void CleanupEngine() {
   // next start.
   Shader::Cleanup();
   Shader::SetBuiltinShaderSource(nullptr);
+  DestroyRenderTexturePool();
   DestroyJobScheduler();
   ReleaseScreenManager();
   g_GraphicsInitialized = false;

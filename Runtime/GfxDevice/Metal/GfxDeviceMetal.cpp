@@ -126,6 +126,7 @@ void InitMetalCaps(DeviceCaps& caps, const mtl::Device& device) {
   caps.hasDepthStencilTexture = caps.hasHalfFloatVertex = true;
   // What Metal does without asking: blending of every kind, render textures with MSAA, separate alpha.
   caps.hasBlendMinMax = caps.hasBlendSquare = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;
+  caps.hasViewportLimitedClear = false;
   caps.hasRenderToTexture = caps.hasMSAA = caps.hasRenderToTextureMSAA = caps.supports3DTextures = true;
   caps.hasTwoSidedStencil = true;
   caps.supportsRenderToCubemap = caps.supportsRenderTo3DTexture = caps.supportsMipMappedRenderTextures = true;

@@ -183,8 +183,9 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle* handle,
   CombinerScratch<float> colorComponents(stageCount * 4);
   auto* colors = reinterpret_cast<float(*)[4]>(colorComponents.Data());
   for (int stage = 0; stage < resolved; ++stage) {
-    const ShaderKit::TexEnv& texEnv = ShaderKit::GetStageTexEnv(handle->stages[stage].textureID, properties);
-    ShaderKit::PrepareTexEnvData(texEnv, -1, properties, entries.Data()[stage]);
+    const ShaderKit::ParserTextureStage& parsed = handle->stages[stage];
+    ShaderKit::GetStageTexEnv(parsed.textureID, properties)
+        .GetBinding(parsed.matrixID, properties, entries.Data()[stage]);
   }
   for (int stage = 0; stage < stageCount; ++stage)
     ShaderKit::ResolveColor(handle->stages[stage].constantColor, properties, colors[stage]);

@@ -613,8 +613,8 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle* handle,
   std::vector<std::array<float, 4>> colors(static_cast<size_t>(count));
   for (int stage = 0; stage < count; ++stage) {
     const ShaderKit::ParserTextureStage& parsed = client->stages[stage];
-    ShaderKit::PrepareTexEnvData(ShaderKit::GetStageTexEnv(parsed.textureID, properties), -1, properties,
-                                 stages[stage]);
+    ShaderKit::GetStageTexEnv(parsed.textureID, properties)
+        .GetBinding(parsed.matrixID, properties, stages[stage]);
     ShaderKit::ResolveColor(parsed.constantColor, properties, colors[stage].data());
     SetTexGenMasks(stage, stages[stage].GetTexGen());
   }

@@ -59,7 +59,7 @@ TexEnvData FreshBinding(const GfxTexturePatch& patch) {
   const ShaderKit::TexEnv& texEnv =
       PropertySheet::LookupTexEnvWithGlobalFallback(nullptr, patch.textureName, patch.dimension, status);
   TexEnvData binding;
-  ShaderKit::PrepareTexEnvData(texEnv, patch.scaleOffsetName, nullptr, binding);
+  texEnv.GetBinding(patch.matrixName, nullptr, binding);
   return binding;
 }
 

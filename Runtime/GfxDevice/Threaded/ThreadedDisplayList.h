@@ -16,11 +16,11 @@ struct GfxValuePatch {
 };
 
 // A texture binding (a TexEnvData) of a recording: bit 0 of flags refreshes its texture, bit 1 its matrix
-// from the scale-and-offset property. The identity-matrix flag always keeps its recorded value.
+// from the matrix property. The identity-matrix flag always keeps its recorded value.
 struct GfxTexturePatch {
   enum Flags : int32_t { kTexture = 1, kMatrix = 2 };
   int32_t textureName;
-  int32_t scaleOffsetName;  // -1: the slot's own placement
+  int32_t matrixName;  // -1: the slot's own matrix
   int32_t dimension;
   uint32_t offset;
   int32_t flags;

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Objects/ClassList.h"
+#include "Runtime/Shaders/Core/TexEnv.h"
 
 namespace {
 
@@ -191,6 +192,11 @@ Texture2D* Slot(BuiltinSlot slot) {
   return Resolve(Table().slots[slot]);
 }
 
+void WriteBuiltinVector(int index, const float value[4]) {
+  GetGfxDevice().GetBuiltinParamValues().SetVectorParam(index,
+                                                        Vector4f(value[0], value[1], value[2], value[3]));
+}
+
 }  // namespace
 
 Texture2D* CreateBuiltinTexture2D(int width, int height, int format, BuiltinPixelFill fill, bool mipMaps) {
@@ -231,6 +237,8 @@ void InitializeBuiltinTextures() {
   BuiltinTextureTable& table = Table();
   if (table.initialized) return;
   table.initialized = true;
+  ShaderKit::InstallDefaultTextureSource(&GetDefaultTextureIDForDimension);
+  ShaderKit::InstallBuiltinVectorWriter(&WriteBuiltinVector);
   const auto make = [](const char* name, int width, int height, int format, BuiltinPixelFill fill,
                        bool mips) {
     Texture2D* texture = CreateBuiltinTexture2D(width, height, format, fill, mips);
@@ -292,15 +300,10 @@ void RegisterBuiltinTextures() {
   BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
   for (int slot = 0; slot < kBuiltinSlotCount; ++slot) {
     Texture* texture = ResolveTexture(Table().slots[slot]);
-    ShaderKit::TexEnv& texEnv = values.GetTexEnvParam(slot);
-    if (texture == nullptr) {
-      texEnv.SetTexture(0, static_cast<int>(TextureDimension::Dim2D));
-      continue;
-    }
-    texEnv.SetTexture(texture->GetTextureID(), static_cast<int>(texture->GetDimension()));
-    values.SetVectorParam(kTexelSizeVector[slot], Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
-                                                           static_cast<float>(texture->GetGLWidth()),
-                                                           static_cast<float>(texture->GetGLHeight())));
+    ShaderKit::BoundTexture bound;
+    if (texture != nullptr) texture->DescribeForShaders(bound);
+    values.GetTexEnvParam(slot).SetTextureWithTexelSize(texture != nullptr ? &bound : nullptr, nullptr,
+                                                        kTexelSizeVector[slot]);
   }
 }
 

@@ -6,7 +6,13 @@ namespace {
 
 constexpr int kBlitTextureHideFlags = 13;
 
-LowerResBlitTexture* g_BlitTexture = nullptr;
+// Kept by instance ID: a sweep of every object at shut-down may have destroyed it.
+int g_BlitTextureID = 0;
+
+LowerResBlitTexture* FindBlitTexture() {
+  return g_BlitTextureID != 0 ? static_cast<LowerResBlitTexture*>(Object::IDToPointer(g_BlitTextureID))
+                              : nullptr;
+}
 
 }  // namespace
 
@@ -19,21 +25,21 @@ void LowerResBlitTexture::SetFrameSize(int width, int height, bool flippedVertic
 }
 
 LowerResBlitTexture& GetLowerResBlitTexture() {
-  if (g_BlitTexture == nullptr) {
-    // Not a class of its own, so not made through the class registry: allocated the way the registry
-    // allocates, then given a runtime instance ID.
-    Object* object =
-        ObjectRegistration::ProduceInstance<LowerResBlitTexture>(0, kMemTexture, kCreateObjectDefault);
-    object->AllocateAndAssignInstanceID();
-    g_BlitTexture = static_cast<LowerResBlitTexture*>(object);
-    g_BlitTexture->Reset();
-    g_BlitTexture->AwakeFromLoad(kAwakeCreatedOrCloned);
-    g_BlitTexture->SetHideFlags(kBlitTextureHideFlags);
-  }
-  return *g_BlitTexture;
+  if (LowerResBlitTexture* existing = FindBlitTexture()) return *existing;
+  // Not a class of its own, so not made through the class registry: allocated the way the registry
+  // allocates, then given a runtime instance ID.
+  Object* object =
+      ObjectRegistration::ProduceInstance<LowerResBlitTexture>(0, kMemTexture, kCreateObjectDefault);
+  object->AllocateAndAssignInstanceID();
+  auto* texture = static_cast<LowerResBlitTexture*>(object);
+  texture->Reset();
+  texture->AwakeFromLoad(kAwakeCreatedOrCloned);
+  texture->SetHideFlags(kBlitTextureHideFlags);
+  g_BlitTextureID = texture->GetInstanceID();
+  return *texture;
 }
 
 void ReleaseLowerResBlitTexture() {
-  Object::DestroySingleObject(g_BlitTexture);
-  g_BlitTexture = nullptr;
+  Object::DestroySingleObject(FindBlitTexture());
+  g_BlitTextureID = 0;
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Filters/Mesh/IntermediateUser.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Graphics/Polygon2D.h"
@@ -69,6 +70,12 @@ Sprite::Sprite(MemLabel label, ObjectCreationMode mode) : NamedObject(label, mod
 // The users are left in no list by the list itself, after the device is done with the mesh.
 Sprite::~Sprite() {
   WaitForRenderFence();
+  // A user may leave the list when told (or destroy another user): walk a snapshot.
+  std::vector<IntermediateUser*> users;
+  m_Users.ForEach([&](IntermediateUser& user) { users.push_back(&user); });
+  for (IntermediateUser* user : users)
+    user->OnMeshDeleted();
+  m_Users.Clear();
 }
 
 template <class TransferFunction>

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
 
+class IntermediateUser;
 class Polygon2D;
 class Texture2D;
 struct VertexChannelBindings;
@@ -58,8 +59,9 @@ struct SpriteRenderData {
 };
 
 // A rectangle cut out of a texture with a pivot, a scale (texture pixels per world unit), a nine-slice
-// border and a prebuilt mesh in the sprite's local space. The sprite uploads nothing itself. Objects that
-// draw it link into its users and are left in no list when it goes. Main thread.
+// border and a prebuilt mesh in the sprite's local space. The sprite uploads nothing itself. One-frame
+// renderers that draw it link into its users; when it goes each hears OnMeshDeleted and is left in no
+// list. Main thread.
 class Sprite : public NamedObject {
   ORVEX_CLASS(Sprite, NamedObject)
   ORVEX_DECLARE_TRANSFER
@@ -107,7 +109,7 @@ class Sprite : public NamedObject {
   }
   void WaitForRenderFence();
 
-  void AddUser(ListNode<Object>& user) { m_Users.PushBack(user); }
+  void AddUser(ListNode<IntermediateUser>& user) { m_Users.PushBack(user); }
 
   // After the textures were reloaded: every sprite derives its texture coordinates again on its next awake.
   static void MarkAllUVsDirty();
@@ -121,7 +123,7 @@ class Sprite : public NamedObject {
   uint32_t m_Extrude = 0;
   uint32_t m_RenderFence = 0;
   bool m_RenderFencePending = false;
-  IntrusiveList<Object> m_Users;
+  IntrusiveList<IntermediateUser> m_Users;
 };
 
 // The outline of the opaque pixels of a sprite's rectangle of the texture, as closed paths in sprite units

@@ -11,6 +11,11 @@ namespace ShaderKit {
 namespace {
 
 TextureUserHooks g_TextureUserHooks;
+uint32_t (*g_DefaultTextureSource)(int dimension) = nullptr;
+const float* (*g_MatrixPropertyLookup)(const PropertySheet* sheet, int nameId) = nullptr;
+void (*g_BuiltinVectorWriter)(int index, const float value[4]) = nullptr;
+
+constexpr int kMatrixScaleX = 0, kMatrixScaleY = 5, kMatrixOffsetX = 12, kMatrixOffsetY = 13;
 
 // Both numbers within 1e-6 of the value.
 bool BothNear(float x, float y, float value) {
@@ -22,6 +27,18 @@ bool BothNear(float x, float y, float value) {
 
 void InstallTextureUserHooks(const TextureUserHooks& hooks) {
   g_TextureUserHooks = hooks;
+}
+
+void InstallDefaultTextureSource(uint32_t (*source)(int dimension)) {
+  g_DefaultTextureSource = source;
+}
+
+void InstallBuiltinVectorWriter(void (*writer)(int index, const float value[4])) {
+  g_BuiltinVectorWriter = writer;
+}
+
+void InstallMatrixPropertyLookup(const float* (*lookup)(const PropertySheet* sheet, int nameId)) {
+  g_MatrixPropertyLookup = lookup;
 }
 
 const char* TextureDimensionName(int dimension) {
@@ -37,7 +54,9 @@ TexEnv::TexEnv(const TexEnv& other)
       m_DefaultTextureNameID(other.m_DefaultTextureNameID),
       m_TexGen(other.m_TexGen),
       m_MipBias(other.m_MipBias),
-      m_Matrix(other.m_Matrix) {
+      m_Matrix(other.m_Matrix),
+      m_MatrixPropertyID(other.m_MatrixPropertyID),
+      m_IdentityMatrix(other.m_IdentityMatrix) {
   std::copy_n(other.m_UVScale, 2, m_UVScale);
   std::copy_n(other.m_ScaleOffset, 4, m_ScaleOffset);
   UseTexture(other.m_UserOf);
@@ -54,6 +73,8 @@ TexEnv& TexEnv::operator=(const TexEnv& other) {
   m_TexGen = other.m_TexGen;
   m_MipBias = other.m_MipBias;
   m_Matrix = other.m_Matrix;
+  m_MatrixPropertyID = other.m_MatrixPropertyID;
+  m_IdentityMatrix = other.m_IdentityMatrix;
   std::copy_n(other.m_UVScale, 2, m_UVScale);
   std::copy_n(other.m_ScaleOffset, 4, m_ScaleOffset);
   // The links point into the source's sheet; the sheet that holds this slot binds its own.
@@ -103,6 +124,14 @@ void TexEnv::SetTexture(const BoundTexture* texture, float* scaleOffsetValue, ui
   }
 }
 
+void TexEnv::SetTextureWithTexelSize(const BoundTexture* texture, float* texelSizeValue, int builtinIndex) {
+  SetTexture(texture, nullptr);
+  if (texture == nullptr) return;
+  if (texelSizeValue != nullptr) std::copy_n(texture->texelSize, 4, texelSizeValue);
+  if (builtinIndex != -1 && g_BuiltinVectorWriter != nullptr)
+    g_BuiltinVectorWriter(builtinIndex, texture->texelSize);
+}
+
 void TexEnv::SetRawTexture(uint32_t textureID, float uvScaleX, float uvScaleY) {
   Detach();
   m_AssignedTextureID = textureID;
@@ -120,14 +149,16 @@ void TexEnv::SetUVScale(float x, float y) {
 }
 
 void TexEnv::SetScaleOffset(const float scaleOffset[4]) {
-  std::copy_n(scaleOffset, 4, m_ScaleOffset);
-  WriteScaleOffsetValue();
+  SetOffset(scaleOffset[2], scaleOffset[3]);
+  SetScale(scaleOffset[0], scaleOffset[1]);
 }
 
 void TexEnv::SetScale(float x, float y) {
   const bool neutral = BothNear(x, y, 1.0f);
   m_ScaleOffset[0] = neutral ? 1.0f : x;
   m_ScaleOffset[1] = neutral ? 1.0f : y;
+  if (!neutral) m_IdentityMatrix = false;
+  WritePlacementIntoMatrix();
   WriteScaleOffsetValue();
 }
 
@@ -135,13 +166,35 @@ void TexEnv::SetOffset(float x, float y) {
   const bool neutral = BothNear(x, y, 0.0f);
   m_ScaleOffset[2] = neutral ? 0.0f : x;
   m_ScaleOffset[3] = neutral ? 0.0f : y;
+  if (!neutral) m_IdentityMatrix = false;
+  WritePlacementIntoMatrix();
   WriteScaleOffsetValue();
 }
 
 void TexEnv::SetScaleOffsetComponent(int index, float value) {
   if (index < 0 || index > 3) return;
+  m_IdentityMatrix = false;
   m_ScaleOffset[index] = value;
+  WritePlacementIntoMatrix();
   WriteScaleOffsetValue();
+}
+
+void TexEnv::SetMatrix(const Matrix4x4f& matrix) {
+  m_MatrixPropertyID = kNoMatrixProperty;
+  m_Matrix = matrix;
+  m_IdentityMatrix = false;
+}
+
+void TexEnv::SetMatrixProperty(int nameId) {
+  m_MatrixPropertyID = nameId;
+  if (nameId != kNoMatrixProperty) m_IdentityMatrix = false;
+}
+
+void TexEnv::WritePlacementIntoMatrix() {
+  m_Matrix.m_Data[kMatrixScaleX] = m_ScaleOffset[0];
+  m_Matrix.m_Data[kMatrixScaleY] = m_ScaleOffset[1];
+  m_Matrix.m_Data[kMatrixOffsetX] = m_ScaleOffset[2];
+  m_Matrix.m_Data[kMatrixOffsetY] = m_ScaleOffset[3];
 }
 
 // Shaders read the placement as the "_ST" vector: the scale times the texture's UV scale, then the offset.
@@ -153,21 +206,34 @@ void TexEnv::WriteScaleOffsetValue() const {
   m_ScaleOffsetValue[3] = m_ScaleOffset[3];
 }
 
-bool TexEnv::GetTextureMatrix(const float* scaleOffset, Matrix4x4f& out) const {
-  const float* placement = scaleOffset != nullptr ? scaleOffset : m_ScaleOffset;
-  out = m_Matrix;
-  out.Get(0, 0) *= placement[0];
-  out.Get(1, 1) *= placement[1];
-  out.Get(0, 3) += placement[2];
-  out.Get(1, 3) += placement[3];
-  if (m_UVScale[0] != 1.0f || m_UVScale[1] != 1.0f) {
-    for (int column = 0; column < 4; ++column) {
-      out.Get(0, column) *= m_UVScale[0];
-      out.Get(1, column) *= m_UVScale[1];
-    }
+void TexEnv::GetBinding(int matrixPropertyID, const PropertySheet* properties, TexEnvData& out) const {
+  out = TexEnvData();
+  uint32_t textureID = m_TextureID;
+  int dimension = m_Dimension;
+  if (textureID == 0) {
+    if (g_DefaultTextureSource != nullptr) textureID = g_DefaultTextureSource(m_DeclaredDimension);
+    if (dimension == 0 || dimension == kAnyDimension) dimension = 2;
   }
-  constexpr float kIdentityTolerance = 1e-6f;
-  return out.IsIdentity(kIdentityTolerance);
+  out.textureID = textureID;
+  out.mipBias = m_MipBias;
+
+  const int property = matrixPropertyID != kNoMatrixProperty ? matrixPropertyID : m_MatrixPropertyID;
+  const float* matrix = m_Matrix.m_Data;
+  if (property != kNoMatrixProperty && g_MatrixPropertyLookup != nullptr)
+    matrix = g_MatrixPropertyLookup(properties, property);
+  std::copy_n(matrix, 16, out.matrix);
+  bool identity = property == kNoMatrixProperty && m_IdentityMatrix;
+  if (m_UVScale[0] != 1.0f || m_UVScale[1] != 1.0f) {
+    // The first two rows of the column-major matrix.
+    for (int column = 0; column < 4; ++column) {
+      out.matrix[column * 4] *= m_UVScale[0];
+      out.matrix[column * 4 + 1] *= m_UVScale[1];
+    }
+    identity = false;
+  }
+  out.flags = static_cast<uint16_t>((dimension & TexEnvData::kDimensionMask) |
+                                    ((m_TexGen << TexEnvData::kTexGenShift) & TexEnvData::kTexGenMask) |
+                                    (identity ? TexEnvData::kIdentityMatrix : 0));
 }
 
 }  // namespace ShaderKit

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Shaders/Core/TexEnvData.h"
 
 class Texture;
 
@@ -30,6 +31,16 @@ struct TextureUserHooks {
 };
 void InstallTextureUserHooks(const TextureUserHooks& hooks);
 
+// What a binding looks up above this library: the device texture that stands in for a missing texture of a
+// dimension (installed by the built-in textures; without it a missing texture binds 0), and one matrix
+// property with the global sheet's fallback (installed by the property sheets; without it a slot binds its
+// own matrix).
+void InstallDefaultTextureSource(uint32_t (*source)(int dimension));
+// Writes the device's built-in vector of an index (texel sizes of the built-in textures); installed with
+// the default texture source.
+void InstallBuiltinVectorWriter(void (*writer)(int index, const float value[4]));
+void InstallMatrixPropertyLookup(const float* (*lookup)(const PropertySheet* sheet, int nameId));
+
 // The message name of a texture dimension ("NONE", "1D", "2D", "3D", "cubemap", "any").
 const char* TextureDimensionName(int dimension);
 
@@ -40,6 +51,7 @@ const char* TextureDimensionName(int dimension);
 class TexEnv {
  public:
   static constexpr int kAnyDimension = 5;
+  static constexpr int kNoMatrixProperty = -1;
 
   TexEnv() { m_Matrix.SetIdentity(); }
   // Every field but the owner and the scale-offset link, which belong to the sheet of the copy.
@@ -54,6 +66,10 @@ class TexEnv {
   // dimension differs from the declared one is logged and stays assigned. fallbackTextureID is what binds
   // when nothing is assigned (the declaration's default texture).
   void SetTexture(const BoundTexture* texture, float* scaleOffsetValue, uint32_t fallbackTextureID = 0);
+  // Assigns a texture object (none for null) without a placement value, then writes its texel size (1/width,
+  // 1/height, device width, device height) into texelSizeValue when given and into the device's built-in
+  // vector builtinIndex when that is not -1.
+  void SetTextureWithTexelSize(const BoundTexture* texture, float* texelSizeValue, int builtinIndex);
   // A device texture that has no texture object (render targets and other engine-made textures): the slot
   // leaves a texture's user list, takes the UV scale given, no mip bias and no placement value.
   void SetRawTexture(uint32_t textureID, float uvScaleX, float uvScaleY);
@@ -64,14 +80,19 @@ class TexEnv {
   void SetUVScale(float x, float y);
   void SetMipBias(float bias) { m_MipBias = bias; }
 
+  // The offset, then the scale.
   void SetScaleOffset(const float scaleOffset[4]);
-  // The placement's scale and offset. Values within 1e-6 of the neutral ones are stored as exactly (1, 1) and
-  // (0, 0), so that a placement set from computed numbers still reads as none.
+  // The placement's scale and offset, kept in the texture matrix (elements 0, 5 and 12, 13). Values within
+  // 1e-6 of the neutral ones are stored as exactly (1, 1) and (0, 0) and leave the identity flag alone, so
+  // that a placement set from computed numbers still reads as none; others clear it.
   void SetScale(float x, float y);
   void SetOffset(float x, float y);
   void SetScaleOffsetComponent(int index, float value);
   void SetTexGen(int mode) { m_TexGen = mode; }
-  void SetMatrix(const Matrix4x4f& matrix) { m_Matrix = matrix; }
+  // A matrix of the slot's own; it replaces a matrix property.
+  void SetMatrix(const Matrix4x4f& matrix);
+  // The declaration's matrix property, looked up at every binding.
+  void SetMatrixProperty(int nameId);
   void SetDeclaredDimension(int dimension) { m_DeclaredDimension = dimension; }
   void SetDefaultTextureNameID(int nameId) { m_DefaultTextureNameID = nameId; }
   void SetOwner(PropertySheet* owner) { m_Owner = owner; }
@@ -92,20 +113,25 @@ class TexEnv {
   int GetDeclaredDimension() const { return m_DeclaredDimension; }
   int GetDefaultTextureNameID() const { return m_DefaultTextureNameID; }
   int GetTexGen() const { return m_TexGen; }
+  int GetMatrixProperty() const { return m_MatrixPropertyID; }
+  bool HasIdentityMatrix() const { return m_IdentityMatrix; }
+  const Matrix4x4f& GetMatrix() const { return m_Matrix; }
   float GetMipBias() const { return m_MipBias; }
   const float* GetUVScale() const { return m_UVScale; }
   const float* GetScaleOffset() const { return m_ScaleOffset; }
   PropertySheet* GetOwner() const { return m_Owner; }
   float* GetScaleOffsetValue() const { return m_ScaleOffsetValue; }
 
-  // The texture matrix: from the scale-and-offset value when one is given (the slot's own otherwise, or
-  // its own matrix when it has no placement), times the UV scale when that is not (1, 1). Returns whether
-  // the result is the identity.
-  bool GetTextureMatrix(const float* scaleOffset, Matrix4x4f& out) const;
+  // The record a device binds. Without a texture the default texture of the declared dimension binds (a
+  // slot of no or any dimension then counts as 2D). The matrix is the caller's matrix property when
+  // matrixPropertyID is not -1, else the slot's matrix property, else its own matrix; the first two rows
+  // are scaled by the texture's UV scale. Only the slot's own matrix can be flagged as the identity.
+  void GetBinding(int matrixPropertyID, const PropertySheet* properties, TexEnvData& out) const;
 
  private:
   void UseTexture(Texture* texture);
   void WriteScaleOffsetValue() const;
+  void WritePlacementIntoMatrix();
 
   uint32_t m_TextureID = 0;
   uint32_t m_AssignedTextureID = 0;
@@ -117,6 +143,8 @@ class TexEnv {
   float m_UVScale[2] = {1.0f, 1.0f};
   float m_ScaleOffset[4] = {1.0f, 1.0f, 0.0f, 0.0f};
   Matrix4x4f m_Matrix;
+  int m_MatrixPropertyID = kNoMatrixProperty;
+  bool m_IdentityMatrix = true;
   Texture* m_UserOf = nullptr;
   int m_UserIndex = 0;
   PropertySheet* m_Owner = nullptr;

@@ -55,7 +55,7 @@ class ValueWriter {
     const TexEnv& texEnv =
         PropertySheet::LookupTexEnvWithGlobalFallback(sheet, parameter.nameId, parameter.dimension, status);
     TexEnvData data;
-    PrepareTexEnvData(texEnv, FastPropertyName::kNotInitialized, sheet, data);
+    texEnv.GetBinding(TexEnv::kNoMatrixProperty, sheet, data);
     std::memcpy(m_Out, &data, sizeof(data));
     std::memset(m_Out + sizeof(data), 0, GpuParamTable::kTextureValueSize - sizeof(data));
     if (m_Recorder != nullptr) {

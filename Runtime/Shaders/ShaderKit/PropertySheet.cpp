@@ -37,8 +37,10 @@ bool IsBuiltinOfKind(int id, uint32_t kind, int count) {
 const TexEnv& DefaultTexEnv(int dimension) {
   static const std::array<TexEnv, 6> kDefaults = [] {
     std::array<TexEnv, 6> defaults;
-    for (int d = 0; d < 6; ++d)
+    for (int d = 0; d < 6; ++d) {
       defaults[d].SetTexture(0, d);
+      defaults[d].SetDeclaredDimension(d);  // binds the default texture of its dimension
+    }
     return defaults;
   }();
   return kDefaults[dimension >= 0 && dimension < 6 ? dimension : 2];
@@ -67,6 +69,21 @@ uint32_t DefaultTextureID(int nameId) {
   return texEnv != nullptr ? texEnv->GetTextureID() : 0;
 }
 
+// One matrix for a texture slot's binding; fewer than 16 floats read as the identity.
+const float* LookupOneMatrix(const PropertySheet* sheet, int nameId) {
+  int count = 0;
+  int status = kNotFound;
+  const float* values = PropertySheet::LookupFloatArrayWithGlobalFallback(sheet, nameId, count, status);
+  return count >= 16 ? values : Identities();
+}
+
+// Slots with a matrix property can only come from sheets, so the lookup is in place before any binding
+// needs it.
+[[maybe_unused]] const bool g_MatrixPropertyLookupInstalled = [] {
+  InstallMatrixPropertyLookup(&LookupOneMatrix);
+  return true;
+}();
+
 }  // namespace
 
 void PropertySheet::AddTexture(int nameId, const ParserProperty& declaration) {
@@ -76,6 +93,8 @@ void PropertySheet::AddTexture(int nameId, const ParserProperty& declaration) {
   texEnv.SetTexGen(declaration.texGenMode);
   if (!declaration.defaultTextureName.empty())
     texEnv.SetDefaultTextureNameID(FastPropertyName(declaration.defaultTextureName.c_str()).index);
+  if (!declaration.textureMatrixName.empty())
+    texEnv.SetMatrixProperty(FastPropertyName(declaration.textureMatrixName.c_str()).index);
 }
 
 PropertySheet::PropertySheet(const PropertySheet& other)
@@ -341,25 +360,6 @@ const TexEnv& GetStageTexEnv(int textureProperty, const PropertySheet* sheet) {
   int status = kNotFound;
   return PropertySheet::LookupTexEnvWithGlobalFallback(sheet, textureProperty,
                                                        static_cast<int>(TextureDimension::Any), status);
-}
-
-void PrepareTexEnvData(const TexEnv& texEnv, int scaleOffsetProperty, const PropertySheet* sheet,
-                       TexEnvData& out) {
-  const float* scaleOffset = nullptr;
-  if (scaleOffsetProperty != FastPropertyName::kNotInitialized) {
-    int status = kNotFound;
-    scaleOffset = PropertySheet::LookupWithGlobalFallbackB(sheet, scaleOffsetProperty, status);
-    if (status == kNotFound) scaleOffset = nullptr;
-  }
-  Matrix4x4f matrix;
-  const bool identity = texEnv.GetTextureMatrix(scaleOffset, matrix);
-  out.textureID = texEnv.GetTextureID();
-  out.flags =
-      static_cast<uint16_t>((texEnv.GetDimension() & TexEnvData::kDimensionMask) |
-                            ((texEnv.GetTexGen() << TexEnvData::kTexGenShift) & TexEnvData::kTexGenMask) |
-                            (identity ? TexEnvData::kIdentityMatrix : 0));
-  out.mipBias = texEnv.GetMipBias();
-  std::copy(matrix.m_Data, matrix.m_Data + 16, out.matrix);
 }
 
 }  // namespace ShaderKit

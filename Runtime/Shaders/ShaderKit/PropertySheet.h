@@ -11,8 +11,6 @@
 #include "Runtime/Shaders/Core/TexEnv.h"
 #include "Runtime/Shaders/Parser/ParseTree.h"
 
-struct TexEnvData;
-
 namespace ShaderKit {
 
 // Where a property lookup found its value.
@@ -145,9 +143,5 @@ PropertySheet& GetGlobalPropertySheet();
 
 // The texture slot of a combiner stage's texture property: sheet, global sheet, built-ins, default.
 const TexEnv& GetStageTexEnv(int textureProperty, const PropertySheet* sheet);
-// Resolves a slot into the record devices bind: texture ID, dimension and tex-gen bits, mip bias and the
-// texture matrix (from the slot's placement, or the property `scaleOffsetProperty` when not -1).
-void PrepareTexEnvData(const TexEnv& texEnv, int scaleOffsetProperty, const PropertySheet* sheet,
-                       TexEnvData& out);
 
 }  // namespace ShaderKit

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/GameObject.h"
@@ -92,6 +94,27 @@ TEST(LevelLoadingTest, LoadingALevelReplacesTheSceneAndTellsEveryone) {
   EXPECT_EQ(GetLoadedLevel(), 2);
   EXPECT_NE(FindGameObject("Other Menu Title"), nullptr);
   EXPECT_EQ(FindGameObject("Menu Title"), nullptr);
+}
+
+TEST(LevelLoadingTest, ALevelLoadDestroysReleasedTemporaryRenderTextures) {
+  RenderTexturePool& pool = *GetRenderTexturePool();
+  RenderTexture* inUse = pool.GetTemporary(32, 32, 0, RenderTexture::kFormatARGB32, 0, 0, 1);
+  RenderTexture* released = pool.GetTemporary(16, 16, 0, RenderTexture::kFormatARGB32, 0, 0, 1);
+  const int inUseID = inUse->GetInstanceID();
+  const int releasedID = released->GetInstanceID();
+  pool.ReleaseTemporary(released);
+  // Blocking, so that no frame runs (frames age temporaries out on their own).
+  ResolvedLevel level;
+  ASSERT_TRUE(ResolveLevelPaths("Menu", -1, level));
+  PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel(
+      level.levelPath, level.sharedAssetsPath, level.index, PreloadLevelOperation::kLoadLevel, true);
+  GetPreloadManager().WaitForAllOperations();
+  EXPECT_TRUE(operation->IsDone());
+  operation->Release();
+  EXPECT_EQ(GetLoadedLevel(), 1);
+  EXPECT_EQ(Object::IDToPointer(releasedID), nullptr);
+  EXPECT_EQ(Object::IDToPointer(inUseID), inUse);
+  EXPECT_EQ(pool.GetInUseCount(), 1u);
 }
 
 TEST(LevelLoadingTest, KeptObjectsSurviveWithWhatTheyReference) {

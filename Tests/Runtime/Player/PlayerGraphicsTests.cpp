@@ -2,6 +2,8 @@
 // the engine's resource file, the built-in textures, shader demotions and the quality level's texture limit.
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -45,6 +47,24 @@ TEST(PlayerGraphicsTest, TheQualityLevelSetsTheTextureLimit) {
   EXPECT_EQ(Texture::GetMasterTextureLimit(), quality->GetCurrent().textureQuality);
   quality->SetMasterTextureLimit(2);
   EXPECT_EQ(Texture::GetMasterTextureLimit(), 2);
+}
+
+TEST(PlayerGraphicsTest, ReleasedTemporaryRenderTexturesLastFifteenFrames) {
+  RenderTexturePool* pool = GetRenderTexturePool();
+  ASSERT_NE(pool, nullptr);  // made with the engine, before graphics
+  RenderTexture* kept = pool->GetTemporary(32, 32, 0, RenderTexture::kFormatARGB32, 0, 0, 1);
+  RenderTexture* released = pool->GetTemporary(16, 16, 0, RenderTexture::kFormatARGB32, 0, 0, 1);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(released, nullptr);
+  const int keptID = kept->GetInstanceID();
+  const int releasedID = released->GetInstanceID();
+  pool->ReleaseTemporary(released);
+  for (int frame = 0; frame < 15; ++frame)
+    PlayerLoop();
+  EXPECT_NE(Object::IDToPointer(releasedID), nullptr);
+  PlayerLoop();
+  EXPECT_EQ(Object::IDToPointer(releasedID), nullptr);
+  EXPECT_EQ(Object::IDToPointer(keptID), kept);  // in use: never aged
 }
 
 }  // namespace

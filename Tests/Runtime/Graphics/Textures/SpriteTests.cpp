@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Memory/DynamicArray.h"
+#include "Runtime/Filters/Mesh/IntermediateUser.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Graphics/Polygon2D.h"
@@ -32,6 +33,33 @@ void ExpectVector(const Vector3f& actual, const Vector3f& expected) {
   EXPECT_FLOAT_EQ(actual.x, expected.x);
   EXPECT_FLOAT_EQ(actual.y, expected.y);
   EXPECT_FLOAT_EQ(actual.z, expected.z);
+}
+
+// A one-frame renderer of a sprite: it leaves the list when told the sprite is gone, as real ones do.
+class RecordingSpriteUser : public IntermediateUser {
+ public:
+  explicit RecordingSpriteUser(std::vector<const RecordingSpriteUser*>& told) : m_Told(told) {}
+  void OnMeshChanged() override {}
+  void OnMeshDeleted() override {
+    m_Told.push_back(this);
+    node.RemoveFromList();
+  }
+  ListNode<IntermediateUser> node{this};
+
+ private:
+  std::vector<const RecordingSpriteUser*>& m_Told;
+};
+
+TEST_F(SpriteTest, UsersHearThatTheSpriteIsGoneInOrder) {
+  std::vector<const RecordingSpriteUser*> told;
+  RecordingSpriteUser first(told), second(told);
+  auto* sprite = static_cast<Sprite*>(Object::Produce(ClassID::Sprite, 0, kMemTexture, kCreateObjectDefault));
+  sprite->AddUser(first.node);
+  sprite->AddUser(second.node);
+  Object::DestroySingleObject(sprite);
+  EXPECT_EQ(told, (std::vector<const RecordingSpriteUser*>{&first, &second}));
+  EXPECT_FALSE(first.node.IsInList());
+  EXPECT_FALSE(second.node.IsInList());
 }
 
 TEST_F(SpriteTest, BoundsSurroundTheRectangleAroundThePivot) {

@@ -2,7 +2,12 @@
 
 #include <array>
 
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/TextureFormats.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Objects/ClassList.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
@@ -44,6 +49,47 @@ TEST_F(MaterialGLTest, AMaterialDrawsItsDefaultThenItsNewColour) {
   EXPECT_EQ(DrawWith(material), (Pixel{255, 0, 0, 255}));
   material.SetColor(FastPropertyName("_Color").index, ColorRGBAf(0, 1, 0, 1));
   EXPECT_EQ(DrawWith(material), (Pixel{0, 255, 0, 255}));  // the cached pass reads the live value
+}
+
+// Samples the cube property towards +X, the first face.
+const char* const kCubeSampleShader = R"(Shader "Test/Cube" {
+  Properties { _Cube ("Cube", Cube) = "" {} }
+  SubShader { Pass {
+    Cull Off ZTest Always ZWrite Off
+    Program "vp" { SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+void main() { gl_Position = _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform samplerCube _Cube;
+void main() { gl_FragColor = textureCube(_Cube, vec3(1.0, 0.0, 0.0)); }
+#endif
+" } }
+    Program "fp" { SubProgram "gles " { "!!GLES" } }
+  } }
+})";
+
+TEST_F(MaterialGLTest, ACubePropertySamplesItsCubemapOrTheDefaultCube) {
+  InitializeBuiltinTextures();  // the default textures a missing one binds
+  Shader* shader = MakeShader(kCubeSampleShader);
+  ASSERT_TRUE(shader->IsSupported());
+  Material& material = *Material::CreateMaterial(shader, 0);
+  EXPECT_EQ(DrawWith(material), (Pixel{128, 128, 128, 128}));
+
+  auto* cube = static_cast<Cubemap*>(Object::Produce(ClassID::Cubemap, 0, kMemTexture, kCreateObjectDefault));
+  ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6));
+  const ColorRGBAf faceColors[6] = {{0, 1, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 1},
+                                    {1, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}};
+  for (int face = 0; face < 6; ++face)
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x)
+        cube->SetPixel(face, x, y, faceColors[face]);
+  cube->Apply(false, false);
+  material.SetTexture(FastPropertyName("_Cube").index, cube);
+  EXPECT_EQ(DrawWith(material), (Pixel{0, 255, 0, 255}));
+  Object::DestroySingleObject(cube);
+  CleanupBuiltinTextures();
 }
 
 TEST_F(MaterialGLTest, AMaterialWithoutShaderDrawsMagenta) {
