@@ -48,6 +48,7 @@ void PopMatrix() {
   device.SetProjectionMatrix(stacks.projection.GetTop());
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the managed call's order
 void INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, OrvexEngine::Color& backgroundColor,
                                   float depth) {
   uint32_t flags = 0;

@@ -13,6 +13,7 @@ void PushMatrix();
 // matrices of the matching push.
 void PopMatrix();
 // Clears colour (flag 1) and depth with stencil (flags 6) of the current target; stencil to 0.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the managed call's order
 void INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, OrvexEngine::Color& backgroundColor,
                                   float depth);
 }  // namespace GLBindings

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/GrabTextures.h"
 #include "Runtime/Graphics/Textures/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Input/InputManager.h"
@@ -288,6 +289,7 @@ void DestroyAllObjects() {
 
   // Destroying objects takes the registry lock itself, so these go before it is held.
   if (RenderTexturePool* pool = GetRenderTexturePool()) pool->ReleaseAll();
+  ForgetGrabTextures();
   ReleaseMaterialPropertySheets();
   Object::LockObjectRegistry();
   DeleteObjectsLocked(CollectObjects(

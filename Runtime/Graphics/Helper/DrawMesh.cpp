@@ -21,6 +21,7 @@ Matrix4x4f CopyOfMatrix(const float* values) {
   return matrix;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the world's transform type, then the sub-mesh
 void DrawWithWorldMatrix(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& world,
                          uint32_t transformType, int subMeshIndex) {
   GfxDevice& device = GetGfxDevice();

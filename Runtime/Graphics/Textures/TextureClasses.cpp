@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/GraphicsResources.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/GrabTextures.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/SparseTexture.h"
 #include "Runtime/Graphics/Textures/Sprite.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Objects/ClassList.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/LightmapSettings.h"
+#include "Runtime/Shaders/ShaderKit/Pass.h"
 
 namespace {
 
@@ -39,4 +41,5 @@ void RegisterTextureClasses() {
   SetReloadAllTexturesHook(&UploadAllTexturesAgain);
   SetReleaseAllRenderTexturesHook(&ReleaseAllRenderTexturesNow);
   SetLightmapTextureIDSource(&TextureIDForLightmaps);
+  ShaderKit::InstallGrabPassFunction(&GrabIntoGlobalTexture);
 }

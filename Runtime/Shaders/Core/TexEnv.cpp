@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "Runtime/Core/Log/Log.h"
@@ -225,7 +226,7 @@ void TexEnv::GetBinding(int matrixPropertyID, const PropertySheet* properties, T
   bool identity = property == kNoMatrixProperty && m_IdentityMatrix;
   if (m_UVScale[0] != 1.0f || m_UVScale[1] != 1.0f) {
     // The first two rows of the column-major matrix.
-    for (int column = 0; column < 4; ++column) {
+    for (size_t column = 0; column < 4; ++column) {
       out.matrix[column * 4] *= m_UVScale[0];
       out.matrix[column * 4 + 1] *= m_UVScale[1];
     }

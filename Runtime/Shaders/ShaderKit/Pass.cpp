@@ -19,6 +19,8 @@
 namespace ShaderKit {
 namespace {
 
+GrabPassFunction g_GrabPassFunction = nullptr;
+
 constexpr int kSourceVertex = 0, kSourceNormal = 1, kSourceColor = 2;
 constexpr int kTargetPosition = 1, kTargetColor = 2, kTargetNormal = 3, kTargetAllTexCoords = 4,
               kTargetTexCoord0 = 5;
@@ -146,8 +148,12 @@ uint32_t Pass::ComputeChannels(const PropertySheet* properties) {
   return m_ChannelBindings.sourceMask | m_ExtraChannels;
 }
 
+void InstallGrabPassFunction(GrabPassFunction function) {
+  g_GrabPassFunction = function;
+}
+
 const VertexChannelBindings* Pass::ApplyPass(int stateHash, const PropertySheet* properties, Shader* shader) {
-  // A grab pass needs the render loop's current camera; without one it does nothing.
+  if (m_PassType == kGrab && g_GrabPassFunction != nullptr) g_GrabPassFunction(m_GrabTextureName);
   if (m_PassType != kNormal) return nullptr;
   const VertexChannelBindings* bindings = m_State.Apply(stateHash, properties, shader);
   GfxDevice& device = GetGfxDevice();

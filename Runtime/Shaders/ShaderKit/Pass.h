@@ -33,6 +33,12 @@ enum LightMode {
 };
 const char* GetLightModeName(int lightMode);
 
+// What a grab pass does when applied: copy what was rendered so far into the texture of its name (-1: the
+// unnamed one). The texture library installs it (it owns render textures and hears of the current camera);
+// without it a grab does nothing.
+using GrabPassFunction = void (*)(int grabTextureName);
+void InstallGrabPassFunction(GrabPassFunction function);
+
 // One pass of a sub-shader at run time: its render state with the GPU programs, which mesh channel feeds
 // which vertex input, the fixed-function texture stages, tags and light mode. Shared between sub-shaders
 // (fallback copies, UsePass) by a reference count; the last Release destroys it. Main thread.
