@@ -10,6 +10,7 @@
 #include "ScriptingApi/Core/EngineEnums.h"
 #include "ScriptingApi/Core/GameObject.h"
 #include "ScriptingApi/Core/Input.h"
+#include "ScriptingApi/Core/LayerMask.h"
 #include "ScriptingApi/Core/PlayerPrefs.h"
 #include "ScriptingApi/Core/RectTransform.h"
 #include "ScriptingApi/Core/Resources.h"
@@ -90,6 +91,7 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::TouchPhase>();
   image.Add<OrvexEngine::IMECompositionMode>();
   image.Add<OrvexEngine::Touch>();
+  image.Add<OrvexEngine::LayerMask>();
   image.Add<OrvexEngine::TrackedReference>();
   image.Add<OrvexEngine::RenderBuffer>();
   image.Add<OrvexEngine::Display>();

@@ -151,9 +151,9 @@
   X("OrvexEngine.BoxCollider::INTERNAL_set_center", NotImplemented)                                          \
   X("OrvexEngine.BoxCollider::INTERNAL_get_size", NotImplemented)                                            \
   X("OrvexEngine.BoxCollider::INTERNAL_set_size", NotImplemented)                                            \
-  X("OrvexEngine.Caching::CleanCache", NotImplemented)                                                       \
-  X("OrvexEngine.Caching::IsVersionCached", NotImplemented)                                                  \
-  X("OrvexEngine.Caching::get_enabled", NotImplemented)                                                      \
+  X("OrvexEngine.Caching::CleanCache", CachingBindings::CleanCache)                                          \
+  X("OrvexEngine.Caching::IsVersionCached", CachingBindings::IsVersionCached)                                \
+  X("OrvexEngine.Caching::get_enabled", CachingBindings::get_enabled)                                        \
   X("OrvexEngine.Camera::get_fieldOfView", NotImplemented)                                                   \
   X("OrvexEngine.Camera::set_fieldOfView", NotImplemented)                                                   \
   X("OrvexEngine.Camera::get_nearClipPlane", NotImplemented)                                                 \
@@ -468,8 +468,8 @@
   X("OrvexEngine.Input::INTERNAL_set_compositionCursorPos",                                                  \
     InputBindings::INTERNAL_set_compositionCursorPos)                                                        \
   X("OrvexEngine.iPhone::get_generation", NotImplemented)                                                    \
-  X("OrvexEngine.LayerMask::LayerToName", NotImplemented)                                                    \
-  X("OrvexEngine.LayerMask::NameToLayer", NotImplemented)                                                    \
+  X("OrvexEngine.LayerMask::LayerToName", LayerMaskBindings::LayerToName)                                    \
+  X("OrvexEngine.LayerMask::NameToLayer", LayerMaskBindings::NameToLayer)                                    \
   X("OrvexEngine.Light::INTERNAL_get_color", NotImplemented)                                                 \
   X("OrvexEngine.Light::INTERNAL_set_color", NotImplemented)                                                 \
   X("OrvexEngine.Light::set_intensity", NotImplemented)                                                      \
@@ -718,13 +718,13 @@
   X("OrvexEngine.RenderTexture::set_generateMips", NotImplemented)                                           \
   X("OrvexEngine.RenderTexture::get_active", NotImplemented)                                                 \
   X("OrvexEngine.RenderTexture::set_active", NotImplemented)                                                 \
-  X("OrvexEngine.Resources::FindObjectsOfTypeAll", NotImplemented)                                           \
-  X("OrvexEngine.Resources::Load", NotImplemented)                                                           \
-  X("OrvexEngine.Resources::LoadAll", NotImplemented)                                                        \
-  X("OrvexEngine.Resources::GetBuiltinResource", NotImplemented)                                             \
-  X("OrvexEngine.Resources::LoadAssetAtPath", NotImplemented)                                                \
-  X("OrvexEngine.Resources::UnloadAsset", NotImplemented)                                                    \
-  X("OrvexEngine.Resources::UnloadUnusedAssets", NotImplemented)                                             \
+  X("OrvexEngine.Resources::FindObjectsOfTypeAll", ResourcesBindings::FindObjectsOfTypeAll)                  \
+  X("OrvexEngine.Resources::Load", ResourcesBindings::Load)                                                  \
+  X("OrvexEngine.Resources::LoadAll", ResourcesBindings::LoadAll)                                            \
+  X("OrvexEngine.Resources::GetBuiltinResource", ResourcesBindings::GetBuiltinResource)                      \
+  X("OrvexEngine.Resources::LoadAssetAtPath", ResourcesBindings::LoadAssetAtPath)                            \
+  X("OrvexEngine.Resources::UnloadAsset", ResourcesBindings::UnloadAsset)                                    \
+  X("OrvexEngine.Resources::UnloadUnusedAssets", ResourcesBindings::UnloadUnusedAssets)                      \
   X("OrvexEngine.Rigidbody::INTERNAL_CALL_AddForce", NotImplemented)                                         \
   X("OrvexEngine.Rigidbody::set_useGravity", NotImplemented)                                                 \
   X("OrvexEngine.Rigidbody::set_isKinematic", NotImplemented)                                                \

@@ -27,7 +27,10 @@ TEST(BindingRows, TheCoreClassesAreImplemented) {
                                          "Random",
                                          "Input",
                                          "PlayerPrefs",
-                                         "Application"};
+                                         "Application",
+                                         "Resources",
+                                         "LayerMask",
+                                         "Caching"};
   int checked = 0;
   for (std::string_view name : GetEngineInternalCallNames()) {
     const std::string text(name);
@@ -38,7 +41,7 @@ TEST(BindingRows, TheCoreClassesAreImplemented) {
     EXPECT_FALSE(zemra::IsUnimplementedInternalCall(zemra::ScriptRuntime::ResolveInternalCall(text)));
     ++checked;
   }
-  EXPECT_EQ(13 + 20 + 3 + 29 + 31 + 7 + 7 + 3 + 2 + 6 + 5 + 1 + 1 + 9 + 9 + 7 + 21 + 10 + 25, checked);
+  EXPECT_EQ(13 + 20 + 3 + 29 + 31 + 7 + 7 + 3 + 2 + 6 + 5 + 1 + 1 + 9 + 9 + 7 + 21 + 10 + 25 + 7 + 2 + 3, checked);
 }
 
 }  // namespace bindingrowstest

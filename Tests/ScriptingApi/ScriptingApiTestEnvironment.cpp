@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Resources/ResourcesClasses.h"
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
@@ -53,8 +54,8 @@ class ScriptingApiEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     ::Object::StaticInitialize();
-    static constexpr ClassLibraryRegistration kLibraries[] = {&RegisterScriptingClasses,
-                                                              &RegisterInputClasses};
+    static constexpr ClassLibraryRegistration kLibraries[] = {
+        &RegisterScriptingClasses, &RegisterInputClasses, &RegisterResourcesClasses};
     InitializeEngine(kLibraries);
     RegisterDefaultTagsAndLayerMasks();
     RegisterEngineAssemblyWithRuntime();
