@@ -128,12 +128,13 @@ TEST_F(InputTest, KeyCodesOutsideTheTableAreRefusedAndNoKeyIsNeverHeld) {
       {"GetKeyInt", &Input::GetKeyInt},
       {"GetKeyDownInt", &Input::GetKeyDownInt},
       {"GetKeyUpInt", &Input::GetKeyUpInt}};
-  for (const auto& [name, test] : tests) {
-    SCOPED_TRACE(name);
+  for (const auto& entry : tests) {
+    SCOPED_TRACE(entry.first);
+    const std::function<bool(int32_t)>& test = entry.second;
     EXPECT_FALSE(test(0));
     for (int32_t key : {570, -1, INT32_MIN})
-      EXPECT_EQ("Invalid KeyCode enum.", RaisedMessage([&, key = key] { test(key); }));
-    EXPECT_EQ("", RaisedMessage([&] { test(569); }));
+      EXPECT_EQ("Invalid KeyCode enum.", RaisedMessage([&test, key] { test(key); }));
+    EXPECT_EQ("", RaisedMessage([&test] { test(569); }));
   }
 }
 
