@@ -21,6 +21,7 @@
 #include "ScriptingApi/Core/TrackedReference.h"
 #include "ScriptingApi/Core/Transform.h"
 #include "ScriptingApi/Core/UnhandledExceptionHandler.h"
+#include "ScriptingApi/Core/WWW.h"
 #include "ScriptingApi/Core/YieldInstruction.h"
 #include "ScriptingApi/Math/Bounds.h"
 #include "ScriptingApi/Math/Color.h"
@@ -96,6 +97,8 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::RenderBuffer>();
   image.Add<OrvexEngine::Display>();
   image.Add<OrvexEngine::Application>();
+  image.Add<OrvexEngine::WWW>();
+  image.Add<OrvexEngine::ThreadPriority>();
   image.Add<OrvexEngine::LogType>();
   image.Add<OrvexEngine::RuntimePlatform>();
   image.Add<OrvexEngine::NetworkReachability>();

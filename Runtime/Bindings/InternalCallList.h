@@ -980,17 +980,17 @@
   X("OrvexEngine.Transform::set_hasChanged", TransformBindings::set_hasChanged)                              \
   X("OrvexEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",                                \
     UnhandledExceptionHandlerBindings::NativeUnhandledExceptionHandler)                                      \
-  X("OrvexEngine.WWW::DestroyWWW", NotImplemented)                                                           \
-  X("OrvexEngine.WWW::InitWWW", NotImplemented)                                                              \
-  X("OrvexEngine.WWW::.ctor", NotImplemented)                                                                \
-  X("OrvexEngine.WWW::get_responseHeadersString", NotImplemented)                                            \
-  X("OrvexEngine.WWW::get_bytes", NotImplemented)                                                            \
-  X("OrvexEngine.WWW::get_error", NotImplemented)                                                            \
+  X("OrvexEngine.WWW::DestroyWWW", WWWBindings::DestroyWWW)                                                  \
+  X("OrvexEngine.WWW::InitWWW", WWWBindings::InitWWW)                                                        \
+  X("OrvexEngine.WWW::.ctor", WWWBindings::Construct)                                                        \
+  X("OrvexEngine.WWW::get_responseHeadersString", WWWBindings::get_responseHeadersString)                    \
+  X("OrvexEngine.WWW::get_bytes", WWWBindings::get_bytes)                                                    \
+  X("OrvexEngine.WWW::get_error", WWWBindings::get_error)                                                    \
   X("OrvexEngine.WWW::GetTexture", NotImplemented)                                                           \
-  X("OrvexEngine.WWW::get_isDone", NotImplemented)                                                           \
-  X("OrvexEngine.WWW::get_progress", NotImplemented)                                                         \
-  X("OrvexEngine.WWW::get_url", NotImplemented)                                                              \
+  X("OrvexEngine.WWW::get_isDone", WWWBindings::get_isDone)                                                  \
+  X("OrvexEngine.WWW::get_progress", WWWBindings::get_progress)                                              \
+  X("OrvexEngine.WWW::get_url", WWWBindings::get_url)                                                        \
   X("OrvexEngine.WWW::get_assetBundle", NotImplemented)                                                      \
-  X("OrvexEngine.WWW::set_threadPriority", NotImplemented)
+  X("OrvexEngine.WWW::set_threadPriority", WWWBindings::set_threadPriority)
 
 inline constexpr int kInternalCallCount = 955;

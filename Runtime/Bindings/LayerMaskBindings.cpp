@@ -1,6 +1,7 @@
 #include "Runtime/Bindings/LayerMaskBindings.h"
 
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Scripting/Runtime/String.h"
 #include "Runtime/Scripting/Scripting.h"
 
 namespace LayerMaskBindings {

@@ -25,6 +25,7 @@
 #include "Runtime/Bindings/TimeBindings.h"
 #include "Runtime/Bindings/TransformBindings.h"
 #include "Runtime/Bindings/UnhandledExceptionHandlerBindings.h"
+#include "Runtime/Bindings/WWWBindings.h"
 #include "Runtime/Objects/ModuleRegistry.h"
 #include "Runtime/Scripting/Runtime/InternalCall.h"
 

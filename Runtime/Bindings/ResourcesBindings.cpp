@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Bindings/ComponentQueries.h"
+#include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ScriptingBridgeInterface.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Scripting/Runtime/String.h"
 #include "Runtime/Scripting/Runtime/SystemType.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectWrappers.h"
 
