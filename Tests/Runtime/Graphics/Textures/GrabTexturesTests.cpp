@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/Textures/GrabTextures.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
@@ -52,6 +53,15 @@ class GrabTexturesTest : public GLES20DeviceTest {
   static const ShaderKit::TexEnv* GlobalSlot(const char* name) {
     return ShaderKit::GetGlobalPropertySheet().FindTexEnv(FastPropertyName(name).index);
   }
+
+  // The centre pixel of the texture bound under the global name.
+  std::array<uint8_t, 4> GrabbedPixel(const char* name) {
+    RenderTexture::SetActive(static_cast<RenderTexture*>(GlobalSlot(name)->GetUserOf()));
+    Device().ApplyPendingRenderTarget();
+    const std::array<uint8_t, 4> pixel = ReadPixel(kTestDisplaySize / 2, kTestDisplaySize / 2);
+    RenderTexture::SetActive(nullptr);
+    return pixel;
+  }
 };
 
 TEST_F(GrabTexturesTest, AGrabBindsWhatWasRenderedAsAGlobalTexture) {
@@ -69,14 +79,13 @@ TEST_F(GrabTexturesTest, AGrabBindsWhatWasRenderedAsAGlobalTexture) {
   EXPECT_EQ((std::array<float, 5>{matrix.Get(0, 0), matrix.Get(1, 1), matrix.Get(2, 2), matrix.Get(0, 3),
                                   matrix.Get(1, 3)}),
             (std::array<float, 5>{0.5f, 0.5f, 0.5f, 0.625f, 0.5f}));
+  EXPECT_EQ(GrabbedPixel("_GrabTexture"), (std::array<uint8_t, 4>{255, 0, 0, 255}));
 
   // Every unnamed grab takes the texture anew (here the one it just gave back).
   ClearBackBuffer(0, 1, 0, 1);
   Grab("");
   EXPECT_EQ(GetRenderTexturePool()->GetInUseCount(), 1u);
-  RenderTexture::SetActive(static_cast<RenderTexture*>(GlobalSlot("_GrabTexture")->GetUserOf()));
-  EXPECT_EQ(ReadPixel(kTestDisplaySize / 2, kTestDisplaySize / 2), (std::array<uint8_t, 4>{0, 255, 0, 255}));
-  RenderTexture::SetActive(nullptr);
+  EXPECT_EQ(GrabbedPixel("_GrabTexture"), (std::array<uint8_t, 4>{0, 255, 0, 255}));
 }
 
 TEST_F(GrabTexturesTest, ANameIsGrabbedOnceUntilTheCameraRenderEnds) {
@@ -91,11 +100,8 @@ TEST_F(GrabTexturesTest, ANameIsGrabbedOnceUntilTheCameraRenderEnds) {
     const char* name;
     std::array<uint8_t, 4> pixel;
   };
-  for (const Case& c : {Case{"_GrabFirst", {255, 0, 0, 255}}, Case{"_GrabSecond", {0, 255, 0, 255}}}) {
-    RenderTexture::SetActive(static_cast<RenderTexture*>(GlobalSlot(c.name)->GetUserOf()));
-    EXPECT_EQ(ReadPixel(kTestDisplaySize / 2, kTestDisplaySize / 2), c.pixel) << c.name;
-  }
-  RenderTexture::SetActive(nullptr);
+  for (const Case& c : {Case{"_GrabFirst", {255, 0, 0, 255}}, Case{"_GrabSecond", {0, 255, 0, 255}}})
+    EXPECT_EQ(GrabbedPixel(c.name), c.pixel) << c.name;
 
   ReleaseGrabTextures();
   EXPECT_EQ(GetRenderTexturePool()->GetInUseCount(), 0u);
