@@ -18,6 +18,7 @@
 #include "ScriptingApi/Core/ScriptableObject.h"
 #include "ScriptingApi/Core/SetupCoroutine.h"
 #include "ScriptingApi/Core/StackTraceUtility.h"
+#include "ScriptingApi/Core/SystemInfo.h"
 #include "ScriptingApi/Core/TrackedReference.h"
 #include "ScriptingApi/Core/Transform.h"
 #include "ScriptingApi/Core/UnhandledExceptionHandler.h"
@@ -93,6 +94,9 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::IMECompositionMode>();
   image.Add<OrvexEngine::Touch>();
   image.Add<OrvexEngine::LayerMask>();
+  image.Add<OrvexEngine::RenderTextureFormat>();
+  image.Add<OrvexEngine::NPOTSupport>();
+  image.Add<OrvexEngine::DeviceType>();
   image.Add<OrvexEngine::TrackedReference>();
   image.Add<OrvexEngine::RenderBuffer>();
   image.Add<OrvexEngine::Display>();

@@ -802,30 +802,31 @@
   X("OrvexEngine.Sprites.DataUtility::GetOuterUV", NotImplemented)                                           \
   X("OrvexEngine.Sprites.DataUtility::GetPadding", NotImplemented)                                           \
   X("OrvexEngine.Sprites.DataUtility::Internal_GetMinSize", NotImplemented)                                  \
-  X("OrvexEngine.SystemInfo::get_operatingSystem", NotImplemented)                                           \
-  X("OrvexEngine.SystemInfo::get_processorType", NotImplemented)                                             \
-  X("OrvexEngine.SystemInfo::get_processorCount", NotImplemented)                                            \
-  X("OrvexEngine.SystemInfo::get_systemMemorySize", NotImplemented)                                          \
-  X("OrvexEngine.SystemInfo::get_graphicsMemorySize", NotImplemented)                                        \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceName", NotImplemented)                                        \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceVendor", NotImplemented)                                      \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceID", NotImplemented)                                          \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceVendorID", NotImplemented)                                    \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceVersion", NotImplemented)                                     \
-  X("OrvexEngine.SystemInfo::get_graphicsShaderLevel", NotImplemented)                                       \
-  X("OrvexEngine.SystemInfo::get_graphicsPixelFillrate", NotImplemented)                                     \
-  X("OrvexEngine.SystemInfo::get_supportsShadows", NotImplemented)                                           \
-  X("OrvexEngine.SystemInfo::get_supportsRenderTextures", NotImplemented)                                    \
-  X("OrvexEngine.SystemInfo::get_supportsImageEffects", NotImplemented)                                      \
-  X("OrvexEngine.SystemInfo::get_supportedRenderTargetCount", NotImplemented)                                \
-  X("OrvexEngine.SystemInfo::SupportsRenderTextureFormat", NotImplemented)                                   \
-  X("OrvexEngine.SystemInfo::get_npotSupport", NotImplemented)                                               \
-  X("OrvexEngine.SystemInfo::get_deviceUniqueIdentifier", NotImplemented)                                    \
-  X("OrvexEngine.SystemInfo::get_deviceName", NotImplemented)                                                \
-  X("OrvexEngine.SystemInfo::get_deviceModel", NotImplemented)                                               \
-  X("OrvexEngine.SystemInfo::get_supportsLocationService", NotImplemented)                                   \
-  X("OrvexEngine.SystemInfo::get_deviceType", NotImplemented)                                                \
-  X("OrvexEngine.SystemInfo::get_maxTextureSize", NotImplemented)                                            \
+  X("OrvexEngine.SystemInfo::get_operatingSystem", SystemInfoBindings::get_operatingSystem)                  \
+  X("OrvexEngine.SystemInfo::get_processorType", SystemInfoBindings::get_processorType)                      \
+  X("OrvexEngine.SystemInfo::get_processorCount", SystemInfoBindings::get_processorCount)                    \
+  X("OrvexEngine.SystemInfo::get_systemMemorySize", SystemInfoBindings::get_systemMemorySize)                \
+  X("OrvexEngine.SystemInfo::get_graphicsMemorySize", SystemInfoBindings::get_graphicsMemorySize)            \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceName", SystemInfoBindings::get_graphicsDeviceName)            \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceVendor", SystemInfoBindings::get_graphicsDeviceVendor)        \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceID", SystemInfoBindings::get_graphicsDeviceID)                \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceVendorID", SystemInfoBindings::get_graphicsDeviceVendorID)    \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceVersion", SystemInfoBindings::get_graphicsDeviceVersion)      \
+  X("OrvexEngine.SystemInfo::get_graphicsShaderLevel", SystemInfoBindings::get_graphicsShaderLevel)          \
+  X("OrvexEngine.SystemInfo::get_graphicsPixelFillrate", SystemInfoBindings::get_graphicsPixelFillrate)      \
+  X("OrvexEngine.SystemInfo::get_supportsShadows", SystemInfoBindings::get_supportsShadows)                  \
+  X("OrvexEngine.SystemInfo::get_supportsRenderTextures", SystemInfoBindings::get_supportsRenderTextures)    \
+  X("OrvexEngine.SystemInfo::get_supportsImageEffects", SystemInfoBindings::get_supportsImageEffects)        \
+  X("OrvexEngine.SystemInfo::get_supportedRenderTargetCount",                                                \
+    SystemInfoBindings::get_supportedRenderTargetCount)                                                      \
+  X("OrvexEngine.SystemInfo::SupportsRenderTextureFormat", SystemInfoBindings::SupportsRenderTextureFormat)  \
+  X("OrvexEngine.SystemInfo::get_npotSupport", SystemInfoBindings::get_npotSupport)                          \
+  X("OrvexEngine.SystemInfo::get_deviceUniqueIdentifier", SystemInfoBindings::get_deviceUniqueIdentifier)    \
+  X("OrvexEngine.SystemInfo::get_deviceName", SystemInfoBindings::get_deviceName)                            \
+  X("OrvexEngine.SystemInfo::get_deviceModel", SystemInfoBindings::get_deviceModel)                          \
+  X("OrvexEngine.SystemInfo::get_supportsLocationService", SystemInfoBindings::get_supportsLocationService)  \
+  X("OrvexEngine.SystemInfo::get_deviceType", SystemInfoBindings::get_deviceType)                            \
+  X("OrvexEngine.SystemInfo::get_maxTextureSize", SystemInfoBindings::get_maxTextureSize)                    \
   X("OrvexEngine.Terrain::MakeSureObjectIsAlive", NotImplemented)                                            \
   X("OrvexEngine.Terrain::Construct", NotImplemented)                                                        \
   X("OrvexEngine.Terrain::Cleanup", NotImplemented)                                                          \

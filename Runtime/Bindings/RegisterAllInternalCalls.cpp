@@ -22,6 +22,7 @@
 #include "Runtime/Bindings/ResourcesBindings.h"
 #include "Runtime/Bindings/ScriptBehaviourBindings.h"
 #include "Runtime/Bindings/ScriptableObjectBindings.h"
+#include "Runtime/Bindings/SystemInfoBindings.h"
 #include "Runtime/Bindings/TimeBindings.h"
 #include "Runtime/Bindings/TransformBindings.h"
 #include "Runtime/Bindings/UnhandledExceptionHandlerBindings.h"
