@@ -11,6 +11,7 @@
 #include "ScriptingApi/Core/GameObject.h"
 #include "ScriptingApi/Core/Input.h"
 #include "ScriptingApi/Core/LayerMask.h"
+#include "ScriptingApi/Core/Notifications.h"
 #include "ScriptingApi/Core/PlayerPrefs.h"
 #include "ScriptingApi/Core/RectTransform.h"
 #include "ScriptingApi/Core/Resources.h"
@@ -19,6 +20,7 @@
 #include "ScriptingApi/Core/SetupCoroutine.h"
 #include "ScriptingApi/Core/StackTraceUtility.h"
 #include "ScriptingApi/Core/SystemInfo.h"
+#include "ScriptingApi/Core/TouchScreenKeyboard.h"
 #include "ScriptingApi/Core/TrackedReference.h"
 #include "ScriptingApi/Core/Transform.h"
 #include "ScriptingApi/Core/UnhandledExceptionHandler.h"
@@ -102,6 +104,11 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::Display>();
   image.Add<OrvexEngine::Application>();
   image.Add<OrvexEngine::WWW>();
+  image.Add<OrvexEngine::TouchScreenKeyboard>();
+  image.Add<OrvexEngine::TouchScreenKeyboardType>();
+  image.Add<OrvexEngine::TouchScreenKeyboard_InternalConstructorHelperArguments>();
+  image.Add<OrvexEngine::LocalNotification>();
+  image.Add<OrvexEngine::RemoteNotificationType>();
   image.Add<OrvexEngine::ThreadPriority>();
   image.Add<OrvexEngine::LogType>();
   image.Add<OrvexEngine::RuntimePlatform>();

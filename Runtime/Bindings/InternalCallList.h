@@ -444,7 +444,7 @@
   X("OrvexEngine.GUIUtility::Internal_GetGUIDepth", NotImplemented)                                          \
   X("OrvexEngine.GUIUtility::get_mouseUsed", NotImplemented)                                                 \
   X("OrvexEngine.GUIUtility::set_mouseUsed", NotImplemented)                                                 \
-  X("OrvexEngine.Handheld::Vibrate", NotImplemented)                                                         \
+  X("OrvexEngine.Handheld::Vibrate", HandheldBindings::Vibrate)                                              \
   X("OrvexEngine.Input::GetKeyInt", InputBindings::GetKeyInt)                                                \
   X("OrvexEngine.Input::GetKeyDownInt", InputBindings::GetKeyDownInt)                                        \
   X("OrvexEngine.Input::GetKeyUpInt", InputBindings::GetKeyUpInt)                                            \
@@ -467,7 +467,7 @@
   X("OrvexEngine.Input::get_compositionString", InputBindings::get_compositionString)                        \
   X("OrvexEngine.Input::INTERNAL_set_compositionCursorPos",                                                  \
     InputBindings::INTERNAL_set_compositionCursorPos)                                                        \
-  X("OrvexEngine.iPhone::get_generation", NotImplemented)                                                    \
+  X("OrvexEngine.iPhone::get_generation", iPhoneBindings::get_generation)                                    \
   X("OrvexEngine.LayerMask::LayerToName", LayerMaskBindings::LayerToName)                                    \
   X("OrvexEngine.LayerMask::NameToLayer", LayerMaskBindings::NameToLayer)                                    \
   X("OrvexEngine.Light::INTERNAL_get_color", NotImplemented)                                                 \
@@ -480,10 +480,10 @@
   X("OrvexEngine.LightmapSettings::set_lightProbes", NotImplemented)                                         \
   X("OrvexEngine.LightProbes::get_coefficients", NotImplemented)                                             \
   X("OrvexEngine.LightProbes::set_coefficients", NotImplemented)                                             \
-  X("OrvexEngine.LocalNotification::InitWrapper", NotImplemented)                                            \
-  X("OrvexEngine.LocalNotification::Destroy", NotImplemented)                                                \
-  X("OrvexEngine.LocalNotification::SetFireDate", NotImplemented)                                            \
-  X("OrvexEngine.LocalNotification::set_alertBody", NotImplemented)                                          \
+  X("OrvexEngine.LocalNotification::InitWrapper", LocalNotificationBindings::InitWrapper)                    \
+  X("OrvexEngine.LocalNotification::Destroy", LocalNotificationBindings::Destroy)                            \
+  X("OrvexEngine.LocalNotification::SetFireDate", LocalNotificationBindings::SetFireDate)                    \
+  X("OrvexEngine.LocalNotification::set_alertBody", LocalNotificationBindings::set_alertBody)                \
   X("OrvexEngine.Material::get_shader", NotImplemented)                                                      \
   X("OrvexEngine.Material::set_shader", NotImplemented)                                                      \
   X("OrvexEngine.Material::INTERNAL_CALL_SetColor", NotImplemented)                                          \
@@ -570,11 +570,16 @@
   X("OrvexEngine.NavMeshAgent::get_pathStatus", NotImplemented)                                              \
   X("OrvexEngine.NavMeshAgent::Stop", NotImplemented)                                                        \
   X("OrvexEngine.NavMeshAgent::Resume", NotImplemented)                                                      \
-  X("OrvexEngine.NotificationServices::ScheduleLocalNotification", NotImplemented)                           \
-  X("OrvexEngine.NotificationServices::CancelAllLocalNotifications", NotImplemented)                         \
-  X("OrvexEngine.NotificationServices::ClearLocalNotifications", NotImplemented)                             \
-  X("OrvexEngine.NotificationServices::ClearRemoteNotifications", NotImplemented)                            \
-  X("OrvexEngine.NotificationServices::RegisterForRemoteNotificationTypes", NotImplemented)                  \
+  X("OrvexEngine.NotificationServices::ScheduleLocalNotification",                                           \
+    NotificationServicesBindings::ScheduleLocalNotification)                                                 \
+  X("OrvexEngine.NotificationServices::CancelAllLocalNotifications",                                         \
+    NotificationServicesBindings::CancelAllLocalNotifications)                                               \
+  X("OrvexEngine.NotificationServices::ClearLocalNotifications",                                             \
+    NotificationServicesBindings::ClearLocalNotifications)                                                   \
+  X("OrvexEngine.NotificationServices::ClearRemoteNotifications",                                            \
+    NotificationServicesBindings::ClearRemoteNotifications)                                                  \
+  X("OrvexEngine.NotificationServices::RegisterForRemoteNotificationTypes",                                  \
+    NotificationServicesBindings::RegisterForRemoteNotificationTypes)                                        \
   X("OrvexEngine.Object::CompareBaseObjectsInternal", ObjectBindings::CompareBaseObjectsInternal)            \
   X("OrvexEngine.Object::Internal_CloneSingle", ObjectBindings::Internal_CloneSingle)                        \
   X("OrvexEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",                                          \
@@ -929,16 +934,17 @@
   X("OrvexEngine.Time::set_timeScale", TimeBindings::set_timeScale)                                          \
   X("OrvexEngine.Time::get_frameCount", TimeBindings::get_frameCount)                                        \
   X("OrvexEngine.Time::get_realtimeSinceStartup", TimeBindings::get_realtimeSinceStartup)                    \
-  X("OrvexEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", NotImplemented)        \
-  X("OrvexEngine.TouchScreenKeyboard::Destroy", NotImplemented)                                              \
-  X("OrvexEngine.TouchScreenKeyboard::get_text", NotImplemented)                                             \
-  X("OrvexEngine.TouchScreenKeyboard::set_text", NotImplemented)                                             \
-  X("OrvexEngine.TouchScreenKeyboard::set_hideInput", NotImplemented)                                        \
-  X("OrvexEngine.TouchScreenKeyboard::get_active", NotImplemented)                                           \
-  X("OrvexEngine.TouchScreenKeyboard::set_active", NotImplemented)                                           \
-  X("OrvexEngine.TouchScreenKeyboard::get_done", NotImplemented)                                             \
-  X("OrvexEngine.TouchScreenKeyboard::get_wasCanceled", NotImplemented)                                      \
-  X("OrvexEngine.TouchScreenKeyboard::get_visible", NotImplemented)                                          \
+  X("OrvexEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",                        \
+    TouchScreenKeyboardBindings::TouchScreenKeyboard_InternalConstructorHelper)                              \
+  X("OrvexEngine.TouchScreenKeyboard::Destroy", TouchScreenKeyboardBindings::Destroy)                        \
+  X("OrvexEngine.TouchScreenKeyboard::get_text", TouchScreenKeyboardBindings::get_text)                      \
+  X("OrvexEngine.TouchScreenKeyboard::set_text", TouchScreenKeyboardBindings::set_text)                      \
+  X("OrvexEngine.TouchScreenKeyboard::set_hideInput", TouchScreenKeyboardBindings::set_hideInput)            \
+  X("OrvexEngine.TouchScreenKeyboard::get_active", TouchScreenKeyboardBindings::get_active)                  \
+  X("OrvexEngine.TouchScreenKeyboard::set_active", TouchScreenKeyboardBindings::set_active)                  \
+  X("OrvexEngine.TouchScreenKeyboard::get_done", TouchScreenKeyboardBindings::get_done)                      \
+  X("OrvexEngine.TouchScreenKeyboard::get_wasCanceled", TouchScreenKeyboardBindings::get_wasCanceled)        \
+  X("OrvexEngine.TouchScreenKeyboard::get_visible", TouchScreenKeyboardBindings::get_visible)                \
   X("OrvexEngine.TrailRenderer::get_time", NotImplemented)                                                   \
   X("OrvexEngine.TrailRenderer::set_time", NotImplemented)                                                   \
   X("OrvexEngine.Transform::INTERNAL_get_position", TransformBindings::INTERNAL_get_position)                \

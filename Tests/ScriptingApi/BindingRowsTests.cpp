@@ -31,7 +31,12 @@ TEST(BindingRows, TheCoreClassesAreImplemented) {
                                          "Resources",
                                          "LayerMask",
                                          "Caching",
-                                         "SystemInfo"};
+                                         "SystemInfo",
+                                         "TouchScreenKeyboard",
+                                         "Handheld",
+                                         "iPhone",
+                                         "LocalNotification",
+                                         "NotificationServices"};
   int checked = 0;
   for (std::string_view name : GetEngineInternalCallNames()) {
     const std::string text(name);
@@ -42,7 +47,8 @@ TEST(BindingRows, TheCoreClassesAreImplemented) {
     EXPECT_FALSE(zemra::IsUnimplementedInternalCall(zemra::ScriptRuntime::ResolveInternalCall(text)));
     ++checked;
   }
-  EXPECT_EQ(13 + 20 + 3 + 29 + 31 + 7 + 7 + 3 + 2 + 6 + 5 + 1 + 1 + 9 + 9 + 7 + 21 + 10 + 25 + 7 + 2 + 3 + 24,
+  EXPECT_EQ(13 + 20 + 3 + 29 + 31 + 7 + 7 + 3 + 2 + 6 + 5 + 1 + 1 + 9 + 9 + 7 + 21 + 10 + 25 + 7 + 2 + 3 +
+                24 + 10 + 1 + 1 + 4 + 5,
             checked);
 }
 
