@@ -6,8 +6,10 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Resources/ResourceManager.h"
 #include "Runtime/Scripting/Runtime/Exception.h"
+#include "ScriptingApi/Core/AssetBundle.h"
 #include "ScriptingApi/Core/AsyncOperation.h"
 #include "ScriptingApi/Core/GameObject.h"
 #include "ScriptingApi/Core/LayerMask.h"
@@ -134,3 +136,28 @@ TEST(LayerMask, NamesAndNumbers) {
 }
 
 }  // namespace resourcestest
+
+namespace assetbundletest {
+
+using apitest::Managed;
+
+// A bundle without files: what the members answer when the bundle holds nothing.
+TEST(AssetBundle, ABundleWithoutFilesHoldsNothingAndCannotBeUnloaded) {
+  ::Object* native = ::Object::Produce(ClassID::AssetBundle, 0, kMemBaseObject, kCreateObjectDefault);
+  ASSERT_NE(nullptr, native);
+  const auto bundle = zemra::Ref<OrvexEngine::AssetBundle>(
+      zemra::As<OrvexEngine::AssetBundle>(Scripting::ScriptingWrapperFor(native)));
+  ASSERT_NE(nullptr, bundle);
+  EXPECT_EQ(nullptr, bundle->get_mainAsset());
+  EXPECT_EQ(nullptr, bundle->Load(Managed("missing").Get()));
+  EXPECT_EQ(nullptr, bundle->Load(Managed("missing").Get(), OrvexEngine::TypeOf<OrvexEngine::GameObject>()));
+  EXPECT_THROW(bundle->Load(Managed("missing").Get(), nullptr), zemra::NullReferenceException);
+  {
+    LogCapture log;
+    bundle->Unload(true);
+    EXPECT_TRUE(log.Contains("Resource file has already been unloaded."));
+  }
+  DestroyObjectImmediate(native);
+}
+
+}  // namespace assetbundletest
