@@ -53,6 +53,24 @@ TEST(PlayerProgram, PlaysTheDemoHeadlessAndSaysWhatRan) {
   EXPECT_EQ(run.output.find("scripts will not run"), std::string::npos) << run.output;
 }
 
+// The application shell's life cycle around the frames, in order, with the main display's resolution request.
+TEST(PlayerProgram, TheShellReportsItsLifeCycleInOrder) {
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(WriteDemoDataFolder(folder / "Data", error)) << error;
+  const PlayerRun run = RunPlayer("--data '" + (folder / "Data") + "' --headless --frames 5");
+  EXPECT_EQ(run.status, 0) << run.output;
+  size_t at = 0;
+  for (const char* line :
+       {"-> applicationDidFinishLaunching()\n", "-> applicationDidBecomeActive()\n",
+        "Requesting Resolution: 1024x768\n", "Ran 5 frames", "-> applicationWillResignActive()\n",
+        "-> applicationDidEnterBackground()\n", "-> applicationWillTerminate()\n"}) {
+    const size_t found = run.output.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " after offset " << at << ":\n" << run.output;
+    at = found;
+  }
+}
+
 // The header of a PNG file: width, height and colour type (2 RGB, 6 RGBA); all 0 when it is no PNG file.
 struct PNGHeader {
   uint32_t width = 0;
