@@ -8,6 +8,7 @@
 #include "Classes/Rendering/GLESSurface.h"
 #include "Platform/GLES/EGLContext.h"
 #include "Platform/GLES/MainDisplay.h"
+#include "Platform/GLES/RenderingBridge.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Platform/Entry/PlatformEntryPoints.h"
@@ -40,6 +41,10 @@ class AppRenderingShell final : public RenderingShell, public DeviceShell {
   void* MainDisplayGLContext() const override { return GetMainDisplaySurface()->context; }
   void SetCurrentGLContext(void* context) override {
     SetCurrentEAGLContext(static_cast<GLESContext*>(context));
+  }
+  bool SetWindowRect(float x, float y, float width, float height) override {
+    GetRenderManager().SetWindowRect({x, y, width, height});
+    return true;
   }
   void GraphicsReady() override { GetAppController()->callbackGfxInited(); }
   bool PresentFrame() override {
