@@ -52,14 +52,27 @@ void DestroyGLES2Surface(RenderSurfaceHandle surface) {
   delete static_cast<RenderSurfaceGLES2*>(surface);
 }
 
+// The OpenGL ES 3 device makes a new record for a re-made surface (keeping the old one's texture ID): the old
+// record is freed without the GL objects it names, which belong to the shell or to the new record.
+RenderSurfaceHandle ReplaceGLES30Surface(RenderSurfaceHandle existing, RenderSurfaceHandle made) {
+  if (existing == nullptr || existing == made) return made;
+  RenderSurfaceGLES30* old = AsGLES30(existing);
+  if (old->GetKind() == RenderSurfaceGLES30::kRenderbuffer)
+    static_cast<RenderBufferGLES30*>(old)->ForgetName();
+  old->textureID = 0;
+  delete old;
+  return made;
+}
+
 }  // namespace
 
 RenderSurfaceHandle PlatformCreateColorSurfaceGLES(int api, RenderSurfaceHandle existing, uint32_t texture,
                                                    uint32_t renderbuffer, int width, int height,
                                                    bool use32bitColor, int samples, bool backbuffer) {
   if (!UsesGLES2Device(api))
-    return CreateNativeColorSurfaceGLES30(existing, texture, renderbuffer, width, height, use32bitColor,
-                                          samples, backbuffer);
+    return ReplaceGLES30Surface(existing,
+                                CreateNativeColorSurfaceGLES30(existing, texture, renderbuffer, width, height,
+                                                               use32bitColor, samples, backbuffer));
   RenderSurfaceGLES2* surface =
       FillGLES2Surface(existing, texture, renderbuffer, width, height, samples, backbuffer);
   constexpr int kRGBA32 = 0;
@@ -73,8 +86,9 @@ RenderSurfaceHandle PlatformCreateDepthSurfaceGLES(int api, RenderSurfaceHandle 
                                                    uint32_t renderbuffer, int width, int height,
                                                    bool use24bitDepth, int samples, bool backbuffer) {
   if (!UsesGLES2Device(api))
-    return CreateNativeDepthSurfaceGLES30(existing, texture, renderbuffer, width, height, use24bitDepth,
-                                          samples, backbuffer);
+    return ReplaceGLES30Surface(existing,
+                                CreateNativeDepthSurfaceGLES30(existing, texture, renderbuffer, width, height,
+                                                               use24bitDepth, samples, backbuffer));
   RenderSurfaceGLES2* surface =
       FillGLES2Surface(existing, texture, renderbuffer, width, height, samples, backbuffer);
   constexpr int k16BitDepth = 1;
