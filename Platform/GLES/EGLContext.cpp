@@ -123,10 +123,6 @@ GLESContext* GetCurrentGLESContext() {
   return t_CurrentContext;
 }
 
-int GetGLESContextAPIVersion(const GLESContext* context) {
-  return context != nullptr ? context->apiVersion : 0;
-}
-
 void PresentGLESContext(GLESContext* context) {
   if (context != nullptr) eglSwapBuffers(GetDisplay(context->apiVersion), context->surface);
 }

@@ -21,7 +21,6 @@ void DestroyGLESContext(GLESContext* context);
 // Makes the context current on the calling thread (null: none). False when EGL refuses.
 bool MakeCurrentGLESContext(GLESContext* context);
 GLESContext* GetCurrentGLESContext();
-int GetGLESContextAPIVersion(const GLESContext* context);
 // Finishes the frame of the context's surface.
 void PresentGLESContext(GLESContext* context);
 // The entry point of a GL function by name. Mesa answers every name (unknown ones get a stub): callers
