@@ -2,12 +2,16 @@
 
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+#include "ScriptingApi/Core/Application.h"
 #include "ScriptingApi/Core/AsyncOperation.h"
 #include "ScriptingApi/Core/AttributeHelperEngine.h"
 #include "ScriptingApi/Core/Attributes.h"
 #include "ScriptingApi/Core/Display.h"
 #include "ScriptingApi/Core/EngineEnums.h"
 #include "ScriptingApi/Core/GameObject.h"
+#include "ScriptingApi/Core/Input.h"
+#include "ScriptingApi/Core/LayerMask.h"
+#include "ScriptingApi/Core/PlayerPrefs.h"
 #include "ScriptingApi/Core/RectTransform.h"
 #include "ScriptingApi/Core/Resources.h"
 #include "ScriptingApi/Core/ScriptBehaviour.h"
@@ -17,6 +21,7 @@
 #include "ScriptingApi/Core/TrackedReference.h"
 #include "ScriptingApi/Core/Transform.h"
 #include "ScriptingApi/Core/UnhandledExceptionHandler.h"
+#include "ScriptingApi/Core/WWW.h"
 #include "ScriptingApi/Core/YieldInstruction.h"
 #include "ScriptingApi/Math/Bounds.h"
 #include "ScriptingApi/Math/Color.h"
@@ -83,9 +88,22 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::SendMessageOptions>();
   image.Add<OrvexEngine::PrimitiveType>();
   image.Add<OrvexEngine::Space>();
+  image.Add<OrvexEngine::KeyCode>();
+  image.Add<OrvexEngine::TouchPhase>();
+  image.Add<OrvexEngine::IMECompositionMode>();
+  image.Add<OrvexEngine::Touch>();
+  image.Add<OrvexEngine::LayerMask>();
   image.Add<OrvexEngine::TrackedReference>();
   image.Add<OrvexEngine::RenderBuffer>();
   image.Add<OrvexEngine::Display>();
+  image.Add<OrvexEngine::Application>();
+  image.Add<OrvexEngine::WWW>();
+  image.Add<OrvexEngine::ThreadPriority>();
+  image.Add<OrvexEngine::LogType>();
+  image.Add<OrvexEngine::RuntimePlatform>();
+  image.Add<OrvexEngine::NetworkReachability>();
+  image.Add<OrvexEngine::SystemLanguage>();
+  image.Add<OrvexEngine::PlayerPrefsException>();
   image.Add<OrvexEngine::StackTraceUtility>();
   image.Add<OrvexEngine::UnhandledExceptionHandler>();
   image.Add<OrvexEngine::AttributeHelperEngine>();
