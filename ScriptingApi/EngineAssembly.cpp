@@ -3,6 +3,7 @@
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "ScriptingApi/Core/Application.h"
+#include "ScriptingApi/Core/AssetBundle.h"
 #include "ScriptingApi/Core/AsyncOperation.h"
 #include "ScriptingApi/Core/AttributeHelperEngine.h"
 #include "ScriptingApi/Core/Attributes.h"
@@ -11,6 +12,7 @@
 #include "ScriptingApi/Core/GameObject.h"
 #include "ScriptingApi/Core/Input.h"
 #include "ScriptingApi/Core/LayerMask.h"
+#include "ScriptingApi/Core/Notifications.h"
 #include "ScriptingApi/Core/PlayerPrefs.h"
 #include "ScriptingApi/Core/RectTransform.h"
 #include "ScriptingApi/Core/Resources.h"
@@ -18,6 +20,8 @@
 #include "ScriptingApi/Core/ScriptableObject.h"
 #include "ScriptingApi/Core/SetupCoroutine.h"
 #include "ScriptingApi/Core/StackTraceUtility.h"
+#include "ScriptingApi/Core/SystemInfo.h"
+#include "ScriptingApi/Core/TouchScreenKeyboard.h"
 #include "ScriptingApi/Core/TrackedReference.h"
 #include "ScriptingApi/Core/Transform.h"
 #include "ScriptingApi/Core/UnhandledExceptionHandler.h"
@@ -78,6 +82,7 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::RectTransform>();
   image.Add<OrvexEngine::Resources>();
   image.Add<OrvexEngine::ScriptableObject>();
+  image.Add<OrvexEngine::AssetBundle>();
   image.Add<OrvexEngine::YieldInstruction>();
   image.Add<OrvexEngine::Coroutine>();
   image.Add<OrvexEngine::AsyncOperation>();
@@ -93,11 +98,19 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::IMECompositionMode>();
   image.Add<OrvexEngine::Touch>();
   image.Add<OrvexEngine::LayerMask>();
+  image.Add<OrvexEngine::RenderTextureFormat>();
+  image.Add<OrvexEngine::NPOTSupport>();
+  image.Add<OrvexEngine::DeviceType>();
   image.Add<OrvexEngine::TrackedReference>();
   image.Add<OrvexEngine::RenderBuffer>();
   image.Add<OrvexEngine::Display>();
   image.Add<OrvexEngine::Application>();
   image.Add<OrvexEngine::WWW>();
+  image.Add<OrvexEngine::TouchScreenKeyboard>();
+  image.Add<OrvexEngine::TouchScreenKeyboardType>();
+  image.Add<OrvexEngine::TouchScreenKeyboard_InternalConstructorHelperArguments>();
+  image.Add<OrvexEngine::LocalNotification>();
+  image.Add<OrvexEngine::RemoteNotificationType>();
   image.Add<OrvexEngine::ThreadPriority>();
   image.Add<OrvexEngine::LogType>();
   image.Add<OrvexEngine::RuntimePlatform>();

@@ -109,10 +109,10 @@
     ApplicationBindings::ReplyToUserAuthorizationRequest)                                                    \
   X("OrvexEngine.Application::GetUserAuthorizationRequestMode_Internal",                                     \
     ApplicationBindings::GetUserAuthorizationRequestMode_Internal)                                           \
-  X("OrvexEngine.AssetBundle::get_mainAsset", NotImplemented)                                                \
-  X("OrvexEngine.AssetBundle::Load", NotImplemented)                                                         \
+  X("OrvexEngine.AssetBundle::get_mainAsset", AssetBundleBindings::get_mainAsset)                            \
+  X("OrvexEngine.AssetBundle::Load", AssetBundleBindings::Load)                                              \
   X("OrvexEngine.AssetBundle::LoadAsync", NotImplemented)                                                    \
-  X("OrvexEngine.AssetBundle::Unload", NotImplemented)                                                       \
+  X("OrvexEngine.AssetBundle::Unload", AssetBundleBindings::Unload)                                          \
   X("OrvexEngine.AssetBundleCreateRequest::get_assetBundle", NotImplemented)                                 \
   X("OrvexEngine.AssetBundleCreateRequest::DisableCompatibilityChecks", NotImplemented)                      \
   X("OrvexEngine.AsyncOperation::InternalDestroy", AsyncOperationBindings::InternalDestroy)                  \
@@ -444,7 +444,7 @@
   X("OrvexEngine.GUIUtility::Internal_GetGUIDepth", NotImplemented)                                          \
   X("OrvexEngine.GUIUtility::get_mouseUsed", NotImplemented)                                                 \
   X("OrvexEngine.GUIUtility::set_mouseUsed", NotImplemented)                                                 \
-  X("OrvexEngine.Handheld::Vibrate", NotImplemented)                                                         \
+  X("OrvexEngine.Handheld::Vibrate", HandheldBindings::Vibrate)                                              \
   X("OrvexEngine.Input::GetKeyInt", InputBindings::GetKeyInt)                                                \
   X("OrvexEngine.Input::GetKeyDownInt", InputBindings::GetKeyDownInt)                                        \
   X("OrvexEngine.Input::GetKeyUpInt", InputBindings::GetKeyUpInt)                                            \
@@ -467,7 +467,7 @@
   X("OrvexEngine.Input::get_compositionString", InputBindings::get_compositionString)                        \
   X("OrvexEngine.Input::INTERNAL_set_compositionCursorPos",                                                  \
     InputBindings::INTERNAL_set_compositionCursorPos)                                                        \
-  X("OrvexEngine.iPhone::get_generation", NotImplemented)                                                    \
+  X("OrvexEngine.iPhone::get_generation", iPhoneBindings::get_generation)                                    \
   X("OrvexEngine.LayerMask::LayerToName", LayerMaskBindings::LayerToName)                                    \
   X("OrvexEngine.LayerMask::NameToLayer", LayerMaskBindings::NameToLayer)                                    \
   X("OrvexEngine.Light::INTERNAL_get_color", NotImplemented)                                                 \
@@ -480,10 +480,10 @@
   X("OrvexEngine.LightmapSettings::set_lightProbes", NotImplemented)                                         \
   X("OrvexEngine.LightProbes::get_coefficients", NotImplemented)                                             \
   X("OrvexEngine.LightProbes::set_coefficients", NotImplemented)                                             \
-  X("OrvexEngine.LocalNotification::InitWrapper", NotImplemented)                                            \
-  X("OrvexEngine.LocalNotification::Destroy", NotImplemented)                                                \
-  X("OrvexEngine.LocalNotification::SetFireDate", NotImplemented)                                            \
-  X("OrvexEngine.LocalNotification::set_alertBody", NotImplemented)                                          \
+  X("OrvexEngine.LocalNotification::InitWrapper", LocalNotificationBindings::InitWrapper)                    \
+  X("OrvexEngine.LocalNotification::Destroy", LocalNotificationBindings::Destroy)                            \
+  X("OrvexEngine.LocalNotification::SetFireDate", LocalNotificationBindings::SetFireDate)                    \
+  X("OrvexEngine.LocalNotification::set_alertBody", LocalNotificationBindings::set_alertBody)                \
   X("OrvexEngine.Material::get_shader", NotImplemented)                                                      \
   X("OrvexEngine.Material::set_shader", NotImplemented)                                                      \
   X("OrvexEngine.Material::INTERNAL_CALL_SetColor", NotImplemented)                                          \
@@ -570,11 +570,16 @@
   X("OrvexEngine.NavMeshAgent::get_pathStatus", NotImplemented)                                              \
   X("OrvexEngine.NavMeshAgent::Stop", NotImplemented)                                                        \
   X("OrvexEngine.NavMeshAgent::Resume", NotImplemented)                                                      \
-  X("OrvexEngine.NotificationServices::ScheduleLocalNotification", NotImplemented)                           \
-  X("OrvexEngine.NotificationServices::CancelAllLocalNotifications", NotImplemented)                         \
-  X("OrvexEngine.NotificationServices::ClearLocalNotifications", NotImplemented)                             \
-  X("OrvexEngine.NotificationServices::ClearRemoteNotifications", NotImplemented)                            \
-  X("OrvexEngine.NotificationServices::RegisterForRemoteNotificationTypes", NotImplemented)                  \
+  X("OrvexEngine.NotificationServices::ScheduleLocalNotification",                                           \
+    NotificationServicesBindings::ScheduleLocalNotification)                                                 \
+  X("OrvexEngine.NotificationServices::CancelAllLocalNotifications",                                         \
+    NotificationServicesBindings::CancelAllLocalNotifications)                                               \
+  X("OrvexEngine.NotificationServices::ClearLocalNotifications",                                             \
+    NotificationServicesBindings::ClearLocalNotifications)                                                   \
+  X("OrvexEngine.NotificationServices::ClearRemoteNotifications",                                            \
+    NotificationServicesBindings::ClearRemoteNotifications)                                                  \
+  X("OrvexEngine.NotificationServices::RegisterForRemoteNotificationTypes",                                  \
+    NotificationServicesBindings::RegisterForRemoteNotificationTypes)                                        \
   X("OrvexEngine.Object::CompareBaseObjectsInternal", ObjectBindings::CompareBaseObjectsInternal)            \
   X("OrvexEngine.Object::Internal_CloneSingle", ObjectBindings::Internal_CloneSingle)                        \
   X("OrvexEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",                                          \
@@ -802,30 +807,31 @@
   X("OrvexEngine.Sprites.DataUtility::GetOuterUV", NotImplemented)                                           \
   X("OrvexEngine.Sprites.DataUtility::GetPadding", NotImplemented)                                           \
   X("OrvexEngine.Sprites.DataUtility::Internal_GetMinSize", NotImplemented)                                  \
-  X("OrvexEngine.SystemInfo::get_operatingSystem", NotImplemented)                                           \
-  X("OrvexEngine.SystemInfo::get_processorType", NotImplemented)                                             \
-  X("OrvexEngine.SystemInfo::get_processorCount", NotImplemented)                                            \
-  X("OrvexEngine.SystemInfo::get_systemMemorySize", NotImplemented)                                          \
-  X("OrvexEngine.SystemInfo::get_graphicsMemorySize", NotImplemented)                                        \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceName", NotImplemented)                                        \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceVendor", NotImplemented)                                      \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceID", NotImplemented)                                          \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceVendorID", NotImplemented)                                    \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceVersion", NotImplemented)                                     \
-  X("OrvexEngine.SystemInfo::get_graphicsShaderLevel", NotImplemented)                                       \
-  X("OrvexEngine.SystemInfo::get_graphicsPixelFillrate", NotImplemented)                                     \
-  X("OrvexEngine.SystemInfo::get_supportsShadows", NotImplemented)                                           \
-  X("OrvexEngine.SystemInfo::get_supportsRenderTextures", NotImplemented)                                    \
-  X("OrvexEngine.SystemInfo::get_supportsImageEffects", NotImplemented)                                      \
-  X("OrvexEngine.SystemInfo::get_supportedRenderTargetCount", NotImplemented)                                \
-  X("OrvexEngine.SystemInfo::SupportsRenderTextureFormat", NotImplemented)                                   \
-  X("OrvexEngine.SystemInfo::get_npotSupport", NotImplemented)                                               \
-  X("OrvexEngine.SystemInfo::get_deviceUniqueIdentifier", NotImplemented)                                    \
-  X("OrvexEngine.SystemInfo::get_deviceName", NotImplemented)                                                \
-  X("OrvexEngine.SystemInfo::get_deviceModel", NotImplemented)                                               \
-  X("OrvexEngine.SystemInfo::get_supportsLocationService", NotImplemented)                                   \
-  X("OrvexEngine.SystemInfo::get_deviceType", NotImplemented)                                                \
-  X("OrvexEngine.SystemInfo::get_maxTextureSize", NotImplemented)                                            \
+  X("OrvexEngine.SystemInfo::get_operatingSystem", SystemInfoBindings::get_operatingSystem)                  \
+  X("OrvexEngine.SystemInfo::get_processorType", SystemInfoBindings::get_processorType)                      \
+  X("OrvexEngine.SystemInfo::get_processorCount", SystemInfoBindings::get_processorCount)                    \
+  X("OrvexEngine.SystemInfo::get_systemMemorySize", SystemInfoBindings::get_systemMemorySize)                \
+  X("OrvexEngine.SystemInfo::get_graphicsMemorySize", SystemInfoBindings::get_graphicsMemorySize)            \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceName", SystemInfoBindings::get_graphicsDeviceName)            \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceVendor", SystemInfoBindings::get_graphicsDeviceVendor)        \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceID", SystemInfoBindings::get_graphicsDeviceID)                \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceVendorID", SystemInfoBindings::get_graphicsDeviceVendorID)    \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceVersion", SystemInfoBindings::get_graphicsDeviceVersion)      \
+  X("OrvexEngine.SystemInfo::get_graphicsShaderLevel", SystemInfoBindings::get_graphicsShaderLevel)          \
+  X("OrvexEngine.SystemInfo::get_graphicsPixelFillrate", SystemInfoBindings::get_graphicsPixelFillrate)      \
+  X("OrvexEngine.SystemInfo::get_supportsShadows", SystemInfoBindings::get_supportsShadows)                  \
+  X("OrvexEngine.SystemInfo::get_supportsRenderTextures", SystemInfoBindings::get_supportsRenderTextures)    \
+  X("OrvexEngine.SystemInfo::get_supportsImageEffects", SystemInfoBindings::get_supportsImageEffects)        \
+  X("OrvexEngine.SystemInfo::get_supportedRenderTargetCount",                                                \
+    SystemInfoBindings::get_supportedRenderTargetCount)                                                      \
+  X("OrvexEngine.SystemInfo::SupportsRenderTextureFormat", SystemInfoBindings::SupportsRenderTextureFormat)  \
+  X("OrvexEngine.SystemInfo::get_npotSupport", SystemInfoBindings::get_npotSupport)                          \
+  X("OrvexEngine.SystemInfo::get_deviceUniqueIdentifier", SystemInfoBindings::get_deviceUniqueIdentifier)    \
+  X("OrvexEngine.SystemInfo::get_deviceName", SystemInfoBindings::get_deviceName)                            \
+  X("OrvexEngine.SystemInfo::get_deviceModel", SystemInfoBindings::get_deviceModel)                          \
+  X("OrvexEngine.SystemInfo::get_supportsLocationService", SystemInfoBindings::get_supportsLocationService)  \
+  X("OrvexEngine.SystemInfo::get_deviceType", SystemInfoBindings::get_deviceType)                            \
+  X("OrvexEngine.SystemInfo::get_maxTextureSize", SystemInfoBindings::get_maxTextureSize)                    \
   X("OrvexEngine.Terrain::MakeSureObjectIsAlive", NotImplemented)                                            \
   X("OrvexEngine.Terrain::Construct", NotImplemented)                                                        \
   X("OrvexEngine.Terrain::Cleanup", NotImplemented)                                                          \
@@ -928,16 +934,17 @@
   X("OrvexEngine.Time::set_timeScale", TimeBindings::set_timeScale)                                          \
   X("OrvexEngine.Time::get_frameCount", TimeBindings::get_frameCount)                                        \
   X("OrvexEngine.Time::get_realtimeSinceStartup", TimeBindings::get_realtimeSinceStartup)                    \
-  X("OrvexEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", NotImplemented)        \
-  X("OrvexEngine.TouchScreenKeyboard::Destroy", NotImplemented)                                              \
-  X("OrvexEngine.TouchScreenKeyboard::get_text", NotImplemented)                                             \
-  X("OrvexEngine.TouchScreenKeyboard::set_text", NotImplemented)                                             \
-  X("OrvexEngine.TouchScreenKeyboard::set_hideInput", NotImplemented)                                        \
-  X("OrvexEngine.TouchScreenKeyboard::get_active", NotImplemented)                                           \
-  X("OrvexEngine.TouchScreenKeyboard::set_active", NotImplemented)                                           \
-  X("OrvexEngine.TouchScreenKeyboard::get_done", NotImplemented)                                             \
-  X("OrvexEngine.TouchScreenKeyboard::get_wasCanceled", NotImplemented)                                      \
-  X("OrvexEngine.TouchScreenKeyboard::get_visible", NotImplemented)                                          \
+  X("OrvexEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",                        \
+    TouchScreenKeyboardBindings::TouchScreenKeyboard_InternalConstructorHelper)                              \
+  X("OrvexEngine.TouchScreenKeyboard::Destroy", TouchScreenKeyboardBindings::Destroy)                        \
+  X("OrvexEngine.TouchScreenKeyboard::get_text", TouchScreenKeyboardBindings::get_text)                      \
+  X("OrvexEngine.TouchScreenKeyboard::set_text", TouchScreenKeyboardBindings::set_text)                      \
+  X("OrvexEngine.TouchScreenKeyboard::set_hideInput", TouchScreenKeyboardBindings::set_hideInput)            \
+  X("OrvexEngine.TouchScreenKeyboard::get_active", TouchScreenKeyboardBindings::get_active)                  \
+  X("OrvexEngine.TouchScreenKeyboard::set_active", TouchScreenKeyboardBindings::set_active)                  \
+  X("OrvexEngine.TouchScreenKeyboard::get_done", TouchScreenKeyboardBindings::get_done)                      \
+  X("OrvexEngine.TouchScreenKeyboard::get_wasCanceled", TouchScreenKeyboardBindings::get_wasCanceled)        \
+  X("OrvexEngine.TouchScreenKeyboard::get_visible", TouchScreenKeyboardBindings::get_visible)                \
   X("OrvexEngine.TrailRenderer::get_time", NotImplemented)                                                   \
   X("OrvexEngine.TrailRenderer::set_time", NotImplemented)                                                   \
   X("OrvexEngine.Transform::INTERNAL_get_position", TransformBindings::INTERNAL_get_position)                \
@@ -990,7 +997,7 @@
   X("OrvexEngine.WWW::get_isDone", WWWBindings::get_isDone)                                                  \
   X("OrvexEngine.WWW::get_progress", WWWBindings::get_progress)                                              \
   X("OrvexEngine.WWW::get_url", WWWBindings::get_url)                                                        \
-  X("OrvexEngine.WWW::get_assetBundle", NotImplemented)                                                      \
+  X("OrvexEngine.WWW::get_assetBundle", WWWBindings::get_assetBundle)                                        \
   X("OrvexEngine.WWW::set_threadPriority", WWWBindings::set_threadPriority)
 
 inline constexpr int kInternalCallCount = 955;

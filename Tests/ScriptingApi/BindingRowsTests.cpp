@@ -30,7 +30,13 @@ TEST(BindingRows, TheCoreClassesAreImplemented) {
                                          "Application",
                                          "Resources",
                                          "LayerMask",
-                                         "Caching"};
+                                         "Caching",
+                                         "SystemInfo",
+                                         "TouchScreenKeyboard",
+                                         "Handheld",
+                                         "iPhone",
+                                         "LocalNotification",
+                                         "NotificationServices"};
   int checked = 0;
   for (std::string_view name : GetEngineInternalCallNames()) {
     const std::string text(name);
@@ -41,7 +47,9 @@ TEST(BindingRows, TheCoreClassesAreImplemented) {
     EXPECT_FALSE(zemra::IsUnimplementedInternalCall(zemra::ScriptRuntime::ResolveInternalCall(text)));
     ++checked;
   }
-  EXPECT_EQ(13 + 20 + 3 + 29 + 31 + 7 + 7 + 3 + 2 + 6 + 5 + 1 + 1 + 9 + 9 + 7 + 21 + 10 + 25 + 7 + 2 + 3, checked);
+  EXPECT_EQ(13 + 20 + 3 + 29 + 31 + 7 + 7 + 3 + 2 + 6 + 5 + 1 + 1 + 9 + 9 + 7 + 21 + 10 + 25 + 7 + 2 + 3 +
+                24 + 10 + 1 + 1 + 4 + 5,
+            checked);
 }
 
 }  // namespace bindingrowstest

@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "Classes/Orvex/WWWConnection.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/TimeManager.h"
+#include "Runtime/Platform/Web/WWWScriptHooks.h"
+#include "Runtime/Scripting/Runtime/Enumerator.h"
 #include "Runtime/Scripting/Runtime/Exception.h"
+#include "ScriptingApi/Core/GameObject.h"
 #include "ScriptingApi/Core/WWW.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 #include "Tests/Support/LocalHttpServer.h"
@@ -105,6 +110,7 @@ TEST(WWW, HttpErrorsAndRefusedSchemesShowInError) {
   const auto missing = zemra::MakeRef<WWW>(Managed(server.Url("/missing").c_str()).Get());
   ASSERT_TRUE(Finish(*missing));
   ASSERT_NE(nullptr, missing->get_error());
+  EXPECT_EQ(nullptr, missing->get_assetBundle()) << "an error page is no bundle";
   EXPECT_NE(std::string::npos, Text(missing->get_error()).find("404"));
 
   const auto refused = zemra::MakeRef<WWW>(Managed("gopher://127.0.0.1/").Get());
@@ -134,6 +140,40 @@ TEST(WWW, ADisposedRequestRefusesEveryMember) {
   }
   EXPECT_THROW(request->get_bytes(), zemra::NullReferenceException);
   EXPECT_THROW(request->get_error(), zemra::NullReferenceException);
+}
+
+int& Resumed() {
+  static int resumed = 0;
+  return resumed;
+}
+
+zemra::Iterator WaitFor(zemra::Ref<WWW> request) {
+  co_yield request;
+  ++Resumed();
+}
+
+// The scheduler waits on the request through the web module's hooks and resumes the coroutine in the first
+// frame that finds the request done.
+TEST(WWW, ACoroutineThatYieldsARequestResumesWhenItEnds) {
+  InstallWWWScriptHooks();
+  LocalHttpServer server([](const LocalHttpServer::Request&) { return Answer("awaited"); });
+  const auto gameObject = zemra::MakeRef<OrvexEngine::GameObject>(Managed("Downloader").Get());
+  const auto script = gameObject->AddComponent<apitest::Recorder>();
+  const auto request = zemra::MakeRef<WWW>(Managed(server.Url("/wait").c_str()).Get());
+  Resumed() = 0;
+  ASSERT_NE(nullptr,
+            script->StartCoroutine(WaitFor(request).operator zemra::Ref<zemra::IEnumerator>().Get()));
+  EXPECT_EQ(0, Resumed()) << "the coroutine waits, whatever the transfer did meanwhile";
+
+  for (int frame = 0; frame < 2000 && Resumed() == 0; ++frame) {
+    OrvexWWWPumpConnections(5);
+    GetTimeManager().Update();
+    GetDelayedCallManager().Update(DelayedCallManager::kRunDynamicFrameRate);
+  }
+  EXPECT_EQ(1, Resumed());
+  EXPECT_TRUE(request->get_isDone());
+  EXPECT_EQ("awaited", BytesOf(*request));
+  OrvexEngine::Object::DestroyImmediate(gameObject.Get());
 }
 
 }  // namespace wwwtest
