@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,7 +18,6 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/SerializedCopy.h"
 #include "Runtime/Objects/TimeManager.h"
 #include "Runtime/Objects/Transform.h"
@@ -139,8 +139,8 @@ void ShiftLightmapIndices(AwakeFromLoadQueue& queue, int shift) {
        queue.GetBucket(AwakeFromLoadQueue::kGameObjectsAndComponentsBucket)) {
     if (!Object::IsDerivedFrom(item.classID, ClassID::Renderer)) continue;
     auto* renderer = static_cast<Renderer*>(Object::IDToPointer(item.instanceID));
-    if (renderer != nullptr && renderer->HasLightmap())
-      renderer->SetLightmapIndex(renderer->GetLightmapIndex() + shift);
+    if (renderer != nullptr && renderer->IsLightmappedForRendering())
+      renderer->SetLightmapIndexInt(renderer->GetLightmapIndex() + shift);
   }
 }
 

@@ -44,8 +44,9 @@ TEST(PlayerProgram, PlaysTheDemoHeadlessAndSaysWhatRan) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Initialize engine version: 4.6.8p1"), std::string::npos) << run.output;
   // Frame 1 holds the time, frame 2 takes the nominal step, every later frame its fixed 0.02 s. The demo's
-  // script added the arena's two game objects to the main level's five.
-  EXPECT_NE(run.output.find("Ran 60 frames, 1.18 s of game time; level 0 \"Main\"; 7 game objects"),
+  // script added the arena's two game objects to the main level's five; the eighth is the engine's hidden
+  // root of statically batched renderers.
+  EXPECT_NE(run.output.find("Ran 60 frames, 1.18 s of game time; level 0 \"Main\"; 8 game objects"),
             std::string::npos)
       << run.output;
   // The built-in shaders parse for the device, and the managed assemblies the demo names are found.

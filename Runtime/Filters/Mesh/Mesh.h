@@ -54,6 +54,8 @@ class Mesh final : public NamedObject {
   ~Mesh() override;
 
   bool MainThreadCleanup() override;
+  // Back to an empty mesh: no vertices, indices, bones or blend shapes.
+  void Reset() override;
   void AwakeFromLoad(int awakeMode) override;
   void AwakeFromLoadThreaded() override;
   bool IsExemptClass() const override { return true; }
