@@ -6,13 +6,13 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
-#include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/LevelSurvivors.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -254,7 +254,7 @@ void PlayerLoadLevel(int index, const std::string& levelPath, AwakeFromLoadQueue
   CleanupAfterLevelLoad();
 
   SendLevelWasLoaded(index);
-  GetGlobalCallbacks().Invoke(GlobalCallbacks::kDidLoadLevel);
+  GetGlobalCallbacks().didLoadLevel.Invoke();
   if (TimeManager* time = GetTimeManagerPtr()) time->OnLevelLoaded();
 }
 
@@ -294,6 +294,5 @@ void UnloadCurrentLevel() {
   for (int instanceID : sceneObjects)
     DestroyObjectImmediate(Object::IDToPointer(instanceID));
   DestroyLevelGameManagers();
-  GetGlobalCallbacks().Invoke(GlobalCallbacks::kDidUnloadLevel);
   PrintfConsole("UnloadTime: %f ms\n", MillisecondsSince(start));
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Objects/Collider.h"
@@ -304,6 +305,7 @@ void UnloadUnusedAssets(bool /*afterLevelLoad*/) {
   collector.MarkObjects();
   const uint64_t marked = GetMonotonicTicks();
   collector.DeleteObjects();
+  GetGlobalCallbacks().didUnloadUnusedAssets.Invoke();
   if (PersistentManager* persistentManager = GetPersistentManager()) persistentManager->UnloadUnusedStreams();
   const uint64_t deleted = GetMonotonicTicks();
 

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/SerializedCopy.h"
 #include "Runtime/Objects/Transform.h"
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
 
@@ -204,6 +205,40 @@ TEST_F(MeshRendererTest, DynamicBatchingTakesSmallPlainMeshesOnly) {
   Mesh& empty = Make();
   EXPECT_FALSE(IsDynamicBatchable(empty, 0x1, 0));
   EXPECT_EQ(GetSubMeshClamped(mesh, 5).indexCount, 3u);
+}
+
+TEST_F(MeshRendererTest, TheRendererFieldsAreStoredInTheirOrder) {
+  auto* renderer = static_cast<MeshRenderer*>(
+      Object::Produce(ClassID::MeshRenderer, 0, kMemBaseObject, kCreateObjectDefault));
+  renderer->SetMaterialCount(2);
+  renderer->SetReceiveShadows(false);
+  renderer->SetLightmapIndexInt(7);
+  renderer->SetLightmapTilingOffset(Vector4f(2.0f, 3.0f, 0.5f, 0.25f));
+  renderer->SetSubsetIndex(0, 1);
+  renderer->SetSubsetIndex(1, 0);
+  renderer->SetUseLightProbes(true);
+  renderer->SetSortingOrder(-1);
+  meshtest::ByteWriter expected;
+  expected.I32(0).I32(0);            // m_GameObject
+  expected.U8(1).U8(1).U8(0).U8(7);  // enabled, cast, receive, lightmap index
+  expected.F32(2).F32(3).F32(0.5f).F32(0.25f);
+  expected.I32(2).Zeros(16);                     // two empty material slots
+  expected.I32(2).U32(1).U32(0);                 // the sub-mesh remap
+  expected.Zeros(8).U8(1).Align();               // static-batch root, light probes
+  expected.Zeros(8).U32(0).U16(0xFFFF).Align();  // anchor, sorting layer and order
+  DynamicArray<uint8_t> bytes;
+  WriteObjectToVector(*renderer, bytes);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), expected.Data());
+
+  auto* loaded = static_cast<MeshRenderer*>(
+      Object::Produce(ClassID::MeshRenderer, 0, kMemBaseObject, kCreateObjectDefault));
+  ReadObjectFromVector(*loaded, bytes);
+  EXPECT_EQ(loaded->GetLightmapIndex(), 7);
+  EXPECT_EQ(loaded->GetSubsetIndex(0), 1);
+  EXPECT_EQ(loaded->GetSortingOrder(), -1);
+  EXPECT_FALSE(loaded->GetReceiveShadows());
+  Object::DestroySingleObject(renderer);
+  Object::DestroySingleObject(loaded);
 }
 
 }  // namespace meshrenderertest
