@@ -171,7 +171,7 @@ int DrawDynamicRun(const BatchInstance* entries, int start, int count, const Ver
                               static_cast<PrimitiveKind>(head.subMesh->topology));
   for (int i = start; i < end; ++i) {
     const EntryGeometry geometry = GeometryOf(entries[i], wanted);
-    VertexUploadData vertices;
+    VertexBufferData vertices;
     geometry.mesh->GetVertexBufferData(vertices, available);
     IndexBufferData indices;
     geometry.mesh->GetIndexBufferData(indices);
