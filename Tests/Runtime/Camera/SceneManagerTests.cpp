@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/SceneManager.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
