@@ -236,9 +236,11 @@ bool SerializedFile::ReadMetadata(const MetadataPlacement& placement) {
     if (info.classID == kRetiredClassID) info.classID = kSuccessorClassID;
     m_Objects.push_back(info);
   }
-  // Lookups search by path ID; a table written out of order must not hide its objects from them.
-  std::stable_sort(m_Objects.begin(), m_Objects.end(),
-                   [](const ObjectInfo& a, const ObjectInfo& b) { return a.pathID < b.pathID; });
+  // Lookups search by path ID; a table written out of order must not hide its objects from them. The data
+  // tools write tables in order: checking is one pass where a stable sort copies the table back and forth.
+  const auto byPathID = [](const ObjectInfo& a, const ObjectInfo& b) { return a.pathID < b.pathID; };
+  if (!std::is_sorted(m_Objects.begin(), m_Objects.end(), byPathID))
+    std::stable_sort(m_Objects.begin(), m_Objects.end(), byPathID);
 
   if (typeTreeCount == 0 && !m_Objects.empty() && (m_Options & kBuiltinResourcesFile) == 0 &&
       !IsCompatibleEngineVersion(engineVersion)) {
