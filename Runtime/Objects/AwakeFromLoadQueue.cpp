@@ -73,7 +73,11 @@ void AwakeFromLoadQueue::Reserve(size_t count) {
 
 void AwakeFromLoadQueue::Add(Object& object) {
   const int classID = object.GetClassIDVirtual();
-  m_Buckets[GetBucketForClassID(classID)].push_back({&object, object.GetInstanceID(), classID});
+  if (classID != m_LastClassID) {
+    m_LastBucket = GetBucketForClassID(classID);
+    m_LastClassID = classID;
+  }
+  m_Buckets[m_LastBucket].push_back({&object, object.GetInstanceID(), classID});
 }
 
 // A second object read for an ID already registered (a file that lists one path ID twice) is a late copy:

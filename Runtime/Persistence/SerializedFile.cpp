@@ -268,11 +268,19 @@ bool SerializedFile::ReadMetadata(const MetadataPlacement& placement) {
   return version < 5 || in.SkipString();
 }
 
+// The first entry of the path ID, as a search finds it; the hinted entry is taken only when it is that.
 bool SerializedFile::FindObject(int32_t pathID, size_t& index) const {
-  auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
-                                [](const ObjectInfo& info, int32_t id) { return info.pathID < id; });
-  if (found == m_Objects.end() || found->pathID != pathID) return false;
-  index = static_cast<size_t>(found - m_Objects.begin());
+  const size_t hint = m_NextObjectHint.load(std::memory_order_relaxed);
+  if (hint < m_Objects.size() && m_Objects[hint].pathID == pathID &&
+      (hint == 0 || m_Objects[hint - 1].pathID != pathID)) {
+    index = hint;
+  } else {
+    auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
+                                  [](const ObjectInfo& info, int32_t id) { return info.pathID < id; });
+    if (found == m_Objects.end() || found->pathID != pathID) return false;
+    index = static_cast<size_t>(found - m_Objects.begin());
+  }
+  m_NextObjectHint.store(index + 1, std::memory_order_relaxed);
   return true;
 }
 

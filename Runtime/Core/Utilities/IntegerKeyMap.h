@@ -99,11 +99,16 @@ class IntegerKeyMap {
     Value value;
   };
   static constexpr size_t kMinimumSlots = 16;
+  static constexpr unsigned kRunBits = 3;
 
-  // Fibonacci hashing, taking the product's top bits: consecutive and evenly spaced IDs (the usual keys)
-  // spread over the table almost without collisions.
+  // Keys that differ only in their low three bits share a run of eight slots (a cache line or two): tables
+  // filled and searched in key order, as loads fill them, then miss the cache once per eight keys instead
+  // of once per key. The runs are spread by Fibonacci hashing of the remaining bits, taking the product's
+  // top bits, which scatters consecutive and evenly spaced keys almost without collisions.
   size_t Home(Key key) const {
-    return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> m_Shift);
+    const uint64_t bits = static_cast<uint64_t>(key);
+    const size_t run = static_cast<size_t>(((bits >> kRunBits) * 0x9E3779B97F4A7C15ull) >> m_Shift);
+    return (run << kRunBits) | static_cast<size_t>(bits & ((1u << kRunBits) - 1));
   }
 
   // The key's slot, or the empty slot where it belongs. The table is never full.
@@ -121,7 +126,7 @@ class IntegerKeyMap {
     const size_t slots = old.empty() ? kMinimumSlots : 2 * old.size();
     const bool allocated = m_Slots.resize_initialized(slots, Slot{});
     ORVEX_ASSERT(allocated);  // only an exhausted memory manager fails here
-    m_Shift = 64 - static_cast<unsigned>(__builtin_ctzll(slots));
+    m_Shift = 64 - (static_cast<unsigned>(__builtin_ctzll(slots)) - kRunBits);
     for (const Slot& slot : old) {
       if (slot.key != 0) m_Slots[SlotOf(slot.key)] = slot;
     }
@@ -129,7 +134,7 @@ class IntegerKeyMap {
 
   DynamicArray<Slot> m_Slots;
   size_t m_Count = 0;     // entries in the table, key 0 not counted
-  unsigned m_Shift = 64;  // 64 - log2 of the slot count
+  unsigned m_Shift = 64;  // 64 - log2 of the number of runs
   bool m_HasZero = false;
   Value m_ZeroValue{};
 };
