@@ -65,8 +65,10 @@ bool ReturnsEnumerator(const zemra::MethodInfo* method) {
          Scripting::TypeGetClassOrElementClass(Scripting::MethodGetReturnType(method)) == enumerator;
 }
 
+// The parameter's own class: an array parameter gives its array class (float[] for OnAudioFilterRead), so it
+// is compared with the expected array class rather than with its element class.
 const zemra::ClassInfo* ParameterClass(const zemra::MethodInfo* method, int index) {
-  return Scripting::TypeGetClassOrElementClass(Scripting::MethodGetParameterType(method, index));
+  return Scripting::ClassFromTypeDescriptor(Scripting::MethodGetParameterType(method, index));
 }
 
 }  // namespace

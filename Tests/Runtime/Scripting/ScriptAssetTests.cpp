@@ -99,6 +99,23 @@ TEST_F(ScriptCache, WrongSignaturesAreReportedWithTheirTextsAndLeftOut) {
   }
 }
 
+// The audio filter's data parameter is an array: it is compared as float[], not as its element class.
+TEST_F(ScriptCache, TheAudioFilterTakesAFloatArrayAndAnInt32) {
+  {
+    LogCapture log;
+    const CacheRef cache = Build("Hooked");
+    EXPECT_STREQ("OnAudioFilterRead", NameAt(cache, kScriptOnAudioFilterRead));
+    EXPECT_TRUE(log.Empty()) << log.Text();
+  }
+  LogCapture log;
+  const CacheRef cache = Build("WideAudioFilter");
+  EXPECT_EQ(nullptr, cache->GetMethod(kScriptOnAudioFilterRead));
+  EXPECT_TRUE(
+      log.Contains("Script error(WideAudioFilter): OnAudioFilterRead.\nThe function parameters have to be of "
+                   "type: Single[] and Int32.\nThe function will be ignored."))
+      << log.Text();
+}
+
 TEST_F(ScriptCache, UnusableClassesGetANegativeTypeAndNoMethods) {
   struct Case {
     const char* className;  // null: a missing class
