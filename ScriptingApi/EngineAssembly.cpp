@@ -12,6 +12,7 @@
 #include "ScriptingApi/Core/Resources.h"
 #include "ScriptingApi/Core/ScriptBehaviour.h"
 #include "ScriptingApi/Core/ScriptableObject.h"
+#include "ScriptingApi/Core/Serialization.h"
 #include "ScriptingApi/Core/SetupCoroutine.h"
 #include "ScriptingApi/Core/StackTraceUtility.h"
 #include "ScriptingApi/Core/TrackedReference.h"
@@ -59,6 +60,8 @@ void AddAttributeClasses(zemra::Image& image) {
   image.Add<GameObjectMemberMarkerAttribute>();
   image.Add<UnusedMarkerAttribute>();
   image.Add<MarkerAttribute>();
+  image.Add<SerializeField>();
+  image.Add<SerializePrivateVariables>();
 }
 }  // namespace
 
@@ -90,6 +93,8 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::UnhandledExceptionHandler>();
   image.Add<OrvexEngine::AttributeHelperEngine>();
   image.Add<OrvexEngine::SetupCoroutine>();
+  image.Add<OrvexEngine::ISerializationCallbackReceiver>();
+  image.Add<OrvexEngine::LayerMask>();
   AddAttributeClasses(image);
   image.Add<OrvexEngine::Vector2>();
   image.Add<OrvexEngine::Vector3>();

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Objects/ClassList.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
 #include "Runtime/Scripting/Runtime/FieldInfo.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -57,6 +59,19 @@ zemra::Object* Internal::CreateScriptingWrapperFor(::Object& object) {
 
 zemra::Object* ScriptingWrapperForInstanceID(int instanceID) {
   return instanceID != 0 ? ScriptingWrapperFor(InstanceIDToObject(instanceID)) : nullptr;
+}
+
+zemra::Object* ScriptingWrapperForInstanceID(int instanceID, uint32_t transferOptions) {
+  if ((transferOptions & kLoadingThread) == 0) return ScriptingWrapperForInstanceID(instanceID);
+  if (instanceID == 0) return nullptr;
+  Object::LockObjectRegistry();
+  Object* object = Object::IDToPointer(instanceID);
+  Object::UnlockObjectRegistry();
+  if (object == nullptr) {
+    if (PersistentManagerInterface* persistent = GetPersistentManagerPtr())
+      object = persistent->LoadObjectWithoutActivation(instanceID);
+  }
+  return ScriptingWrapperFor(object);
 }
 
 namespace {

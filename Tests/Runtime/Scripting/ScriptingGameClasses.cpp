@@ -271,6 +271,12 @@ ZEMRA_REFLECT(Hooked, "", "Hooked") {
   ZEMRA_METHOD(OnCollisionEnter);
 }
 
+ZEMRA_REFLECT(Saved, "", "Saved") {
+  ZEMRA_FIELD(score);
+  ZEMRA_FIELD(title);
+  ZEMRA_FIELD(marks);
+}
+
 ZEMRA_REFLECT(WideAudioFilter, "", "WideAudioFilter") {
   ZEMRA_METHOD(OnAudioFilterRead);
 }
@@ -314,6 +320,7 @@ void RegisterGameAssembly(zemra::Image& image) {
   image.Add<Config>();
   image.Add<Hooked>();
   image.Add<WideAudioFilter>();
+  image.Add<Saved>();
 }
 
 }  // namespace bridgetest

@@ -223,6 +223,16 @@ class WideAudioFilter : public ScriptBehaviour {
   void OnAudioFilterRead(zemra::Array<float>* /*data*/, int64_t /*channels*/) {}
 };
 
+// A script with serialized fields.
+class Saved : public ScriptBehaviour {
+  ZEMRA_CLASS(Saved, ScriptBehaviour)
+
+ public:
+  int32_t score = 0;
+  zemra::Ref<zemra::String> title;
+  zemra::Ref<zemra::Array<int32_t>> marks;
+};
+
 // A scripted asset that records its awake and enable as "Config <method>".
 class Config : public ScriptableObject {
   ZEMRA_CLASS(Config, ScriptableObject)
