@@ -8,6 +8,7 @@
 #include "ScriptingApi/Core/Display.h"
 #include "ScriptingApi/Core/EngineEnums.h"
 #include "ScriptingApi/Core/GameObject.h"
+#include "ScriptingApi/Core/Gradient.h"
 #include "ScriptingApi/Core/RectTransform.h"
 #include "ScriptingApi/Core/Resources.h"
 #include "ScriptingApi/Core/ScriptBehaviour.h"
@@ -95,6 +96,10 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::SetupCoroutine>();
   image.Add<OrvexEngine::ISerializationCallbackReceiver>();
   image.Add<OrvexEngine::LayerMask>();
+  image.Add<OrvexEngine::Gradient>();
+  image.Add<OrvexEngine::GradientColorKey>();
+  image.Add<OrvexEngine::GradientAlphaKey>();
+  image.Add<OrvexEngine::AnimationCurve>();
   AddAttributeClasses(image);
   image.Add<OrvexEngine::Vector2>();
   image.Add<OrvexEngine::Vector3>();

@@ -9,6 +9,7 @@
 #include "Runtime/Bindings/DebugBindings.h"
 #include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/Bindings/GameObjectBindings.h"
+#include "Runtime/Bindings/GradientBindings.h"
 #include "Runtime/Bindings/InternalCallList.h"
 #include "Runtime/Bindings/MathfBindings.h"
 #include "Runtime/Bindings/Matrix4x4Bindings.h"

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -84,6 +86,26 @@ ORVEX_ENGINE_VALUE(kLayerMask, ScriptLayerMask)
 
 template <Kind K>
 using EngineValueType = typename EngineValue<K>::Type;
+
+// Kinds whose managed object only wraps a native engine value (its first field holds the address).
+template <Kind K>
+struct NativeObjectValue {
+  using Type = void;
+};
+template <>
+struct NativeObjectValue<Kind::kAnimationCurve> {
+  using Type = AnimationCurve;
+};
+template <>
+struct NativeObjectValue<Kind::kGradient> {
+  using Type = Gradient;
+};
+
+template <Kind K>
+using NativeObjectType = typename NativeObjectValue<K>::Type;
+
+template <Kind K>
+constexpr bool kIsNativeObjectValue = !std::is_void_v<NativeObjectType<K>>;
 
 template <Kind K>
 constexpr bool kIsPlainValue = !std::is_void_v<EngineValueType<K>>;
@@ -199,6 +221,58 @@ void TransferReferenceValue(void* slot, const SerializationCommand& command, Tra
   }
 }
 
+// The native value behind a managed wrapper; null for null or for a wrapper without one.
+template <class Native>
+Native* NativeValueOf(zemra::Object* managed) {
+  const zemra::IntPtr* pointer = Scripting::FirstNativePointerField(managed);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the wrapper keeps its record's address as a managed IntPtr
+  return pointer != nullptr ? reinterpret_cast<Native*>(pointer->value) : nullptr;
+}
+
+// A new managed wrapper of the class, constructed as scripts construct it (which makes its native value).
+zemra::Ref<zemra::Object> NewConstructedObject(const zemra::ClassInfo* klass) {
+  zemra::Ref<zemra::Object> created = Scripting::InstantiateObject(klass);
+  Scripting::RunDefaultConstructorAndLogException(created.Get());
+  return created;
+}
+
+// Copies the managed wrapper's native value out (a missing wrapper gives a default one's, without storing
+// it).
+template <class Native>
+void CopyOut(zemra::Object* managed, const zemra::ClassInfo* klass, Native& value) {
+  zemra::Ref<zemra::Object> source(managed);
+  if (!source) source = NewConstructedObject(klass);
+  if (const Native* native = NativeValueOf<Native>(source.Get())) value = *native;
+}
+
+// Copies the value into the wrapper's native value, making a wrapper first where there is none.
+template <class Native, class Store>
+void CopyIn(zemra::Object* managed, const zemra::ClassInfo* klass, const Native& value, Store store) {
+  zemra::Ref<zemra::Object> target(managed);
+  if (!target) {
+    target = NewConstructedObject(klass);
+    if (!target) return;
+    store(target.Get());
+  }
+  if (Native* native = NativeValueOf<Native>(target.Get())) *native = value;
+}
+
+// Curves and gradients in script fields travel as the engine's own curve and gradient.
+template <class TransferFunction, Kind K>
+void TransferNativeObjectValue(void* slot, const SerializationCommand& command, TransferFunction& transfer) {
+  using Native = NativeObjectType<K>;
+  Native value;
+  zemra::Object* managed = slot != nullptr ? command.field->GetObjectAt(slot) : nullptr;
+  if (slot != nullptr && !TransferFunction::IsReading() && !TransferFunction::IsDescribing())
+    CopyOut(managed, command.valueClass, value);
+  transfer.Transfer(value, command.name, command.metaFlags);
+  if constexpr (TransferFunction::IsReading()) {
+    if (slot != nullptr)
+      CopyIn(managed, command.valueClass, value,
+             [&](zemra::Object* created) { StoreReference(command.field, slot, created); });
+  }
+}
+
 template <class TransferFunction, Kind K>
 void TransferValueField(const SerializationCommand& command, SerializationCommandContext& context) {
   TransferFunction& transfer = TransferOf<TransferFunction>(context);
@@ -207,6 +281,8 @@ void TransferValueField(const SerializationCommand& command, SerializationComman
     TransferStringValue(slot, command, transfer);
   else if constexpr (K == Kind::kObjectReference)
     TransferReferenceValue(slot, command, transfer);
+  else if constexpr (kIsNativeObjectValue<K>)
+    TransferNativeObjectValue<TransferFunction, K>(slot, command, transfer);
   else
     TransferPlainValue<TransferFunction, K>(slot, command, transfer);
 }
@@ -298,6 +374,10 @@ void ArrayToVector(const ScriptArraySlot& slot, std::vector<Engine>& values) {
       const zemra::Ref<zemra::Object> element = slot.array->GetValue(i);
       values[static_cast<size_t>(i)].SetInstanceID(
           Scripting::GetInstanceIDFromScriptingWrapper(element.Get()));
+    } else if constexpr (kIsNativeObjectValue<K>) {
+      const zemra::Ref<zemra::Object> element = slot.array->GetValue(i);
+      if (const Engine* native = NativeValueOf<Engine>(element.Get()))
+        values[static_cast<size_t>(i)] = *native;
     } else {
       if (slot.array->GetElementSize() != static_cast<int32_t>(sizeof(Engine))) return values.clear();
       std::memcpy(&values[static_cast<size_t>(i)], slot.array->GetElementAddress(i), sizeof(Engine));
@@ -320,6 +400,10 @@ void VectorToArray(const std::vector<Engine>& values, ScriptArraySlot& slot,
       zemra::Object* wrapper = WrapperOfInstanceID(value.GetInstanceID(), options);
       const bool fits = wrapper != nullptr && Scripting::IsSubclassOf(wrapper->GetClass(), elementClass);
       slot.array->SetValue(i, fits ? wrapper : nullptr);
+    } else if constexpr (kIsNativeObjectValue<K>) {
+      const zemra::Ref<zemra::Object> element = slot.array->GetValue(i);
+      zemra::ArrayBase& array = *slot.array;
+      CopyIn(element.Get(), elementClass, value, [&](zemra::Object* created) { array.SetValue(i, created); });
     } else if constexpr (K == Kind::kBool) {
       *static_cast<uint8_t*>(slot.array->GetElementAddress(i)) = value != 0 ? 1 : 0;
     } else {
@@ -340,6 +424,11 @@ struct ArrayElement<Kind::kString> {
 template <>
 struct ArrayElement<Kind::kObjectReference> {
   using Type = PPtr<Object>;
+};
+template <Kind K>
+requires kIsNativeObjectValue<K>
+struct ArrayElement<K> {
+  using Type = NativeObjectType<K>;
 };
 
 template <class TransferFunction, Kind K>
@@ -584,8 +673,8 @@ SerializationCallbacks MakeCallbacks(std::index_sequence<Kinds...> /*kinds*/) {
   SerializationCallbacks callbacks;
   const auto add = [&callbacks](auto kindConstant) {
     constexpr Kind kKind = static_cast<Kind>(decltype(kindConstant)::value);
-    constexpr bool kSupported =
-        kIsPlainValue<kKind> || kKind == Kind::kString || kKind == Kind::kObjectReference;
+    constexpr bool kSupported = kIsPlainValue<kKind> || kIsNativeObjectValue<kKind> ||
+                                kKind == Kind::kString || kKind == Kind::kObjectReference;
     if constexpr (kSupported) {
       callbacks.values[static_cast<size_t>(kKind)] = &TransferValueField<TransferFunction, kKind>;
       callbacks.arrays[static_cast<size_t>(kKind)] = &TransferValueArrayField<TransferFunction, kKind>;

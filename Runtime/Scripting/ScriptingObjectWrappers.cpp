@@ -74,10 +74,8 @@ zemra::Object* ScriptingWrapperForInstanceID(int instanceID, uint32_t transferOp
   return ScriptingWrapperFor(object);
 }
 
-namespace {
-// The first instance field of the object's layout (its root-most class's first field), when it holds an
-// IntPtr.
 zemra::IntPtr* FirstNativePointerField(zemra::Object* object) {
+  if (object == nullptr) return nullptr;
   std::vector<const zemra::ClassInfo*> chain;
   for (const zemra::ClassInfo* klass = object->GetClass(); klass != nullptr; klass = klass->GetParent())
     chain.push_back(klass);
@@ -87,7 +85,6 @@ zemra::IntPtr* FirstNativePointerField(zemra::Object* object) {
   }
   return nullptr;
 }
-}  // namespace
 
 zemra::Object* TrackedReferenceWrapperFor(uint64_t* holder, const zemra::ClassInfo* klass) {
   if (holder == nullptr) return nullptr;

@@ -30,10 +30,10 @@ void BuildSerializationCommandList(const SerializationCallbacks& callbacks, Tran
 
 // The key of a transfer kind's list in a class's cache.
 template <class TransferFunction>
-constexpr TransferCommandKey kStandardCommandsKey = kReadCommandsKey;
+inline constexpr TransferCommandKey kStandardCommandsKey = kReadCommandsKey;
 template <>
-constexpr TransferCommandKey kStandardCommandsKey<BinaryWriteTransfer> = kWriteCommandsKey;
+inline constexpr TransferCommandKey kStandardCommandsKey<BinaryWriteTransfer> = kWriteCommandsKey;
 template <>
-constexpr TransferCommandKey kStandardCommandsKey<TypeTreeTransfer> = kTypeTreeCommandsKey;
+inline constexpr TransferCommandKey kStandardCommandsKey<TypeTreeTransfer> = kTypeTreeCommandsKey;
 template <>
-constexpr TransferCommandKey kStandardCommandsKey<PPtrRemapTransfer> = kRemapCommandsKey;
+inline constexpr TransferCommandKey kStandardCommandsKey<PPtrRemapTransfer> = kRemapCommandsKey;

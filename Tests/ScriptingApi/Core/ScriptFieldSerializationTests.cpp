@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
@@ -237,6 +238,11 @@ TEST(ScriptFieldTypeTree, NodesCarryTheEnginesTypesVersionsAndFlags) {
       {"hugeList.Array.data", "UInt64", 1, 0},
       {"points.Array.data", "Vector3f", 1, 0x200000},
       {"targets.Array.data", "PPtr<$Object>", 1, 0},
+      {"gradient", "GradientNEW", 1, 0x800},
+      {"gradient.m_NumAlphaKeys", "UInt8", 1, 0},
+      {"curve", "AnimationCurve", 2, 0x800},
+      {"curve.m_Curve.Array.data", "Keyframe", 1, 0},
+      {"gradients.Array.data", "GradientNEW", 1, 0},
   };
   auto everything = zemra::MakeRef<Everything>();
   const TypeTree tree = DescribeFields(*everything);
@@ -268,6 +274,11 @@ TEST(ScriptFieldTypeTree, TheBehavioursTreeEndsWithItsScriptsFields) {
 }
 
 // --- Round trips
+
+::Gradient& NativeGradient(OrvexEngine::Gradient& gradient) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle keeps its gradient's address
+  return *reinterpret_cast<::Gradient*>(gradient.GetNativeGradient());
+}
 
 class ScriptFieldRoundTrip : public testing::Test {
  protected:
@@ -321,6 +332,11 @@ class ScriptFieldRoundTrip : public testing::Test {
     (*e->targets)[0] = target;
     e->hugeList = zemra::MakeRef<zemra::List<uint64_t>>();
     e->hugeList->Add(0xFFFFFFFFFFFFFFFFull);
+    e->gradient = OrvexEngine::Gradient::Create();
+    NativeGradient(*e->gradient).SetKey(0, ColorRGBA32(1, 2, 3, 4));
+    e->gradients = zemra::Array<OrvexEngine::Gradient>::New(2);
+    (*e->gradients)[1] = OrvexEngine::Gradient::Create();
+    NativeGradient(*(*e->gradients)[1]).SetColorTime(1, 1234);
     return e;
   }
 
@@ -355,6 +371,23 @@ TEST_F(ScriptFieldRoundTrip, EveryKindReadsBackAsWritten) {
   EXPECT_EQ(target.Get(), (*read->targets)[0].Get());
   EXPECT_FALSE((*read->targets)[1]);
   EXPECT_EQ(0xFFFFFFFFFFFFFFFFull, (*read->hugeList)[0]);
+  ASSERT_TRUE(read->gradient);
+  EXPECT_EQ(ColorRGBA32(1, 2, 3, 4), NativeGradient(*read->gradient).GetKey(0));
+  EXPECT_TRUE(read->curve) << "a null curve field reads back as a new curve";
+  ASSERT_EQ(2, read->gradients->GetLength());
+  ASSERT_TRUE((*read->gradients)[0]) << "a null element reads back as a default gradient";
+  EXPECT_EQ(1234, NativeGradient(*(*read->gradients)[1]).GetColorTime(1));
+}
+
+// A null curve or gradient field writes a default one's values and stays null.
+TEST_F(ScriptFieldRoundTrip, NullEngineStructFieldsWriteDefaultsAndStayNull) {
+  auto empty = zemra::MakeRef<Everything>();
+  auto defaults = zemra::MakeRef<Everything>();
+  defaults->gradient = OrvexEngine::Gradient::Create();
+  defaults->curve = OrvexEngine::AnimationCurve::Create();
+  EXPECT_EQ(WriteFields(*defaults), WriteFields(*empty));
+  EXPECT_FALSE(empty->gradient);
+  EXPECT_FALSE(empty->curve);
 }
 
 // Rereading an unchanged length keeps the script's array; another length replaces it.

@@ -139,6 +139,9 @@ ZEMRA_REFLECT(Everything, "", "Everything") {
   ZEMRA_FIELD(points);
   ZEMRA_FIELD(targets);
   ZEMRA_FIELD(hugeList);
+  ZEMRA_FIELD(gradient);
+  ZEMRA_FIELD(curve);
+  ZEMRA_FIELD(gradients);
 }
 ZEMRA_REFLECT(Receiver, "", "Receiver") {
   r.Implements<OrvexEngine::ISerializationCallbackReceiver>();

@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/Runtime/Array.h"
 #include "Runtime/Scripting/Runtime/List.h"
 #include "Runtime/Scripting/Runtime/String.h"
+#include "ScriptingApi/Core/Gradient.h"
 #include "ScriptingApi/Core/ScriptBehaviour.h"
 #include "ScriptingApi/Core/Serialization.h"
 #include "ScriptingApi/Math/Bounds.h"
@@ -167,6 +168,9 @@ class Everything : public OrvexEngine::ScriptBehaviour {
   zemra::Ref<zemra::Array<OrvexEngine::Vector3>> points;
   zemra::Ref<zemra::Array<OrvexEngine::Object>> targets;
   zemra::Ref<zemra::List<uint64_t>> hugeList;
+  zemra::Ref<OrvexEngine::Gradient> gradient;
+  zemra::Ref<OrvexEngine::AnimationCurve> curve;
+  zemra::Ref<zemra::Array<OrvexEngine::Gradient>> gradients;
 };
 
 // Told before its fields are written and after they were read.
