@@ -721,12 +721,15 @@ void TransferScriptInstance(TransferFunction& transfer, zemra::Object* instance,
   ExecuteSerializationCommands(commands, transfer, instance, klass);
 }
 
+// A type argument cannot take parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ORVEX_INSTANTIATE_SCRIPT_FIELD_TRANSFER(TransferFunction)                                   \
   template const SerializationCallbacks& GetSerializationCallbacks<TransferFunction>();             \
   template void ExecuteSerializationCommands<TransferFunction>(                                     \
       const SerializationCommandList&, TransferFunction&, zemra::Object*, const zemra::ClassInfo*); \
   template void TransferScriptInstance<TransferFunction>(TransferFunction&, zemra::Object*,         \
                                                          const zemra::ClassInfo*, ScriptAssetCache*);
+// NOLINTEND(bugprone-macro-parentheses)
 ORVEX_INSTANTIATE_SCRIPT_FIELD_TRANSFER(BinaryReadTransfer)
 ORVEX_INSTANTIATE_SCRIPT_FIELD_TRANSFER(BinaryWriteTransfer)
 ORVEX_INSTANTIATE_SCRIPT_FIELD_TRANSFER(TypeTreeTransfer)

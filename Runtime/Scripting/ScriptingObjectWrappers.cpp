@@ -61,6 +61,8 @@ zemra::Object* ScriptingWrapperForInstanceID(int instanceID) {
   return instanceID != 0 ? ScriptingWrapperFor(InstanceIDToObject(instanceID)) : nullptr;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): an ID and a transfer's options word, as every reader
+// has
 zemra::Object* ScriptingWrapperForInstanceID(int instanceID, uint32_t transferOptions) {
   if ((transferOptions & kLoadingThread) == 0) return ScriptingWrapperForInstanceID(instanceID);
   if (instanceID == 0) return nullptr;

@@ -409,6 +409,7 @@ TEST_F(ScriptFieldRoundTrip, ArraysOfTheSameLengthAreKeptAndFilledInPlace) {
 // --- Untrusted data
 
 // A byte array, a string, a Byte, a Double, a matrix, a Boolean, a string: the Golden layout.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the stored counts, in stream order
 std::vector<uint8_t> GoldenStream(int32_t byteCount, int32_t textLength, uint8_t flag) {
   Expected stream;
   stream.Add(byteCount).Raw({1, 2, 3, 4});
@@ -475,6 +476,7 @@ TEST_F(ScriptFieldRoundTrip, TruncatedStreamsLeaveTheRestEmpty) {
 
 class CountingRemap : public GenerateIDFunctor {
  public:
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): from, then to
   CountingRemap(int32_t from, int32_t to) : m_From(from), m_To(to) {}
   int32_t GenerateInstanceID(int32_t instanceID, uint32_t metaFlags) override {
     seen.emplace_back(instanceID, metaFlags);
