@@ -25,6 +25,7 @@
 #include "Runtime/Scripting/ScriptFieldSerialization.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "ScriptingApi/Core/LayerMask.h"
 #include "ScriptingApi/Core/ScriptBehaviour.h"
 #include "ScriptingApi/Core/Serialization.h"
 #include "ScriptingApi/EngineAssembly.h"

@@ -2,6 +2,7 @@
 
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
+#include "ScriptingApi/Core/Application.h"
 #include "ScriptingApi/Core/AsyncOperation.h"
 #include "ScriptingApi/Core/AttributeHelperEngine.h"
 #include "ScriptingApi/Core/Attributes.h"
@@ -9,6 +10,10 @@
 #include "ScriptingApi/Core/EngineEnums.h"
 #include "ScriptingApi/Core/GameObject.h"
 #include "ScriptingApi/Core/Gradient.h"
+#include "ScriptingApi/Core/Input.h"
+#include "ScriptingApi/Core/LayerMask.h"
+#include "ScriptingApi/Core/Notifications.h"
+#include "ScriptingApi/Core/PlayerPrefs.h"
 #include "ScriptingApi/Core/RectTransform.h"
 #include "ScriptingApi/Core/Resources.h"
 #include "ScriptingApi/Core/ScriptBehaviour.h"
@@ -16,9 +21,12 @@
 #include "ScriptingApi/Core/Serialization.h"
 #include "ScriptingApi/Core/SetupCoroutine.h"
 #include "ScriptingApi/Core/StackTraceUtility.h"
+#include "ScriptingApi/Core/SystemInfo.h"
+#include "ScriptingApi/Core/TouchScreenKeyboard.h"
 #include "ScriptingApi/Core/TrackedReference.h"
 #include "ScriptingApi/Core/Transform.h"
 #include "ScriptingApi/Core/UnhandledExceptionHandler.h"
+#include "ScriptingApi/Core/WWW.h"
 #include "ScriptingApi/Core/YieldInstruction.h"
 #include "ScriptingApi/Math/Bounds.h"
 #include "ScriptingApi/Math/Color.h"
@@ -87,15 +95,35 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::SendMessageOptions>();
   image.Add<OrvexEngine::PrimitiveType>();
   image.Add<OrvexEngine::Space>();
+  image.Add<OrvexEngine::KeyCode>();
+  image.Add<OrvexEngine::TouchPhase>();
+  image.Add<OrvexEngine::IMECompositionMode>();
+  image.Add<OrvexEngine::Touch>();
+  image.Add<OrvexEngine::LayerMask>();
+  image.Add<OrvexEngine::RenderTextureFormat>();
+  image.Add<OrvexEngine::NPOTSupport>();
+  image.Add<OrvexEngine::DeviceType>();
   image.Add<OrvexEngine::TrackedReference>();
   image.Add<OrvexEngine::RenderBuffer>();
   image.Add<OrvexEngine::Display>();
+  image.Add<OrvexEngine::Application>();
+  image.Add<OrvexEngine::WWW>();
+  image.Add<OrvexEngine::TouchScreenKeyboard>();
+  image.Add<OrvexEngine::TouchScreenKeyboardType>();
+  image.Add<OrvexEngine::TouchScreenKeyboard_InternalConstructorHelperArguments>();
+  image.Add<OrvexEngine::LocalNotification>();
+  image.Add<OrvexEngine::RemoteNotificationType>();
+  image.Add<OrvexEngine::ThreadPriority>();
+  image.Add<OrvexEngine::LogType>();
+  image.Add<OrvexEngine::RuntimePlatform>();
+  image.Add<OrvexEngine::NetworkReachability>();
+  image.Add<OrvexEngine::SystemLanguage>();
+  image.Add<OrvexEngine::PlayerPrefsException>();
   image.Add<OrvexEngine::StackTraceUtility>();
   image.Add<OrvexEngine::UnhandledExceptionHandler>();
   image.Add<OrvexEngine::AttributeHelperEngine>();
   image.Add<OrvexEngine::SetupCoroutine>();
   image.Add<OrvexEngine::ISerializationCallbackReceiver>();
-  image.Add<OrvexEngine::LayerMask>();
   image.Add<OrvexEngine::Gradient>();
   image.Add<OrvexEngine::GradientColorKey>();
   image.Add<OrvexEngine::GradientAlphaKey>();

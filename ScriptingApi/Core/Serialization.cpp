@@ -8,6 +8,3 @@ ZEMRA_REFLECT(OrvexEngine::ISerializationCallbackReceiver, "OrvexEngine", "ISeri
   ZEMRA_METHOD(OnBeforeSerialize);
   ZEMRA_METHOD(OnAfterDeserialize);
 }
-ZEMRA_REFLECT_VALUE(OrvexEngine::LayerMask, "OrvexEngine", "LayerMask") {
-  ZEMRA_FIELD(m_Mask, zemra::kFieldPrivate);
-}

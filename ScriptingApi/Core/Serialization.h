@@ -30,11 +30,4 @@ class ISerializationCallbackReceiver : public virtual zemra::Interface {
   ~ISerializationCallbackReceiver() = default;
 };
 
-// A set of layers, one bit each; saved as its mask. Its members come with the layer API.
-struct LayerMask {
-  int32_t m_Mask = 0;
-};
-
 }  // namespace OrvexEngine
-
-ZEMRA_VALUE_TYPE(OrvexEngine::LayerMask);

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/Runtime/List.h"
 #include "Runtime/Scripting/Runtime/String.h"
 #include "ScriptingApi/Core/Gradient.h"
+#include "ScriptingApi/Core/LayerMask.h"
 #include "ScriptingApi/Core/ScriptBehaviour.h"
 #include "ScriptingApi/Core/Serialization.h"
 #include "ScriptingApi/Math/Bounds.h"
