@@ -3,10 +3,12 @@
 // lists of them) through the class's cached read list. What was read is written, read into a second instance
 // and written again: both writes must agree. Run it with:
 //   build/fuzz/Fuzzers/orvex_script_field_fuzzer -max_total_time=300
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Bindings/StartScriptRuntime.h"
@@ -14,7 +16,7 @@
 #include "Runtime/Core/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Core/Serialize/CacheReaderBase.h"
-#include "Runtime/Core/Serialize/CacheWriterBase.h"
+#include "Runtime/Core/Serialize/CachedWriter.h"
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Scripting/Runtime/Array.h"
