@@ -3,6 +3,7 @@
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "ScriptingApi/Core/Application.h"
+#include "ScriptingApi/Core/AssetBundle.h"
 #include "ScriptingApi/Core/AsyncOperation.h"
 #include "ScriptingApi/Core/AttributeHelperEngine.h"
 #include "ScriptingApi/Core/Attributes.h"
@@ -85,6 +86,7 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::RectTransform>();
   image.Add<OrvexEngine::Resources>();
   image.Add<OrvexEngine::ScriptableObject>();
+  image.Add<OrvexEngine::AssetBundle>();
   image.Add<OrvexEngine::YieldInstruction>();
   image.Add<OrvexEngine::Coroutine>();
   image.Add<OrvexEngine::AsyncOperation>();

@@ -109,10 +109,10 @@
     ApplicationBindings::ReplyToUserAuthorizationRequest)                                                    \
   X("OrvexEngine.Application::GetUserAuthorizationRequestMode_Internal",                                     \
     ApplicationBindings::GetUserAuthorizationRequestMode_Internal)                                           \
-  X("OrvexEngine.AssetBundle::get_mainAsset", NotImplemented)                                                \
-  X("OrvexEngine.AssetBundle::Load", NotImplemented)                                                         \
+  X("OrvexEngine.AssetBundle::get_mainAsset", AssetBundleBindings::get_mainAsset)                            \
+  X("OrvexEngine.AssetBundle::Load", AssetBundleBindings::Load)                                              \
   X("OrvexEngine.AssetBundle::LoadAsync", NotImplemented)                                                    \
-  X("OrvexEngine.AssetBundle::Unload", NotImplemented)                                                       \
+  X("OrvexEngine.AssetBundle::Unload", AssetBundleBindings::Unload)                                          \
   X("OrvexEngine.AssetBundleCreateRequest::get_assetBundle", NotImplemented)                                 \
   X("OrvexEngine.AssetBundleCreateRequest::DisableCompatibilityChecks", NotImplemented)                      \
   X("OrvexEngine.AsyncOperation::InternalDestroy", AsyncOperationBindings::InternalDestroy)                  \
@@ -997,7 +997,7 @@
   X("OrvexEngine.WWW::get_isDone", WWWBindings::get_isDone)                                                  \
   X("OrvexEngine.WWW::get_progress", WWWBindings::get_progress)                                              \
   X("OrvexEngine.WWW::get_url", WWWBindings::get_url)                                                        \
-  X("OrvexEngine.WWW::get_assetBundle", NotImplemented)                                                      \
+  X("OrvexEngine.WWW::get_assetBundle", WWWBindings::get_assetBundle)                                        \
   X("OrvexEngine.WWW::set_threadPriority", WWWBindings::set_threadPriority)
 
 inline constexpr int kInternalCallCount = 955;

@@ -1,6 +1,7 @@
 #include "Runtime/Bindings/RegisterAllInternalCalls.h"
 
 #include "Runtime/Bindings/ApplicationBindings.h"
+#include "Runtime/Bindings/AssetBundleBindings.h"
 #include "Runtime/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Bindings/BehaviourBindings.h"
 #include "Runtime/Bindings/BoundsBindings.h"

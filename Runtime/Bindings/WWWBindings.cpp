@@ -3,8 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/AssetBundles/AssetBundleLoading.h"
 #include "Runtime/AssetBundles/WWWCached.h"
+#include "Runtime/Bindings/Internal/BindingSupport.h"
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Objects/AssetBundle.h"
 #include "Runtime/Platform/Web/WWW.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -107,6 +110,10 @@ zemra::Ref<zemra::Array<uint8_t>> get_bytes(OrvexEngine::WWW* self) {
 
 zemra::Ref<zemra::String> get_url(OrvexEngine::WWW* self) {
   return ManagedText(RequestOf(self).GetUrl());
+}
+
+zemra::Ref<OrvexEngine::AssetBundle> get_assetBundle(OrvexEngine::WWW* self) {
+  return BindingsInternal::WrapperAs<OrvexEngine::AssetBundle>(GetAssetBundleFromWWW(RequestOf(self)));
 }
 
 void set_threadPriority(OrvexEngine::WWW* self, OrvexEngine::ThreadPriority priority) {

@@ -23,6 +23,8 @@ float get_progress(OrvexEngine::WWW* self);
 zemra::Ref<zemra::String> get_error(OrvexEngine::WWW* self);
 zemra::Ref<zemra::Array<uint8_t>> get_bytes(OrvexEngine::WWW* self);
 zemra::Ref<zemra::String> get_url(OrvexEngine::WWW* self);
+// The bundle of a request whose data is available, as its wrapper; null otherwise.
+zemra::Ref<OrvexEngine::AssetBundle> get_assetBundle(OrvexEngine::WWW* self);
 void set_threadPriority(OrvexEngine::WWW* self, OrvexEngine::ThreadPriority priority);
 zemra::Ref<zemra::String> get_responseHeadersString(OrvexEngine::WWW* self);
 }  // namespace WWWBindings

@@ -17,6 +17,7 @@ zemra::InternalCallSite<float(WWW*)> s_WWWProgress("OrvexEngine.WWW::get_progres
 zemra::InternalCallSite<zemra::Ref<zemra::String>(WWW*)> s_WWWError("OrvexEngine.WWW::get_error()");
 zemra::InternalCallSite<zemra::Ref<zemra::Array<uint8_t>>(WWW*)> s_WWWBytes("OrvexEngine.WWW::get_bytes()");
 zemra::InternalCallSite<zemra::Ref<zemra::String>(WWW*)> s_WWWUrl("OrvexEngine.WWW::get_url()");
+zemra::InternalCallSite<zemra::Ref<AssetBundle>(WWW*)> s_WWWAssetBundle("OrvexEngine.WWW::get_assetBundle()");
 zemra::InternalCallSite<void(WWW*, ThreadPriority)> s_WWWThreadPriority(
     "OrvexEngine.WWW::set_threadPriority(OrvexEngine.ThreadPriority)");
 zemra::InternalCallSite<zemra::Ref<zemra::String>(WWW*)> s_WWWResponseHeaders(
@@ -60,6 +61,9 @@ zemra::Ref<zemra::Array<uint8_t>> WWW::get_bytes() {
 }
 zemra::Ref<zemra::String> WWW::get_url() {
   return s_WWWUrl(this);
+}
+zemra::Ref<AssetBundle> WWW::get_assetBundle() {
+  return s_WWWAssetBundle(this);
 }
 void WWW::set_threadPriority(ThreadPriority priority) {
   s_WWWThreadPriority(this, priority);

@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/Runtime/ClassOf.h"
 #include "Runtime/Scripting/Runtime/Object.h"
 #include "Runtime/Scripting/Runtime/Ref.h"
+#include "ScriptingApi/Core/AssetBundle.h"
 
 namespace zemra {
 class String;
@@ -50,6 +51,8 @@ class WWW : public zemra::Object {
   // A new copy of the body on every call; empty while the request runs.
   zemra::Ref<zemra::Array<uint8_t>> get_bytes();
   zemra::Ref<zemra::String> get_url();
+  // The downloaded bundle (blocking until the request is done); null when the data is not a bundle.
+  zemra::Ref<AssetBundle> get_assetBundle();
   void set_threadPriority(ThreadPriority priority);
   // The raw response headers, one "Name: value" line each.
   zemra::Ref<zemra::String> get_responseHeadersString();

@@ -3,16 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Misc/CachePaths.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Resources/ResourceManager.h"
 #include "Runtime/Scripting/Runtime/Exception.h"
+#include "ScriptingApi/Core/AssetBundle.h"
 #include "ScriptingApi/Core/AsyncOperation.h"
+#include "ScriptingApi/Core/Caching.h"
 #include "ScriptingApi/Core/GameObject.h"
 #include "ScriptingApi/Core/LayerMask.h"
 #include "ScriptingApi/Core/Resources.h"
 #include "ScriptingApi/Core/Transform.h"
+#include "Tests/Runtime/Misc/ScopedBundleCache.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -134,3 +139,43 @@ TEST(LayerMask, NamesAndNumbers) {
 }
 
 }  // namespace resourcestest
+
+namespace assetbundletest {
+
+using apitest::Managed;
+
+// A bundle without files: what the members answer when the bundle holds nothing.
+TEST(AssetBundle, ABundleWithoutFilesHoldsNothingAndCannotBeUnloaded) {
+  ::Object* native = ::Object::Produce(ClassID::AssetBundle, 0, kMemBaseObject, kCreateObjectDefault);
+  ASSERT_NE(nullptr, native);
+  const auto bundle = zemra::Ref<OrvexEngine::AssetBundle>(
+      zemra::As<OrvexEngine::AssetBundle>(Scripting::ScriptingWrapperFor(native)));
+  ASSERT_NE(nullptr, bundle);
+  EXPECT_EQ(nullptr, bundle->get_mainAsset());
+  EXPECT_EQ(nullptr, bundle->Load(Managed("missing").Get()));
+  EXPECT_EQ(nullptr, bundle->Load(Managed("missing").Get(), OrvexEngine::TypeOf<OrvexEngine::GameObject>()));
+  EXPECT_THROW(bundle->Load(Managed("missing").Get(), nullptr), zemra::NullReferenceException);
+  {
+    LogCapture log;
+    bundle->Unload(true);
+    EXPECT_TRUE(log.Contains("Resource file has already been unloaded."));
+  }
+  DestroyObjectImmediate(native);
+}
+
+}  // namespace assetbundletest
+
+namespace cachingtest {
+
+// The bundle cache in a folder of the test's own.
+TEST(Caching, QueriesAndCleaningReachTheBundleCache) {
+  ScopedBundleCache cache;
+  EXPECT_TRUE(OrvexEngine::Caching::get_enabled());
+  EXPECT_FALSE(
+      OrvexEngine::Caching::IsVersionCached(apitest::Managed("http://127.0.0.1/none.bundle").Get(), 1));
+  EXPECT_FALSE(OrvexEngine::Caching::CleanCache()) << "no cache folder yet";
+  ASSERT_FALSE(GetCachePath("Shared", true).empty());
+  EXPECT_TRUE(OrvexEngine::Caching::CleanCache()) << "nothing in the cache is in use";
+}
+
+}  // namespace cachingtest

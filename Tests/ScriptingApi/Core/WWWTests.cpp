@@ -110,6 +110,7 @@ TEST(WWW, HttpErrorsAndRefusedSchemesShowInError) {
   const auto missing = zemra::MakeRef<WWW>(Managed(server.Url("/missing").c_str()).Get());
   ASSERT_TRUE(Finish(*missing));
   ASSERT_NE(nullptr, missing->get_error());
+  EXPECT_EQ(nullptr, missing->get_assetBundle()) << "an error page is no bundle";
   EXPECT_NE(std::string::npos, Text(missing->get_error()).find("404"));
 
   const auto refused = zemra::MakeRef<WWW>(Managed("gopher://127.0.0.1/").Get());
