@@ -45,8 +45,8 @@ TEST(PlayerProgram, PlaysTheDemoHeadlessAndSaysWhatRan) {
   EXPECT_NE(run.output.find("Initialize engine version: 4.6.8p1"), std::string::npos) << run.output;
   // The shell's start renders two frames at time 0 (the first unpresented, the second presented), so each of
   // the display link's 60 frames takes its fixed 0.02 s. The demo's script added the arena's two game objects
-  // to the main level's five.
-  EXPECT_NE(run.output.find("Ran 60 frames, 1.20 s of game time; level 0 \"Main\"; 7 game objects"),
+  // to the main level's five; the eighth is the engine's hidden root of statically batched renderers.
+  EXPECT_NE(run.output.find("Ran 60 frames, 1.20 s of game time; level 0 \"Main\"; 8 game objects"),
             std::string::npos)
       << run.output;
   // The built-in shaders parse for the device, and the managed assemblies the demo names are found.

@@ -104,7 +104,7 @@ TEST_F(GLES30Skinning, EveryMethodAndBoneCountMatchesTheKernels) {
       SelectMethod(method);
       const std::vector<uint32_t> influences = MakeInfluences(bonesPerVertex);
       auto* destination = static_cast<GLES3VBO*>(Device().CreateVBO());
-      VertexUploadData layout;
+      VertexBufferData layout;
       layout.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
       layout.channels[kMeshChannelNormal] = {0, 12, kChannelFormatFloat, 3};
       layout.streams[0].channelMask = 3;

@@ -262,7 +262,7 @@ void VertexBufferScene(GfxDevice& device) {
                                      {{0.5f, 0.5f, 0}, 0xFF00FF00u},
                                      {{-0.5f, 0.5f, 0}, 0xFF00FF00u}};
   const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-  VertexUploadData data;
+  VertexBufferData data;
   data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
   data.channels[kMeshChannelColor] = {0, 12, kChannelFormatColor, 4};
   data.streams[0] = {kPositionAndColor, 0, 0, 0, sizeof(ColoredVertex), 0};
