@@ -14,18 +14,29 @@ int BytesPerPixel(PixelFormat format) {
   switch (format) {
     case PixelFormat::A8Unorm:
     case PixelFormat::R8Unorm:
+    case PixelFormat::R8Unorm_sRGB:
       return 1;
     case PixelFormat::R16Unorm:
+    case PixelFormat::R16Float:
     case PixelFormat::B5G6R5Unorm:
+    case PixelFormat::A1BGR5Unorm:
     case PixelFormat::ABGR4Unorm:
       return 2;
+    case PixelFormat::R32Uint:
+    case PixelFormat::R32Float:
+    case PixelFormat::RG16Float:
     case PixelFormat::RGBA8Unorm:
     case PixelFormat::RGBA8Unorm_sRGB:
     case PixelFormat::BGRA8Unorm:
     case PixelFormat::BGRA8Unorm_sRGB:
+    case PixelFormat::RGB10A2Unorm:
+    case PixelFormat::RG11B10Float:
       return 4;
+    case PixelFormat::RG32Uint:
+    case PixelFormat::RG32Float:
     case PixelFormat::RGBA16Float:
       return 8;
+    case PixelFormat::RGBA32Uint:
     case PixelFormat::RGBA32Float:
       return 16;
     default:

@@ -375,3 +375,6 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
 void InitMetalCaps(DeviceCaps& caps, const mtl::Device& device);
 // The device for the shell's Metal display, or null when there is none (always, on Linux, outside tests).
 GfxDevice* CreateMetalGfxDevice();
+// The pixel format of a render-texture format (0–20), its sRGB variant with the flag; invalid when Metal
+// has none.
+mtl::PixelFormat RenderTextureFormatToMetal(int format, bool sRGB);

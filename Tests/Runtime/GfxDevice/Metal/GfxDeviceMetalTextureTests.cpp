@@ -172,6 +172,43 @@ TEST_F(GfxDeviceMetalTextures, BindingSendsTextureAndSamplerOncePerSlot) {
   EXPECT_EQ(device->GetRenderEncoder()->Count("setFragmentTexture"), 1);
 }
 
+// Each render-texture format has its pixel format (or none); the sRGB flag changes 0, 7, 16 and 20 only.
+TEST_F(GfxDeviceMetalTextures, RenderTextureFormatsMakeTheirPixelFormats) {
+  using mtl::PixelFormat;
+  struct Case {
+    int format;
+    PixelFormat plain, sRGB;
+  };
+  const Case cases[] = {{0, PixelFormat::BGRA8Unorm, PixelFormat::BGRA8Unorm_sRGB},
+                        {1, PixelFormat::Invalid, PixelFormat::Invalid},
+                        {2, PixelFormat::RGBA16Float, PixelFormat::RGBA16Float},
+                        {6, PixelFormat::A1BGR5Unorm, PixelFormat::A1BGR5Unorm},
+                        {7, PixelFormat::RGBA8Unorm, PixelFormat::RGBA8Unorm_sRGB},
+                        {9, PixelFormat::RG11B10Float, PixelFormat::RG11B10Float},
+                        {14, PixelFormat::R32Float, PixelFormat::R32Float},
+                        {16, PixelFormat::R8Unorm, PixelFormat::R8Unorm_sRGB},
+                        {19, PixelFormat::R32Uint, PixelFormat::R32Uint},
+                        {20, PixelFormat::BGRA8Unorm, PixelFormat::BGRA8Unorm_sRGB},
+                        {21, PixelFormat::Invalid, PixelFormat::Invalid},
+                        {-1, PixelFormat::Invalid, PixelFormat::Invalid}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(RenderTextureFormatToMetal(c.format, false), c.plain);
+    EXPECT_EQ(RenderTextureFormatToMetal(c.format, true), c.sRGB);
+  }
+  // A surface of a newly named format gets storage of its texel size; one Metal lacks gets none.
+  RenderSurfaceHandle halfRG =
+      device->CreateRenderColorSurface(11, 8, 4, 1, 0, TextureDimension::Dim2D, 13, RenderSurfaceBase::kSRGB);
+  const mtl::Texture* texture = device->FindTexture(11);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->descriptor.pixelFormat, PixelFormat::RG16Float);
+  EXPECT_EQ(mtl::BytesPerPixel(texture->descriptor.pixelFormat), 4);
+  RenderSurfaceHandle none = device->CreateRenderColorSurface(12, 8, 4, 1, 0, TextureDimension::Dim2D, 10, 0);
+  EXPECT_EQ(device->FindTexture(12), nullptr);
+  device->DestroyRenderSurface(halfRG);
+  device->DestroyRenderSurface(none);
+}
+
 TEST_F(GfxDeviceMetalTextures, RenderSurfacesAreTexturesUnderTheirIds) {
   RenderSurfaceHandle msaa = device->CreateRenderColorSurface(7, 32, 32, 2, 0, TextureDimension::Dim2D, 0, 0);
   RenderSurfaceHandle resolved =
