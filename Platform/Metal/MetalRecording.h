@@ -170,10 +170,15 @@ class Texture {
   const std::vector<Replacement>& Replacements() const { return m_Replacements; }
   // Copies a region of level 0 out, rows top first; other levels read as zeros. The region is clipped.
   void GetBytes(void* destination, size_t bytesPerRow, int x, int y, int width, int height, int level) const;
+  // A blit's copy of a region of the source's level 0 to (destX, destY) of this texture's level 0; nothing
+  // when the texel sizes differ. Not a replacement.
+  void CopyPixelsFrom(const Texture& source, int x, int y, int width, int height, int destX, int destY);
   const TextureDescriptor descriptor;
   std::string label;
 
  private:
+  void WritePixels(int x, int y, int width, int height, const uint8_t* bytes, size_t bytesPerRow);
+
   std::vector<Replacement> m_Replacements;
   std::vector<uint8_t> m_Pixels;  // level 0, slice 0, rows top first
 };
@@ -357,6 +362,11 @@ class RenderCommandEncoder final : public CommandEncoder {
 class BlitCommandEncoder final : public CommandEncoder {
  public:
   void GenerateMipmapsForTexture(const std::shared_ptr<Texture>& texture);
+  // Copies level 0, slice 0 pixels (the only ones a recording texture keeps); other levels and slices are
+  // only recorded.
+  void CopyFromTexture(const std::shared_ptr<Texture>& source, int sourceSlice, int sourceLevel, int x, int y,
+                       int width, int height, const std::shared_ptr<Texture>& destination,
+                       int destinationSlice, int destinationLevel, int destX, int destY);
 };
 
 class CommandBuffer {

@@ -227,7 +227,7 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void ImmediateTexCoord(int unit, float x, float y, float z) override;
   void ImmediateBegin(int primitive) override;
   void ImmediateEnd() override;
-  void GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int) override {}
+  void GrabIntoRenderTexture(RenderSurfaceHandle surface, int x, int y, int width, int height) override;
   void BeforeDrawCall(bool) override {}
   bool IsPositionRequiredForTexGen(int) const override { return false; }
   bool IsNormalRequiredForTexGen(int) const override { return false; }

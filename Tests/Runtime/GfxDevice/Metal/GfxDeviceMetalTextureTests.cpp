@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -268,6 +269,49 @@ TEST_F(GfxDeviceMetalTextures, ScreenshotsComeBackBottomRowFirstAndDrawingGoesOn
   EXPECT_EQ(image.GetImageData()[0], 0);
   device->SetBackBuffer(backColor, nullptr);
   device->DestroyRenderSurface(target);
+}
+
+// A grab needs an open pass. Into a texture of the target's format it is a GPU copy of the region as given
+// (rows as stored); into another format it goes through the CPU as half floats.
+TEST_F(GfxDeviceMetalTextures, GrabsCopyTheTargetIntoARenderTexture) {
+  RenderSurfaceHandle target = device->CreateRenderColorSurface(5, 4, 2, 1, 0, TextureDimension::Dim2D, 7, 0);
+  const std::vector<uint8_t> rows = TopFirstRows();
+  static_cast<RenderSurfaceMetal*>(target)->texture->ReplaceRegion(0, 0, 4, 2, 0, 0, 0, rows.data(), 16,
+                                                                   rows.size());
+  RenderSurfaceHandle same = device->CreateRenderColorSurface(6, 4, 2, 1, 0, TextureDimension::Dim2D, 7, 0);
+  RenderSurfaceHandle half = device->CreateRenderColorSurface(13, 4, 2, 1, 0, TextureDimension::Dim2D, 2, 0);
+  device->SetBackBuffer(target, nullptr);
+  device->GrabIntoRenderTexture(same, 0, 0, 4, 2);
+  EXPECT_TRUE(device->GetCommandBuffer()->BlitEncoders().empty());
+
+  device->EnsureRenderPass();
+  device->GrabIntoRenderTexture(same, 1, 0, 3, 2);
+  ASSERT_EQ(device->GetCommandBuffer()->BlitEncoders().size(), 1u);
+  EXPECT_EQ(device->GetCommandBuffer()->BlitEncoders()[0]->Count("copyFromTexture"), 1);
+  EXPECT_EQ(device->GetRenderEncoder(), nullptr);
+  std::vector<uint8_t> copied(4 * 2 * 4);
+  device->FindTexture(6)->GetBytes(copied.data(), 16, 0, 0, 4, 2, 0);
+  EXPECT_EQ(copied[0], 0);
+  EXPECT_EQ(copied[16], 1);  // the second stored row, not flipped
+  EXPECT_EQ(copied[12], 0);  // three columns copied: the fourth stays empty
+  EXPECT_EQ(copied[28], 0);
+
+  device->EnsureRenderPass();
+  device->GrabIntoRenderTexture(half, 0, 0, 4, 2);
+  const mtl::Texture* halfTexture = device->FindTexture(13);
+  ASSERT_EQ(halfTexture->Replacements().size(), 1u);
+  const mtl::Texture::Replacement& written = halfTexture->Replacements()[0];
+  EXPECT_EQ(written.bytesPerRow, 4u * 8u);
+  uint16_t firstRowRed = 0, secondRowRed = 0;
+  std::memcpy(&firstRowRed, written.bytes.data(), sizeof(uint16_t));
+  std::memcpy(&secondRowRed, written.bytes.data() + written.bytesPerRow, sizeof(uint16_t));
+  EXPECT_EQ(firstRowRed, 0);
+  EXPECT_NE(secondRowRed, 0);  // 1/255 as a half float, in the row Metal stores second
+  EXPECT_NE(device->GetCommandBuffer(), nullptr);
+
+  device->SetBackBuffer(backColor, nullptr);
+  for (RenderSurfaceHandle* surface : {&target, &same, &half})
+    device->DestroyRenderSurface(*surface);
 }
 
 }  // namespace
