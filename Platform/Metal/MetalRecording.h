@@ -154,7 +154,7 @@ int BytesPerPixel(PixelFormat format);
 // Keeps every region written into it, in order, with a copy of the bytes; for uncompressed colour formats it
 // also holds the pixels of level 0, slice 0 (what a render pass would have drawn is not simulated), so they
 // can be read back.
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
  public:
   struct Replacement {
     int x, y, width, height;

@@ -8,6 +8,8 @@
 #include "Runtime/Core/Kernels/MatrixKernels.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Math/HalfConversion.h"
+#include "Runtime/Core/Memory/AllocationRegistry.h"
+#include "Runtime/GfxDevice/GfxAllocationKeys.h"
 #include "Runtime/GfxDevice/GpuProgramFactory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Internal/StateObjectCache.h"
@@ -190,7 +192,11 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<mtl::Device> device)
   m_LastFog.fill(-1.0f);  // the first EnableFog writes
 }
 
-GfxDeviceMetal::~GfxDeviceMetal() = default;
+GfxDeviceMetal::~GfxDeviceMetal() {
+  // Textures never deleted leave the memory statistics with the device.
+  for (const auto& [texture, record] : m_Textures)
+    if (record.countsMemory) UnregisterAllocation(GfxAllocationKey(texture));
+}
 
 // --- Frames and passes ---
 

@@ -210,6 +210,38 @@ TEST_F(GfxDeviceMetalTextures, RenderTextureFormatsMakeTheirPixelFormats) {
   device->DestroyRenderSurface(none);
 }
 
+// An uploaded texture enters the memory statistics once, when it is made, and leaves them when deleted:
+// a texture made again under the same ID is not a second registration.
+TEST_F(GfxDeviceMetalTextures, UploadedTexturesCountTheirMemoryUntilDeleted) {
+  LogCapture log;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Upload(20, 16, 16, kTexFormatRGBA32, 5, 0).size(), 5u);
+    EXPECT_EQ(Upload(20, 16, 16, kTexFormatRGBA32, 5, 0).size(), 10u);  // the same texture, uploaded again
+    device->DeleteTexture(20);
+    EXPECT_EQ(device->FindTexture(20), nullptr);
+  }
+  Upload(21, 8, 8, kTexFormatRGBA32, 1, 0);  // left to the device, which withdraws it when it goes
+  EXPECT_FALSE(log.Contains("already registered")) << log.Text();
+}
+
+// A texture made outside the device draws under an ID; the device shares it until it is unregistered.
+TEST_F(GfxDeviceMetalTextures, NativeTexturesAreSharedUnderTheirIds) {
+  mtl::TextureDescriptor descriptor;
+  descriptor.pixelFormat = mtl::PixelFormat::RGBA8Unorm;
+  descriptor.width = descriptor.height = 4;
+  std::shared_ptr<mtl::Texture> native = display.device->NewTexture(descriptor);
+  device->RegisterNativeTexture(30, reinterpret_cast<GfxNativeHandle>(native.get()));
+  EXPECT_EQ(device->FindTexture(30), native.get());
+  EXPECT_EQ(device->GetNativeTexturePointer(30), native.get());
+  EXPECT_EQ(native.use_count(), 2);
+  device->UnregisterNativeTexture(30);
+  EXPECT_EQ(device->FindTexture(30), nullptr);
+  EXPECT_EQ(native.use_count(), 1);
+  device->RegisterNativeTexture(31, reinterpret_cast<GfxNativeHandle>(native.get()));
+  device->RegisterNativeTexture(31, 0);  // a null handle unregisters
+  EXPECT_EQ(device->FindTexture(31), nullptr);
+}
+
 TEST_F(GfxDeviceMetalTextures, RenderSurfacesAreTexturesUnderTheirIds) {
   RenderSurfaceHandle msaa = device->CreateRenderColorSurface(7, 32, 32, 2, 0, TextureDimension::Dim2D, 0, 0);
   RenderSurfaceHandle resolved =
