@@ -1,6 +1,7 @@
 // Textures of the Metal device: records under the engine's texture IDs, sampler states by settings, binding
 // per stage and slot, and uploads with level skipping, size limits and format conversion.
 #include <algorithm>
+#include <cstdint>
 
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/AllocationRegistry.h"
@@ -252,8 +253,8 @@ mtl::Texture* GfxDeviceMetal::FindOrCreateTexture(GfxTextureId texture, const Up
   // The base level's bytes, for every face or depth slice; a third more for the smaller levels.
   const int faces = shape.type == mtl::TextureType::TypeCube ? 6 : 1;
   const double levels = shape.levels > 1 ? 1.33 : 1.0;
-  const double bytes =
-      double{CalculateImageSize(shape.width, shape.height, format)} * faces * shape.depth * levels;
+  const double bytes = static_cast<double>(CalculateImageSize(shape.width, shape.height, format)) * faces *
+                       shape.depth * levels;
   RegisterAllocation(GfxAllocationKey(texture), static_cast<int>(std::min(bytes, double{INT32_MAX})), nullptr,
                      __FILE__, __LINE__);
   m_Textures[texture].countsMemory = true;

@@ -338,7 +338,7 @@ void BatchingScene(GfxDevice& device) {
   const IndexBufferData quadIndices{kBatchedQuadIndices, 12, 0};
   device.BeginStaticBatching(PositionAndColorBindings(), kPrimitiveTriangles);
   EXPECT_EQ(1, device.StaticBatchMesh(0, 4, quadIndices, 0, 6));
-  EXPECT_EQ(2, device.StaticBatchMesh(4, 4, quadIndices, 6 * sizeof(uint16_t), 6));
+  EXPECT_EQ(2, device.StaticBatchMesh(4, 4, quadIndices, static_cast<int>(6 * sizeof(uint16_t)), 6));
   Matrix4x4f identity;
   identity.SetIdentity();
   device.EndStaticBatching(*vbo, identity, 0, 0);
