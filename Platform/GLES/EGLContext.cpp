@@ -12,6 +12,9 @@ struct GLESContext {
   EGLContext context;
   EGLSurface surface;
   int apiVersion;
+  EGLConfig config;
+  int width;
+  int height;
 };
 
 namespace {
@@ -78,17 +81,13 @@ thread_local GLESContext* t_CurrentContext = nullptr;
 
 }  // namespace
 
-GLESContext* CreateGLESContext(int apiVersion, int width, int height, GLESColorFormat color) {
-  EGLDisplay display = GetDisplay(apiVersion);
-  EGLConfig config = display != EGL_NO_DISPLAY ? ChooseConfig(display, apiVersion, color) : nullptr;
-  if (config == nullptr) {
-    ErrorString(
-        FormatString("EGL: no OpenGL ES %d display configuration (error 0x%x)", apiVersion, eglGetError()));
-    return nullptr;
-  }
+namespace {
+
+GLESContext* CreateContextWithConfig(EGLDisplay display, EGLConfig config, int apiVersion, int width,
+                                     int height, EGLContext share) {
   const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, apiVersion, EGL_NONE};
   const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+  EGLContext context = eglCreateContext(display, config, share, contextAttributes);
   EGLSurface surface = context != EGL_NO_CONTEXT ? eglCreatePbufferSurface(display, config, surfaceAttributes)
                                                  : EGL_NO_SURFACE;
   if (surface == EGL_NO_SURFACE) {
@@ -97,7 +96,26 @@ GLESContext* CreateGLESContext(int apiVersion, int width, int height, GLESColorF
     if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
     return nullptr;
   }
-  return new GLESContext{context, surface, apiVersion};
+  return new GLESContext{context, surface, apiVersion, config, width, height};
+}
+
+}  // namespace
+
+GLESContext* CreateGLESContext(int apiVersion, int width, int height, GLESColorFormat color) {
+  EGLDisplay display = GetDisplay(apiVersion);
+  EGLConfig config = display != EGL_NO_DISPLAY ? ChooseConfig(display, apiVersion, color) : nullptr;
+  if (config == nullptr) {
+    ErrorString(
+        FormatString("EGL: no OpenGL ES %d display configuration (error 0x%x)", apiVersion, eglGetError()));
+    return nullptr;
+  }
+  return CreateContextWithConfig(display, config, apiVersion, width, height, EGL_NO_CONTEXT);
+}
+
+GLESContext* CreateSharedGLESContext(const GLESContext* share, int width, int height) {
+  if (share == nullptr) return nullptr;
+  return CreateContextWithConfig(GetDisplay(share->apiVersion), share->config, share->apiVersion, width,
+                                 height, share->context);
 }
 
 void DestroyGLESContext(GLESContext* context) {
@@ -125,6 +143,11 @@ GLESContext* GetCurrentGLESContext() {
 
 int GetGLESContextAPIVersion(const GLESContext* context) {
   return context != nullptr ? context->apiVersion : 0;
+}
+
+void GetGLESContextSurfaceSize(const GLESContext* context, int& width, int& height) {
+  width = context != nullptr ? context->width : 0;
+  height = context != nullptr ? context->height : 0;
 }
 
 void PresentGLESContext(GLESContext* context) {

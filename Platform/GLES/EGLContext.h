@@ -16,12 +16,17 @@ enum class GLESColorFormat { kRGBA8888, kRGB565 };
 // A new context of the API version (2 or 3) with a pbuffer of the size; null (reported) when EGL refuses.
 GLESContext* CreateGLESContext(int apiVersion, int width, int height,
                                GLESColorFormat color = GLESColorFormat::kRGBA8888);
+// A new context of the same API as `share` that shares its objects (textures, renderbuffers), with a pbuffer
+// of its own of the size; null (reported) when EGL refuses.
+GLESContext* CreateSharedGLESContext(const GLESContext* share, int width, int height);
 // Destroys a context that is current on no thread.
 void DestroyGLESContext(GLESContext* context);
 // Makes the context current on the calling thread (null: none). False when EGL refuses.
 bool MakeCurrentGLESContext(GLESContext* context);
 GLESContext* GetCurrentGLESContext();
 int GetGLESContextAPIVersion(const GLESContext* context);
+// The size of the context's surface (its drawable) in pixels.
+void GetGLESContextSurfaceSize(const GLESContext* context, int& width, int& height);
 // Finishes the frame of the context's surface.
 void PresentGLESContext(GLESContext* context);
 // The entry point of a GL function by name. Mesa answers every name (unknown ones get a stub): callers

@@ -45,6 +45,12 @@ GLESContext* OrvexGetMainEAGLContext() {
   return state.mainContext;
 }
 
+bool TryInitEAGLContext(int apiVersion) {
+  DisplayState& state = GetDisplayState();
+  state.mainContext = CreateGLESContext(apiVersion, state.width, state.height);
+  return state.mainContext != nullptr;
+}
+
 void OrvexInitMainDisplayRendering(int& width, int& height) {
   const DisplayState& state = GetDisplayState();
   width = state.width;

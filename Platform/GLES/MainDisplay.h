@@ -14,6 +14,9 @@ void SetHeadlessDisplaySize(int width, int height);
 // The main OpenGL ES context, made for the selected API on first use; null when it cannot be made or the
 // API is not OpenGL ES.
 GLESContext* OrvexGetMainEAGLContext();
+// Makes a main OpenGL ES context of the version (2 or 3) with a display-sized pbuffer, in place of any
+// earlier one; false when it cannot be made. The API choice's initialiser.
+bool TryInitEAGLContext(int apiVersion);
 // Prepares the main display for rendering: answers its size and makes the main context current.
 void OrvexInitMainDisplayRendering(int& width, int& height);
 // The context of the main display's surface.

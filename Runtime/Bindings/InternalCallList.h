@@ -82,35 +82,37 @@
   X("OrvexEngine.Animator::SetTriggerString", NotImplemented)                                                \
   X("OrvexEngine.Animator::ResetTriggerString", NotImplemented)                                              \
   X("OrvexEngine.Animator::Update", NotImplemented)                                                          \
-  X("OrvexEngine.Application::Quit", NotImplemented)                                                         \
-  X("OrvexEngine.Application::get_loadedLevel", NotImplemented)                                              \
-  X("OrvexEngine.Application::get_loadedLevelName", NotImplemented)                                          \
+  X("OrvexEngine.Application::Quit", ApplicationBindings::Quit)                                              \
+  X("OrvexEngine.Application::get_loadedLevel", ApplicationBindings::get_loadedLevel)                        \
+  X("OrvexEngine.Application::get_loadedLevelName", ApplicationBindings::get_loadedLevelName)                \
   X("OrvexEngine.Application::LoadLevelAsync", ApplicationBindings::LoadLevelAsync)                          \
-  X("OrvexEngine.Application::get_levelCount", NotImplemented)                                               \
-  X("OrvexEngine.Application::get_isPlaying", NotImplemented)                                                \
-  X("OrvexEngine.Application::get_isEditor", NotImplemented)                                                 \
-  X("OrvexEngine.Application::get_isWebPlayer", NotImplemented)                                              \
-  X("OrvexEngine.Application::get_platform", NotImplemented)                                                 \
+  X("OrvexEngine.Application::get_levelCount", ApplicationBindings::get_levelCount)                          \
+  X("OrvexEngine.Application::get_isPlaying", ApplicationBindings::get_isPlaying)                            \
+  X("OrvexEngine.Application::get_isEditor", ApplicationBindings::get_isEditor)                              \
+  X("OrvexEngine.Application::get_isWebPlayer", ApplicationBindings::get_isWebPlayer)                        \
+  X("OrvexEngine.Application::get_platform", ApplicationBindings::get_platform)                              \
   X("OrvexEngine.Application::CaptureScreenshot", ApplicationBindings::CaptureScreenshot)                    \
-  X("OrvexEngine.Application::set_runInBackground", NotImplemented)                                          \
-  X("OrvexEngine.Application::get_dataPath", NotImplemented)                                                 \
-  X("OrvexEngine.Application::get_streamingAssetsPath", NotImplemented)                                      \
-  X("OrvexEngine.Application::get_persistentDataPath", NotImplemented)                                       \
-  X("OrvexEngine.Application::get_temporaryCachePath", NotImplemented)                                       \
-  X("OrvexEngine.Application::get_absoluteURL", NotImplemented)                                              \
-  X("OrvexEngine.Application::get_orvexVersion", NotImplemented)                                             \
-  X("OrvexEngine.Application::OpenURL", NotImplemented)                                                      \
-  X("OrvexEngine.Application::get_targetFrameRate", NotImplemented)                                          \
-  X("OrvexEngine.Application::set_targetFrameRate", NotImplemented)                                          \
-  X("OrvexEngine.Application::get_systemLanguage", NotImplemented)                                           \
-  X("OrvexEngine.Application::SetLogCallbackDefined", NotImplemented)                                        \
-  X("OrvexEngine.Application::get_internetReachability", NotImplemented)                                     \
-  X("OrvexEngine.Application::ReplyToUserAuthorizationRequest", NotImplemented)                              \
-  X("OrvexEngine.Application::GetUserAuthorizationRequestMode_Internal", NotImplemented)                     \
-  X("OrvexEngine.AssetBundle::get_mainAsset", NotImplemented)                                                \
-  X("OrvexEngine.AssetBundle::Load", NotImplemented)                                                         \
+  X("OrvexEngine.Application::set_runInBackground", ApplicationBindings::set_runInBackground)                \
+  X("OrvexEngine.Application::get_dataPath", ApplicationBindings::get_dataPath)                              \
+  X("OrvexEngine.Application::get_streamingAssetsPath", ApplicationBindings::get_streamingAssetsPath)        \
+  X("OrvexEngine.Application::get_persistentDataPath", ApplicationBindings::get_persistentDataPath)          \
+  X("OrvexEngine.Application::get_temporaryCachePath", ApplicationBindings::get_temporaryCachePath)          \
+  X("OrvexEngine.Application::get_absoluteURL", ApplicationBindings::get_absoluteURL)                        \
+  X("OrvexEngine.Application::get_orvexVersion", ApplicationBindings::get_orvexVersion)                      \
+  X("OrvexEngine.Application::OpenURL", ApplicationBindings::OpenURL)                                        \
+  X("OrvexEngine.Application::get_targetFrameRate", ApplicationBindings::get_targetFrameRate)                \
+  X("OrvexEngine.Application::set_targetFrameRate", ApplicationBindings::set_targetFrameRate)                \
+  X("OrvexEngine.Application::get_systemLanguage", ApplicationBindings::get_systemLanguage)                  \
+  X("OrvexEngine.Application::SetLogCallbackDefined", ApplicationBindings::SetLogCallbackDefined)            \
+  X("OrvexEngine.Application::get_internetReachability", ApplicationBindings::get_internetReachability)      \
+  X("OrvexEngine.Application::ReplyToUserAuthorizationRequest",                                              \
+    ApplicationBindings::ReplyToUserAuthorizationRequest)                                                    \
+  X("OrvexEngine.Application::GetUserAuthorizationRequestMode_Internal",                                     \
+    ApplicationBindings::GetUserAuthorizationRequestMode_Internal)                                           \
+  X("OrvexEngine.AssetBundle::get_mainAsset", AssetBundleBindings::get_mainAsset)                            \
+  X("OrvexEngine.AssetBundle::Load", AssetBundleBindings::Load)                                              \
   X("OrvexEngine.AssetBundle::LoadAsync", NotImplemented)                                                    \
-  X("OrvexEngine.AssetBundle::Unload", NotImplemented)                                                       \
+  X("OrvexEngine.AssetBundle::Unload", AssetBundleBindings::Unload)                                          \
   X("OrvexEngine.AssetBundleCreateRequest::get_assetBundle", NotImplemented)                                 \
   X("OrvexEngine.AssetBundleCreateRequest::DisableCompatibilityChecks", NotImplemented)                      \
   X("OrvexEngine.AsyncOperation::InternalDestroy", AsyncOperationBindings::InternalDestroy)                  \
@@ -149,9 +151,9 @@
   X("OrvexEngine.BoxCollider::INTERNAL_set_center", NotImplemented)                                          \
   X("OrvexEngine.BoxCollider::INTERNAL_get_size", NotImplemented)                                            \
   X("OrvexEngine.BoxCollider::INTERNAL_set_size", NotImplemented)                                            \
-  X("OrvexEngine.Caching::CleanCache", NotImplemented)                                                       \
-  X("OrvexEngine.Caching::IsVersionCached", NotImplemented)                                                  \
-  X("OrvexEngine.Caching::get_enabled", NotImplemented)                                                      \
+  X("OrvexEngine.Caching::CleanCache", CachingBindings::CleanCache)                                          \
+  X("OrvexEngine.Caching::IsVersionCached", CachingBindings::IsVersionCached)                                \
+  X("OrvexEngine.Caching::get_enabled", CachingBindings::get_enabled)                                        \
   X("OrvexEngine.Camera::get_fieldOfView", NotImplemented)                                                   \
   X("OrvexEngine.Camera::set_fieldOfView", NotImplemented)                                                   \
   X("OrvexEngine.Camera::get_nearClipPlane", NotImplemented)                                                 \
@@ -442,31 +444,32 @@
   X("OrvexEngine.GUIUtility::Internal_GetGUIDepth", NotImplemented)                                          \
   X("OrvexEngine.GUIUtility::get_mouseUsed", NotImplemented)                                                 \
   X("OrvexEngine.GUIUtility::set_mouseUsed", NotImplemented)                                                 \
-  X("OrvexEngine.Handheld::Vibrate", NotImplemented)                                                         \
-  X("OrvexEngine.Input::GetKeyInt", NotImplemented)                                                          \
-  X("OrvexEngine.Input::GetKeyDownInt", NotImplemented)                                                      \
-  X("OrvexEngine.Input::GetKeyUpInt", NotImplemented)                                                        \
-  X("OrvexEngine.Input::GetMouseButton", NotImplemented)                                                     \
-  X("OrvexEngine.Input::GetMouseButtonDown", NotImplemented)                                                 \
-  X("OrvexEngine.Input::GetMouseButtonUp", NotImplemented)                                                   \
-  X("OrvexEngine.Input::GetAxis", NotImplemented)                                                            \
-  X("OrvexEngine.Input::GetAxisRaw", NotImplemented)                                                         \
-  X("OrvexEngine.Input::GetButton", NotImplemented)                                                          \
-  X("OrvexEngine.Input::GetButtonDown", NotImplemented)                                                      \
-  X("OrvexEngine.Input::GetJoystickNames", NotImplemented)                                                   \
-  X("OrvexEngine.Input::INTERNAL_get_mousePosition", NotImplemented)                                         \
-  X("OrvexEngine.Input::INTERNAL_get_mouseScrollDelta", NotImplemented)                                      \
-  X("OrvexEngine.Input::set_simulateMouseWithTouches", NotImplemented)                                       \
-  X("OrvexEngine.Input::get_inputString", NotImplemented)                                                    \
-  X("OrvexEngine.Input::GetTouch", NotImplemented)                                                           \
-  X("OrvexEngine.Input::get_touchCount", NotImplemented)                                                     \
-  X("OrvexEngine.Input::get_multiTouchEnabled", NotImplemented)                                              \
-  X("OrvexEngine.Input::set_imeCompositionMode", NotImplemented)                                             \
-  X("OrvexEngine.Input::get_compositionString", NotImplemented)                                              \
-  X("OrvexEngine.Input::INTERNAL_set_compositionCursorPos", NotImplemented)                                  \
-  X("OrvexEngine.iPhone::get_generation", NotImplemented)                                                    \
-  X("OrvexEngine.LayerMask::LayerToName", NotImplemented)                                                    \
-  X("OrvexEngine.LayerMask::NameToLayer", NotImplemented)                                                    \
+  X("OrvexEngine.Handheld::Vibrate", HandheldBindings::Vibrate)                                              \
+  X("OrvexEngine.Input::GetKeyInt", InputBindings::GetKeyInt)                                                \
+  X("OrvexEngine.Input::GetKeyDownInt", InputBindings::GetKeyDownInt)                                        \
+  X("OrvexEngine.Input::GetKeyUpInt", InputBindings::GetKeyUpInt)                                            \
+  X("OrvexEngine.Input::GetMouseButton", InputBindings::GetMouseButton)                                      \
+  X("OrvexEngine.Input::GetMouseButtonDown", InputBindings::GetMouseButtonDown)                              \
+  X("OrvexEngine.Input::GetMouseButtonUp", InputBindings::GetMouseButtonUp)                                  \
+  X("OrvexEngine.Input::GetAxis", InputBindings::GetAxis)                                                    \
+  X("OrvexEngine.Input::GetAxisRaw", InputBindings::GetAxisRaw)                                              \
+  X("OrvexEngine.Input::GetButton", InputBindings::GetButton)                                                \
+  X("OrvexEngine.Input::GetButtonDown", InputBindings::GetButtonDown)                                        \
+  X("OrvexEngine.Input::GetJoystickNames", InputBindings::GetJoystickNames)                                  \
+  X("OrvexEngine.Input::INTERNAL_get_mousePosition", InputBindings::INTERNAL_get_mousePosition)              \
+  X("OrvexEngine.Input::INTERNAL_get_mouseScrollDelta", InputBindings::INTERNAL_get_mouseScrollDelta)        \
+  X("OrvexEngine.Input::set_simulateMouseWithTouches", InputBindings::set_simulateMouseWithTouches)          \
+  X("OrvexEngine.Input::get_inputString", InputBindings::get_inputString)                                    \
+  X("OrvexEngine.Input::GetTouch", InputBindings::GetTouch)                                                  \
+  X("OrvexEngine.Input::get_touchCount", InputBindings::get_touchCount)                                      \
+  X("OrvexEngine.Input::get_multiTouchEnabled", InputBindings::get_multiTouchEnabled)                        \
+  X("OrvexEngine.Input::set_imeCompositionMode", InputBindings::set_imeCompositionMode)                      \
+  X("OrvexEngine.Input::get_compositionString", InputBindings::get_compositionString)                        \
+  X("OrvexEngine.Input::INTERNAL_set_compositionCursorPos",                                                  \
+    InputBindings::INTERNAL_set_compositionCursorPos)                                                        \
+  X("OrvexEngine.iPhone::get_generation", iPhoneBindings::get_generation)                                    \
+  X("OrvexEngine.LayerMask::LayerToName", LayerMaskBindings::LayerToName)                                    \
+  X("OrvexEngine.LayerMask::NameToLayer", LayerMaskBindings::NameToLayer)                                    \
   X("OrvexEngine.Light::INTERNAL_get_color", NotImplemented)                                                 \
   X("OrvexEngine.Light::INTERNAL_set_color", NotImplemented)                                                 \
   X("OrvexEngine.Light::set_intensity", NotImplemented)                                                      \
@@ -477,10 +480,10 @@
   X("OrvexEngine.LightmapSettings::set_lightProbes", NotImplemented)                                         \
   X("OrvexEngine.LightProbes::get_coefficients", NotImplemented)                                             \
   X("OrvexEngine.LightProbes::set_coefficients", NotImplemented)                                             \
-  X("OrvexEngine.LocalNotification::InitWrapper", NotImplemented)                                            \
-  X("OrvexEngine.LocalNotification::Destroy", NotImplemented)                                                \
-  X("OrvexEngine.LocalNotification::SetFireDate", NotImplemented)                                            \
-  X("OrvexEngine.LocalNotification::set_alertBody", NotImplemented)                                          \
+  X("OrvexEngine.LocalNotification::InitWrapper", LocalNotificationBindings::InitWrapper)                    \
+  X("OrvexEngine.LocalNotification::Destroy", LocalNotificationBindings::Destroy)                            \
+  X("OrvexEngine.LocalNotification::SetFireDate", LocalNotificationBindings::SetFireDate)                    \
+  X("OrvexEngine.LocalNotification::set_alertBody", LocalNotificationBindings::set_alertBody)                \
   X("OrvexEngine.Material::get_shader", NotImplemented)                                                      \
   X("OrvexEngine.Material::set_shader", NotImplemented)                                                      \
   X("OrvexEngine.Material::INTERNAL_CALL_SetColor", NotImplemented)                                          \
@@ -567,11 +570,16 @@
   X("OrvexEngine.NavMeshAgent::get_pathStatus", NotImplemented)                                              \
   X("OrvexEngine.NavMeshAgent::Stop", NotImplemented)                                                        \
   X("OrvexEngine.NavMeshAgent::Resume", NotImplemented)                                                      \
-  X("OrvexEngine.NotificationServices::ScheduleLocalNotification", NotImplemented)                           \
-  X("OrvexEngine.NotificationServices::CancelAllLocalNotifications", NotImplemented)                         \
-  X("OrvexEngine.NotificationServices::ClearLocalNotifications", NotImplemented)                             \
-  X("OrvexEngine.NotificationServices::ClearRemoteNotifications", NotImplemented)                            \
-  X("OrvexEngine.NotificationServices::RegisterForRemoteNotificationTypes", NotImplemented)                  \
+  X("OrvexEngine.NotificationServices::ScheduleLocalNotification",                                           \
+    NotificationServicesBindings::ScheduleLocalNotification)                                                 \
+  X("OrvexEngine.NotificationServices::CancelAllLocalNotifications",                                         \
+    NotificationServicesBindings::CancelAllLocalNotifications)                                               \
+  X("OrvexEngine.NotificationServices::ClearLocalNotifications",                                             \
+    NotificationServicesBindings::ClearLocalNotifications)                                                   \
+  X("OrvexEngine.NotificationServices::ClearRemoteNotifications",                                            \
+    NotificationServicesBindings::ClearRemoteNotifications)                                                  \
+  X("OrvexEngine.NotificationServices::RegisterForRemoteNotificationTypes",                                  \
+    NotificationServicesBindings::RegisterForRemoteNotificationTypes)                                        \
   X("OrvexEngine.Object::CompareBaseObjectsInternal", ObjectBindings::CompareBaseObjectsInternal)            \
   X("OrvexEngine.Object::Internal_CloneSingle", ObjectBindings::Internal_CloneSingle)                        \
   X("OrvexEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",                                          \
@@ -621,16 +629,16 @@
   X("OrvexEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc", NotImplemented)                       \
   X("OrvexEngine.Physics2D::INTERNAL_CALL_OverlapPoint", NotImplemented)                                     \
   X("OrvexEngine.Physics2D::INTERNAL_CALL_OverlapCircle", NotImplemented)                                    \
-  X("OrvexEngine.PlayerPrefs::TrySetInt", NotImplemented)                                                    \
-  X("OrvexEngine.PlayerPrefs::TrySetFloat", NotImplemented)                                                  \
-  X("OrvexEngine.PlayerPrefs::TrySetSetString", NotImplemented)                                              \
-  X("OrvexEngine.PlayerPrefs::GetInt", NotImplemented)                                                       \
-  X("OrvexEngine.PlayerPrefs::GetFloat", NotImplemented)                                                     \
-  X("OrvexEngine.PlayerPrefs::GetString", NotImplemented)                                                    \
-  X("OrvexEngine.PlayerPrefs::HasKey", NotImplemented)                                                       \
-  X("OrvexEngine.PlayerPrefs::DeleteKey", NotImplemented)                                                    \
-  X("OrvexEngine.PlayerPrefs::DeleteAll", NotImplemented)                                                    \
-  X("OrvexEngine.PlayerPrefs::Save", NotImplemented)                                                         \
+  X("OrvexEngine.PlayerPrefs::TrySetInt", PlayerPrefsBindings::TrySetInt)                                    \
+  X("OrvexEngine.PlayerPrefs::TrySetFloat", PlayerPrefsBindings::TrySetFloat)                                \
+  X("OrvexEngine.PlayerPrefs::TrySetSetString", PlayerPrefsBindings::TrySetSetString)                        \
+  X("OrvexEngine.PlayerPrefs::GetInt", PlayerPrefsBindings::GetInt)                                          \
+  X("OrvexEngine.PlayerPrefs::GetFloat", PlayerPrefsBindings::GetFloat)                                      \
+  X("OrvexEngine.PlayerPrefs::GetString", PlayerPrefsBindings::GetString)                                    \
+  X("OrvexEngine.PlayerPrefs::HasKey", PlayerPrefsBindings::HasKey)                                          \
+  X("OrvexEngine.PlayerPrefs::DeleteKey", PlayerPrefsBindings::DeleteKey)                                    \
+  X("OrvexEngine.PlayerPrefs::DeleteAll", PlayerPrefsBindings::DeleteAll)                                    \
+  X("OrvexEngine.PlayerPrefs::Save", PlayerPrefsBindings::Save)                                              \
   X("OrvexEngine.QualitySettings::get_names", NotImplemented)                                                \
   X("OrvexEngine.QualitySettings::GetQualityLevel", NotImplemented)                                          \
   X("OrvexEngine.QualitySettings::SetQualityLevel", NotImplemented)                                          \
@@ -646,13 +654,13 @@
     QuaternionBindings::INTERNAL_CALL_Internal_ToEulerRad)                                                   \
   X("OrvexEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",                                           \
     QuaternionBindings::INTERNAL_CALL_Internal_FromEulerRad)                                                 \
-  X("OrvexEngine.Random::get_value", NotImplemented)                                                         \
-  X("OrvexEngine.Random::Range", NotImplemented)                                                             \
-  X("OrvexEngine.Random::RandomRangeInt", NotImplemented)                                                    \
-  X("OrvexEngine.Random::INTERNAL_get_onUnitSphere", NotImplemented)                                         \
-  X("OrvexEngine.Random::INTERNAL_get_insideUnitSphere", NotImplemented)                                     \
-  X("OrvexEngine.Random::GetRandomUnitCircle", NotImplemented)                                               \
-  X("OrvexEngine.Random::INTERNAL_get_rotation", NotImplemented)                                             \
+  X("OrvexEngine.Random::get_value", RandomBindings::get_value)                                              \
+  X("OrvexEngine.Random::Range", RandomBindings::Range)                                                      \
+  X("OrvexEngine.Random::RandomRangeInt", RandomBindings::RandomRangeInt)                                    \
+  X("OrvexEngine.Random::INTERNAL_get_onUnitSphere", RandomBindings::INTERNAL_get_onUnitSphere)              \
+  X("OrvexEngine.Random::INTERNAL_get_insideUnitSphere", RandomBindings::INTERNAL_get_insideUnitSphere)      \
+  X("OrvexEngine.Random::GetRandomUnitCircle", RandomBindings::GetRandomUnitCircle)                          \
+  X("OrvexEngine.Random::INTERNAL_get_rotation", RandomBindings::INTERNAL_get_rotation)                      \
   X("OrvexEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord", NotImplemented)                        \
   X("OrvexEngine.RectOffset::Init", NotImplemented)                                                          \
   X("OrvexEngine.RectOffset::Cleanup", NotImplemented)                                                       \
@@ -715,13 +723,13 @@
   X("OrvexEngine.RenderTexture::set_generateMips", NotImplemented)                                           \
   X("OrvexEngine.RenderTexture::get_active", NotImplemented)                                                 \
   X("OrvexEngine.RenderTexture::set_active", NotImplemented)                                                 \
-  X("OrvexEngine.Resources::FindObjectsOfTypeAll", NotImplemented)                                           \
-  X("OrvexEngine.Resources::Load", NotImplemented)                                                           \
-  X("OrvexEngine.Resources::LoadAll", NotImplemented)                                                        \
-  X("OrvexEngine.Resources::GetBuiltinResource", NotImplemented)                                             \
-  X("OrvexEngine.Resources::LoadAssetAtPath", NotImplemented)                                                \
-  X("OrvexEngine.Resources::UnloadAsset", NotImplemented)                                                    \
-  X("OrvexEngine.Resources::UnloadUnusedAssets", NotImplemented)                                             \
+  X("OrvexEngine.Resources::FindObjectsOfTypeAll", ResourcesBindings::FindObjectsOfTypeAll)                  \
+  X("OrvexEngine.Resources::Load", ResourcesBindings::Load)                                                  \
+  X("OrvexEngine.Resources::LoadAll", ResourcesBindings::LoadAll)                                            \
+  X("OrvexEngine.Resources::GetBuiltinResource", ResourcesBindings::GetBuiltinResource)                      \
+  X("OrvexEngine.Resources::LoadAssetAtPath", ResourcesBindings::LoadAssetAtPath)                            \
+  X("OrvexEngine.Resources::UnloadAsset", ResourcesBindings::UnloadAsset)                                    \
+  X("OrvexEngine.Resources::UnloadUnusedAssets", ResourcesBindings::UnloadUnusedAssets)                      \
   X("OrvexEngine.Rigidbody::INTERNAL_CALL_AddForce", NotImplemented)                                         \
   X("OrvexEngine.Rigidbody::set_useGravity", NotImplemented)                                                 \
   X("OrvexEngine.Rigidbody::set_isKinematic", NotImplemented)                                                \
@@ -799,30 +807,31 @@
   X("OrvexEngine.Sprites.DataUtility::GetOuterUV", NotImplemented)                                           \
   X("OrvexEngine.Sprites.DataUtility::GetPadding", NotImplemented)                                           \
   X("OrvexEngine.Sprites.DataUtility::Internal_GetMinSize", NotImplemented)                                  \
-  X("OrvexEngine.SystemInfo::get_operatingSystem", NotImplemented)                                           \
-  X("OrvexEngine.SystemInfo::get_processorType", NotImplemented)                                             \
-  X("OrvexEngine.SystemInfo::get_processorCount", NotImplemented)                                            \
-  X("OrvexEngine.SystemInfo::get_systemMemorySize", NotImplemented)                                          \
-  X("OrvexEngine.SystemInfo::get_graphicsMemorySize", NotImplemented)                                        \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceName", NotImplemented)                                        \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceVendor", NotImplemented)                                      \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceID", NotImplemented)                                          \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceVendorID", NotImplemented)                                    \
-  X("OrvexEngine.SystemInfo::get_graphicsDeviceVersion", NotImplemented)                                     \
-  X("OrvexEngine.SystemInfo::get_graphicsShaderLevel", NotImplemented)                                       \
-  X("OrvexEngine.SystemInfo::get_graphicsPixelFillrate", NotImplemented)                                     \
-  X("OrvexEngine.SystemInfo::get_supportsShadows", NotImplemented)                                           \
-  X("OrvexEngine.SystemInfo::get_supportsRenderTextures", NotImplemented)                                    \
-  X("OrvexEngine.SystemInfo::get_supportsImageEffects", NotImplemented)                                      \
-  X("OrvexEngine.SystemInfo::get_supportedRenderTargetCount", NotImplemented)                                \
-  X("OrvexEngine.SystemInfo::SupportsRenderTextureFormat", NotImplemented)                                   \
-  X("OrvexEngine.SystemInfo::get_npotSupport", NotImplemented)                                               \
-  X("OrvexEngine.SystemInfo::get_deviceUniqueIdentifier", NotImplemented)                                    \
-  X("OrvexEngine.SystemInfo::get_deviceName", NotImplemented)                                                \
-  X("OrvexEngine.SystemInfo::get_deviceModel", NotImplemented)                                               \
-  X("OrvexEngine.SystemInfo::get_supportsLocationService", NotImplemented)                                   \
-  X("OrvexEngine.SystemInfo::get_deviceType", NotImplemented)                                                \
-  X("OrvexEngine.SystemInfo::get_maxTextureSize", NotImplemented)                                            \
+  X("OrvexEngine.SystemInfo::get_operatingSystem", SystemInfoBindings::get_operatingSystem)                  \
+  X("OrvexEngine.SystemInfo::get_processorType", SystemInfoBindings::get_processorType)                      \
+  X("OrvexEngine.SystemInfo::get_processorCount", SystemInfoBindings::get_processorCount)                    \
+  X("OrvexEngine.SystemInfo::get_systemMemorySize", SystemInfoBindings::get_systemMemorySize)                \
+  X("OrvexEngine.SystemInfo::get_graphicsMemorySize", SystemInfoBindings::get_graphicsMemorySize)            \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceName", SystemInfoBindings::get_graphicsDeviceName)            \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceVendor", SystemInfoBindings::get_graphicsDeviceVendor)        \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceID", SystemInfoBindings::get_graphicsDeviceID)                \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceVendorID", SystemInfoBindings::get_graphicsDeviceVendorID)    \
+  X("OrvexEngine.SystemInfo::get_graphicsDeviceVersion", SystemInfoBindings::get_graphicsDeviceVersion)      \
+  X("OrvexEngine.SystemInfo::get_graphicsShaderLevel", SystemInfoBindings::get_graphicsShaderLevel)          \
+  X("OrvexEngine.SystemInfo::get_graphicsPixelFillrate", SystemInfoBindings::get_graphicsPixelFillrate)      \
+  X("OrvexEngine.SystemInfo::get_supportsShadows", SystemInfoBindings::get_supportsShadows)                  \
+  X("OrvexEngine.SystemInfo::get_supportsRenderTextures", SystemInfoBindings::get_supportsRenderTextures)    \
+  X("OrvexEngine.SystemInfo::get_supportsImageEffects", SystemInfoBindings::get_supportsImageEffects)        \
+  X("OrvexEngine.SystemInfo::get_supportedRenderTargetCount",                                                \
+    SystemInfoBindings::get_supportedRenderTargetCount)                                                      \
+  X("OrvexEngine.SystemInfo::SupportsRenderTextureFormat", SystemInfoBindings::SupportsRenderTextureFormat)  \
+  X("OrvexEngine.SystemInfo::get_npotSupport", SystemInfoBindings::get_npotSupport)                          \
+  X("OrvexEngine.SystemInfo::get_deviceUniqueIdentifier", SystemInfoBindings::get_deviceUniqueIdentifier)    \
+  X("OrvexEngine.SystemInfo::get_deviceName", SystemInfoBindings::get_deviceName)                            \
+  X("OrvexEngine.SystemInfo::get_deviceModel", SystemInfoBindings::get_deviceModel)                          \
+  X("OrvexEngine.SystemInfo::get_supportsLocationService", SystemInfoBindings::get_supportsLocationService)  \
+  X("OrvexEngine.SystemInfo::get_deviceType", SystemInfoBindings::get_deviceType)                            \
+  X("OrvexEngine.SystemInfo::get_maxTextureSize", SystemInfoBindings::get_maxTextureSize)                    \
   X("OrvexEngine.Terrain::MakeSureObjectIsAlive", NotImplemented)                                            \
   X("OrvexEngine.Terrain::Construct", NotImplemented)                                                        \
   X("OrvexEngine.Terrain::Cleanup", NotImplemented)                                                          \
@@ -916,25 +925,26 @@
   X("OrvexEngine.Texture2D::INTERNAL_CALL_ReadPixels", NotImplemented)                                       \
   X("OrvexEngine.Texture2D::EncodeToPNG", NotImplemented)                                                    \
   X("OrvexEngine.Texture2D::EncodeToJPG", NotImplemented)                                                    \
-  X("OrvexEngine.Time::get_time", NotImplemented)                                                            \
-  X("OrvexEngine.Time::get_timeSinceLevelLoad", NotImplemented)                                              \
+  X("OrvexEngine.Time::get_time", TimeBindings::get_time)                                                    \
+  X("OrvexEngine.Time::get_timeSinceLevelLoad", TimeBindings::get_timeSinceLevelLoad)                        \
   X("OrvexEngine.Time::get_deltaTime", TimeBindings::get_deltaTime)                                          \
-  X("OrvexEngine.Time::get_unscaledTime", NotImplemented)                                                    \
-  X("OrvexEngine.Time::get_unscaledDeltaTime", NotImplemented)                                               \
-  X("OrvexEngine.Time::get_timeScale", NotImplemented)                                                       \
-  X("OrvexEngine.Time::set_timeScale", NotImplemented)                                                       \
-  X("OrvexEngine.Time::get_frameCount", NotImplemented)                                                      \
-  X("OrvexEngine.Time::get_realtimeSinceStartup", NotImplemented)                                            \
-  X("OrvexEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", NotImplemented)        \
-  X("OrvexEngine.TouchScreenKeyboard::Destroy", NotImplemented)                                              \
-  X("OrvexEngine.TouchScreenKeyboard::get_text", NotImplemented)                                             \
-  X("OrvexEngine.TouchScreenKeyboard::set_text", NotImplemented)                                             \
-  X("OrvexEngine.TouchScreenKeyboard::set_hideInput", NotImplemented)                                        \
-  X("OrvexEngine.TouchScreenKeyboard::get_active", NotImplemented)                                           \
-  X("OrvexEngine.TouchScreenKeyboard::set_active", NotImplemented)                                           \
-  X("OrvexEngine.TouchScreenKeyboard::get_done", NotImplemented)                                             \
-  X("OrvexEngine.TouchScreenKeyboard::get_wasCanceled", NotImplemented)                                      \
-  X("OrvexEngine.TouchScreenKeyboard::get_visible", NotImplemented)                                          \
+  X("OrvexEngine.Time::get_unscaledTime", TimeBindings::get_unscaledTime)                                    \
+  X("OrvexEngine.Time::get_unscaledDeltaTime", TimeBindings::get_unscaledDeltaTime)                          \
+  X("OrvexEngine.Time::get_timeScale", TimeBindings::get_timeScale)                                          \
+  X("OrvexEngine.Time::set_timeScale", TimeBindings::set_timeScale)                                          \
+  X("OrvexEngine.Time::get_frameCount", TimeBindings::get_frameCount)                                        \
+  X("OrvexEngine.Time::get_realtimeSinceStartup", TimeBindings::get_realtimeSinceStartup)                    \
+  X("OrvexEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",                        \
+    TouchScreenKeyboardBindings::TouchScreenKeyboard_InternalConstructorHelper)                              \
+  X("OrvexEngine.TouchScreenKeyboard::Destroy", TouchScreenKeyboardBindings::Destroy)                        \
+  X("OrvexEngine.TouchScreenKeyboard::get_text", TouchScreenKeyboardBindings::get_text)                      \
+  X("OrvexEngine.TouchScreenKeyboard::set_text", TouchScreenKeyboardBindings::set_text)                      \
+  X("OrvexEngine.TouchScreenKeyboard::set_hideInput", TouchScreenKeyboardBindings::set_hideInput)            \
+  X("OrvexEngine.TouchScreenKeyboard::get_active", TouchScreenKeyboardBindings::get_active)                  \
+  X("OrvexEngine.TouchScreenKeyboard::set_active", TouchScreenKeyboardBindings::set_active)                  \
+  X("OrvexEngine.TouchScreenKeyboard::get_done", TouchScreenKeyboardBindings::get_done)                      \
+  X("OrvexEngine.TouchScreenKeyboard::get_wasCanceled", TouchScreenKeyboardBindings::get_wasCanceled)        \
+  X("OrvexEngine.TouchScreenKeyboard::get_visible", TouchScreenKeyboardBindings::get_visible)                \
   X("OrvexEngine.TrailRenderer::get_time", NotImplemented)                                                   \
   X("OrvexEngine.TrailRenderer::set_time", NotImplemented)                                                   \
   X("OrvexEngine.Transform::INTERNAL_get_position", TransformBindings::INTERNAL_get_position)                \
@@ -977,17 +987,17 @@
   X("OrvexEngine.Transform::set_hasChanged", TransformBindings::set_hasChanged)                              \
   X("OrvexEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",                                \
     UnhandledExceptionHandlerBindings::NativeUnhandledExceptionHandler)                                      \
-  X("OrvexEngine.WWW::DestroyWWW", NotImplemented)                                                           \
-  X("OrvexEngine.WWW::InitWWW", NotImplemented)                                                              \
-  X("OrvexEngine.WWW::.ctor", NotImplemented)                                                                \
-  X("OrvexEngine.WWW::get_responseHeadersString", NotImplemented)                                            \
-  X("OrvexEngine.WWW::get_bytes", NotImplemented)                                                            \
-  X("OrvexEngine.WWW::get_error", NotImplemented)                                                            \
+  X("OrvexEngine.WWW::DestroyWWW", WWWBindings::DestroyWWW)                                                  \
+  X("OrvexEngine.WWW::InitWWW", WWWBindings::InitWWW)                                                        \
+  X("OrvexEngine.WWW::.ctor", WWWBindings::Construct)                                                        \
+  X("OrvexEngine.WWW::get_responseHeadersString", WWWBindings::get_responseHeadersString)                    \
+  X("OrvexEngine.WWW::get_bytes", WWWBindings::get_bytes)                                                    \
+  X("OrvexEngine.WWW::get_error", WWWBindings::get_error)                                                    \
   X("OrvexEngine.WWW::GetTexture", NotImplemented)                                                           \
-  X("OrvexEngine.WWW::get_isDone", NotImplemented)                                                           \
-  X("OrvexEngine.WWW::get_progress", NotImplemented)                                                         \
-  X("OrvexEngine.WWW::get_url", NotImplemented)                                                              \
-  X("OrvexEngine.WWW::get_assetBundle", NotImplemented)                                                      \
-  X("OrvexEngine.WWW::set_threadPriority", NotImplemented)
+  X("OrvexEngine.WWW::get_isDone", WWWBindings::get_isDone)                                                  \
+  X("OrvexEngine.WWW::get_progress", WWWBindings::get_progress)                                              \
+  X("OrvexEngine.WWW::get_url", WWWBindings::get_url)                                                        \
+  X("OrvexEngine.WWW::get_assetBundle", WWWBindings::get_assetBundle)                                        \
+  X("OrvexEngine.WWW::set_threadPriority", WWWBindings::set_threadPriority)
 
 inline constexpr int kInternalCallCount = 955;

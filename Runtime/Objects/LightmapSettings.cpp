@@ -13,8 +13,8 @@ namespace {
 
 LightmapTextureIDSource g_TextureIDSource = nullptr;
 
-uint32_t TextureIDOf(const PPtr<Object>& reference) {
-  Object* texture = reference;
+uint32_t TextureIDOf(const PPtr<Texture2D>& reference) {
+  Object* texture = InstanceIDToObject(reference.GetInstanceID());
   return texture != nullptr && g_TextureIDSource != nullptr ? g_TextureIDSource(*texture) : 0;
 }
 
@@ -72,7 +72,7 @@ void LightmapSettings::AppendLightmaps(const std::vector<LightmapData>& lightmap
 }
 
 int LightmapSettings::SetLightProbes(Object* lightProbes) {
-  m_LightProbes = lightProbes;
+  m_LightProbes.SetInstanceID(lightProbes != nullptr ? lightProbes->GetInstanceID() : 0);
   return m_LightProbes.GetInstanceID();
 }
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Objects/AssetReferences.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Objects/PPtr.h"
 
 // One lightmap of a scene: the far (or only) map, the near map of dual lightmaps, and a third map that is
 // carried along but never stored.
@@ -20,10 +20,10 @@ struct LightmapData {
     transfer.Transfer(indirectLightmap, "m_IndirectLightmap");
   }
 
-  // Textures (2D), held as objects: the texture classes live above the object model.
-  PPtr<Object> lightmap;
-  PPtr<Object> indirectLightmap;
-  PPtr<Object> thirdLightmap;
+  // The texture classes live above the object model: these references are followed as plain objects.
+  PPtr<Texture2D> lightmap;
+  PPtr<Texture2D> indirectLightmap;
+  PPtr<Texture2D> thirdLightmap;
 };
 
 // The scene's lightmaps (context slot 20): the textures renderers index into, with their device texture IDs
@@ -55,7 +55,7 @@ class LightmapSettings : public LevelGameManager {
   }
   // The light probes asset (none: 0); answers the instance ID stored.
   int SetLightProbes(Object* lightProbes);
-  Object* GetLightProbes() const { return m_LightProbes; }
+  Object* GetLightProbes() const { return InstanceIDToObject(m_LightProbes.GetInstanceID()); }
   // Per lightmap, the device texture IDs of its three textures (0 for a missing one), as of the last change.
   const std::vector<TextureIDs>& GetLightmapTextureIDs() const { return m_TextureIDs; }
 
@@ -63,7 +63,7 @@ class LightmapSettings : public LevelGameManager {
   void RebuildTextureIDs();
 
   std::vector<TextureIDs> m_TextureIDs;
-  PPtr<Object> m_LightProbes;
+  PPtr<LightProbes> m_LightProbes;
   std::vector<LightmapData> m_Lightmaps;
   int m_LightmapsMode = kDualLightmaps;
   int m_BakedColorSpace = 0;

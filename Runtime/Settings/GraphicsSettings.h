@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "Runtime/Objects/AssetReferences.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Objects/PPtr.h"
 
 // The shaders the player always carries, whether or not a scene uses them (context slot 6). Holding the
 // list keeps them loaded with the global managers. Main thread only.
@@ -20,11 +20,11 @@ class GraphicsSettings : public GlobalGameManager {
   static void CleanupClass() {}
 
   // Instance IDs of the shaders, in stored order (the shader class comes with the shader subsystem).
-  const std::vector<PPtr<Object>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
-  void SetAlwaysIncludedShaders(std::vector<PPtr<Object>> shaders) {
+  const std::vector<PPtr<Shader>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
+  void SetAlwaysIncludedShaders(std::vector<PPtr<Shader>> shaders) {
     m_AlwaysIncludedShaders = std::move(shaders);
   }
 
  private:
-  std::vector<PPtr<Object>> m_AlwaysIncludedShaders;
+  std::vector<PPtr<Shader>> m_AlwaysIncludedShaders;
 };

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "Runtime/Scripting/Runtime/Array.h"
 #include "Runtime/Scripting/Runtime/ClassOf.h"
+#include "Runtime/Scripting/Runtime/Delegate.h"
 #include "Runtime/Scripting/Runtime/Object.h"
+#include "Runtime/Scripting/Runtime/Ref.h"
 
 namespace OrvexEngine {
 
@@ -13,14 +16,27 @@ struct RenderBuffer {
   intptr_t m_BufferPtr = 0;
 };
 
-// One screen the player renders to, identified by the shell's native handle. The display list and its event
-// come with the application services; these are the members that ask the engine about one display.
+// One screen the player renders to, identified by the shell's native handle, and the list of every display
+// the engine reported (the main display first), which the engine replaces and announces by name.
 class Display : public zemra::Object {
   ZEMRA_CLASS(Display, zemra::Object)
 
  public:
+  using DisplaysUpdatedHandler = zemra::Delegate<void()>;
+
   Display() = default;
   explicit Display(intptr_t nativeDisplay) : m_NativeDisplay(nativeDisplay) {}
+
+  // Before the engine reports any display: one display over handle 0.
+  static zemra::Ref<Display> get_main();
+  static zemra::Ref<zemra::Array<Display>> get_displays();
+  static void add_onDisplaysUpdated(DisplaysUpdatedHandler* handler);
+  static void remove_onDisplaysUpdated(DisplaysUpdatedHandler* handler);
+  // Called by the engine: a new display per handle; the first becomes the main display. An empty list
+  // raises System.IndexOutOfRangeException after it replaced the displays, and the main display stays.
+  static void RecreateDisplayList(zemra::Array<zemra::IntPtr>* nativeDisplays);
+  // Called by the engine after the list changed: runs the handlers in the order they were added.
+  static void FireDisplaysUpdated();
 
   int32_t get_renderingWidth() const;
   int32_t get_renderingHeight() const;

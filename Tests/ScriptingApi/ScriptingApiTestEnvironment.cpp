@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Bindings/StartScriptRuntime.h"
+#include "Runtime/Input/InputClasses.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Resources/ResourcesClasses.h"
 #include "Runtime/Scripting/Runtime/Reflect.h"
 #include "Runtime/Scripting/Runtime/ScriptRuntime.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
@@ -52,16 +54,18 @@ class ScriptingApiEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     ::Object::StaticInitialize();
-    static constexpr ClassLibraryRegistration kLibraries[] = {&RegisterScriptingClasses};
+    static constexpr ClassLibraryRegistration kLibraries[] = {
+        &RegisterScriptingClasses, &RegisterInputClasses, &RegisterResourcesClasses};
     InitializeEngine(kLibraries);
     RegisterDefaultTagsAndLayerMasks();
     RegisterEngineAssemblyWithRuntime();
     zemra::ScriptRuntime::RegisterAssembly("Assembly-CSharp.dll", &RegisterGameAssembly);
     const char* arguments[] = {""};
     ASSERT_TRUE(StartScriptRuntime("/app/Data/Managed", "/app/Data/Managed", 1, arguments));
-    // The clocks and the delayed calls that destruction from scripts and Time.deltaTime need.
+    // The clocks and the delayed calls that destruction from scripts and Time need, and the input.
     for (const auto& [classID, slot] :
          {std::pair{ClassID::TimeManager, int{ManagerContext::kTimeManager}},
+          std::pair{ClassID::InputManager, int{ManagerContext::kInputManager}},
           std::pair{ClassID::DelayedCallManager, int{ManagerContext::kDelayedCallManager}}})
       SetManagerPtrInContext(slot, static_cast<GameManager*>(
                                        ::Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault)));

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Objects/AssetReferences.h"
 
 struct ColorRGBA32;
 struct ColorRGBAf;

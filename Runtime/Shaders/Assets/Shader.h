@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/AssetReferences.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/TextAsset.h"
 

@@ -4,9 +4,11 @@
 #include <functional>
 
 #include "Runtime/Core/Memory/DynamicArray.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/Cursor.h"
+#include "Runtime/Objects/GenerateTypeTree.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/SerializedCopy.h"
 #include "Runtime/Persistence/FieldRenameRegistry.h"
@@ -73,9 +75,9 @@ TEST(SettingsTest, WriteReadWriteIsByteIdentical) {
        }},
       {ClassID::GraphicsSettings,
        [](Object& object) {
-         static_cast<GraphicsSettings&>(object).SetAlwaysIncludedShaders({PPtr<Object>::FromInstanceID(12),
-                                                                          PPtr<Object>::FromInstanceID(4),
-                                                                          PPtr<Object>::FromInstanceID(8)});
+         static_cast<GraphicsSettings&>(object).SetAlwaysIncludedShaders({PPtr<Shader>::FromInstanceID(12),
+                                                                          PPtr<Shader>::FromInstanceID(4),
+                                                                          PPtr<Shader>::FromInstanceID(8)});
        }},
   };
   TempFolder prefs;
@@ -95,13 +97,17 @@ TEST(SettingsTest, GraphicsSettingsKeepTheirShadersInOrder) {
   EXPECT_EQ(Bytes(*empty), (std::vector<uint8_t>{0, 0, 0, 0}));
   ObjectHandle full = ProduceForTest(ClassID::GraphicsSettings);
   As<GraphicsSettings>(full).SetAlwaysIncludedShaders(
-      {PPtr<Object>::FromInstanceID(12), PPtr<Object>::FromInstanceID(4), PPtr<Object>::FromInstanceID(8)});
+      {PPtr<Shader>::FromInstanceID(12), PPtr<Shader>::FromInstanceID(4), PPtr<Shader>::FromInstanceID(8)});
   ObjectHandle read = ProduceForTest(ClassID::GraphicsSettings);
   Read(*read, Bytes(*full));
   const auto& shaders = As<GraphicsSettings>(read).GetAlwaysIncludedShaders();
   ASSERT_EQ(shaders.size(), 3u);
   EXPECT_EQ(shaders[0].GetInstanceID(), 12);
   EXPECT_EQ(shaders[2].GetInstanceID(), 8);
+
+  TypeTree tree;
+  GenerateTypeTree(*empty, tree, 0);
+  EXPECT_EQ("PPtr<Shader>", FindTypeTreeNode(tree, "m_AlwaysIncludedShaders.Array.data")->m_Type);
 }
 
 TEST(PlayerSettingsTest, OldValuesAreUpgradedAndRangesRepaired) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Platform/ShellServices.h"
+#include "Runtime/Scripting/Runtime/Exception.h"
 #include "ScriptingApi/Core/Display.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 
@@ -33,3 +36,39 @@ TEST(Display, BuffersCarryHandlesOnly) {
 }
 
 }  // namespace displaytest
+
+namespace displaylisttest {
+
+using OrvexEngine::Display;
+
+TEST(DisplayList, TheEngineReplacesTheListAndAnnouncesItInOrder) {
+  ASSERT_NE(nullptr, Display::get_main());
+  std::vector<int> calls;
+  auto first = Display::DisplaysUpdatedHandler::FromCallable([&calls] { calls.push_back(1); });
+  auto second = Display::DisplaysUpdatedHandler::FromCallable([&calls] { calls.push_back(2); });
+  Display::add_onDisplaysUpdated(first.Get());
+  Display::add_onDisplaysUpdated(second.Get());
+
+  auto handles = zemra::Array<zemra::IntPtr>::New(2);
+  (*handles)[0] = zemra::IntPtr{0x10};
+  (*handles)[1] = zemra::IntPtr{0x20};
+  Display::RecreateDisplayList(handles.Get());
+  Display::FireDisplaysUpdated();
+  EXPECT_EQ((std::vector<int>{1, 2}), calls);
+  ASSERT_EQ(2, Display::get_displays()->GetLength());
+  EXPECT_EQ((*Display::get_displays())[0].Get(), Display::get_main().Get());
+
+  const zemra::Ref<Display> main = Display::get_main();
+  EXPECT_THROW(Display::RecreateDisplayList(zemra::Array<zemra::IntPtr>::New(0).Get()),
+               zemra::IndexOutOfRangeException);
+  EXPECT_EQ(0, Display::get_displays()->GetLength());
+  EXPECT_EQ(main.Get(), Display::get_main().Get()) << "the main display stays";
+
+  Display::remove_onDisplaysUpdated(first.Get());
+  Display::FireDisplaysUpdated();
+  EXPECT_EQ((std::vector<int>{1, 2, 2}), calls);
+  Display::remove_onDisplaysUpdated(second.Get());
+  Display::RecreateDisplayList(handles.Get());
+}
+
+}  // namespace displaylisttest

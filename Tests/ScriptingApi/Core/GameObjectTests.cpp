@@ -215,24 +215,6 @@ TEST(GenericLookups, TypedArraysConvertEveryElementWithTheCheck) {
   Object::DestroyImmediate(gameObject.Get());
 }
 
-// Loading comes with the asset services; until then its generic forms say so.
-TEST(GenericLookups, AssetLoadsReportTheirMissingEngineSide) {
-  const std::pair<const char*, std::function<void()>> calls[] = {
-      {"OrvexEngine.Resources::Load(System.String,System.Type)",
-       [] { OrvexEngine::Resources::Load<Transform>(Managed("ui/root").Get()); }},
-      {"OrvexEngine.Resources::LoadAssetAtPath(System.String,System.Type)",
-       [] { OrvexEngine::Resources::LoadAssetAtPath<Transform>(Managed("Assets/a.prefab").Get()); }}};
-  for (const auto& [name, call] : calls) {
-    SCOPED_TRACE(name);
-    try {
-      call();
-      ADD_FAILURE() << "the call has no engine side yet";
-    } catch (const zemra::NotImplementedException& e) {
-      EXPECT_EQ("The internal call '" + std::string(name) + "' is not implemented.", e.GetMessageUtf8());
-    }
-  }
-}
-
 // Scripted assets are engine objects made through the engine, by type or by script name.
 TEST(GenericLookups, ScriptableObjectsAreMadeThroughTheEngine) {
   const zemra::Ref<apitest::Preset> preset = OrvexEngine::ScriptableObject::CreateInstance<apitest::Preset>();

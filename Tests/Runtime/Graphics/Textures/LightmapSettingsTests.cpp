@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Graphics/TextureFormats.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/ClassList.h"
+#include "Runtime/Objects/GenerateTypeTree.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/SerializedCopy.h"
 #include "Tests/Runtime/Graphics/Textures/MadeObjectsTest.h"
@@ -24,7 +26,7 @@ class LightmapSettingsTest : public MadeObjectsTest {
   static std::vector<LightmapData> Numbered(int count, int first) {
     std::vector<LightmapData> lightmaps(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-      lightmaps[i].lightmap = PPtr<Object>::FromInstanceID(2 * (first + i) + 2);
+      lightmaps[i].lightmap = PPtr<Texture2D>::FromInstanceID(2 * (first + i) + 2);
     return lightmaps;
   }
 };
@@ -56,7 +58,7 @@ TEST_F(LightmapSettingsTest, TextureIDsFollowTheLightmaps) {
   LightmapData data;
   data.lightmap = far;
   data.indirectLightmap = near;
-  data.thirdLightmap = PPtr<Object>::FromInstanceID(-999999);  // resolves to nothing
+  data.thirdLightmap = PPtr<Texture2D>::FromInstanceID(-999999);  // resolves to nothing
   settings->SetLightmaps({data, LightmapData()});
   ASSERT_EQ(settings->GetLightmapTextureIDs().size(), 2u);
   EXPECT_EQ(settings->GetLightmapTextureIDs()[0],
@@ -96,6 +98,15 @@ TEST_F(LightmapSettingsTest, StoredFormCarriesProbesAndModesButNotTheThirdMap) {
 
   EXPECT_EQ(copy->SetLightProbes(nullptr), 0);
   EXPECT_EQ(copy->GetLightProbes(), nullptr);
+}
+
+// Files name the referenced asset classes, although the manager lives below them.
+TEST_F(LightmapSettingsTest, TypeTreeNamesTheReferencedClasses) {
+  TypeTree tree;
+  GenerateTypeTree(*MakeSettings(), tree, 0);
+  EXPECT_EQ("PPtr<LightProbes>", FindTypeTreeNode(tree, "m_LightProbes")->m_Type);
+  EXPECT_EQ("PPtr<Texture2D>", FindTypeTreeNode(tree, "m_Lightmaps.Array.data.m_Lightmap")->m_Type);
+  EXPECT_EQ("PPtr<Texture2D>", FindTypeTreeNode(tree, "m_Lightmaps.Array.data.m_IndirectLightmap")->m_Type);
 }
 
 }  // namespace
