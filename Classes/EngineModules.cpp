@@ -1,6 +1,7 @@
 #include "Classes/EngineModules.h"
 
 #include "Game/Demo/DemoScripts.h"
+#include "Runtime/Camera/CameraClasses.h"
 #include "Runtime/Filters/Mesh/MeshClasses.h"
 #include "Runtime/Graphics/Textures/TextureClasses.h"
 #include "Runtime/Input/InputClasses.h"
@@ -15,8 +16,8 @@
 std::span<const ClassLibraryRegistration> EngineClassLibraries() {
   static constexpr ClassLibraryRegistration kLibraries[] = {
       &RegisterScriptingClasses, &RegisterShaderAssetClasses, &RegisterTextureClasses,
-      &RegisterMeshClasses,      &RegisterInputClasses,       &RegisterSettingsClasses,
-      &RegisterResourcesClasses, &RegisterPlayerClasses,
+      &RegisterCameraClasses,    &RegisterMeshClasses,        &RegisterInputClasses,
+      &RegisterSettingsClasses,  &RegisterResourcesClasses,   &RegisterPlayerClasses,
   };
   return kLibraries;
 }

@@ -1,6 +1,7 @@
-// The player program: starts the engine on a Data folder through the platform layer's entry points, runs
-// its frames (paced in real time, or headless with a fixed time step) and shuts down. Without a window yet,
-// it renders into the headless main display (or nothing, with --null-graphics).
+// The player program: the application shell starts the engine on a Data folder, then drives its frames (paced
+// in real time, or headless with a fixed time step) and shuts down. Without a window yet, the shell renders
+// into the headless main display, a 1024 x 768 drawable; --null-graphics runs the engine alone, without a
+// graphics device.
 //
 //   orvex-player [--data DIR] [--headless] [--frames N] [--fixed-step SECONDS] [--null-graphics]
 //                [--screenshot FILE]
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Application/AppController.h"
 #include "Platform/GLES/MainDisplay.h"
 #include "Platform/Shell/FrameTimer.h"
 #include "Platform/Shell/UncaughtExceptionLogger.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/TimeManager.h"
+#include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Platform/Entry/PlatformEntryPoints.h"
 #include "Runtime/Platform/PlatformServices.h"
 #include "Runtime/Platform/ProcessExit.h"
@@ -115,8 +118,63 @@ void PrintSummary(uint64_t frames) {
 
 }  // namespace
 
+namespace {
+
+constexpr float kHeadlessScreenWidth = 1024.0f;
+constexpr float kHeadlessScreenHeight = 768.0f;
+
+bool ShouldRunAnotherFrame(const Options& options, const FrameTimer& timer) {
+  return g_StopRequested == 0 && (options.frames < 0 || timer.GetFrameCount() < uint64_t(options.frames));
+}
+
+void RequestScreenshotOfFrame(const Options& options, const FrameTimer& timer) {
+  const uint64_t screenshotFrame = options.frames > 0 ? uint64_t(options.frames) - 1 : 0;
+  if (!options.screenshot.empty() && timer.GetFrameCount() == screenshotFrame)
+    RequestScreenshotAtPath(options.screenshot, 1);
+}
+
+// The engine alone, without a graphics device or the shell's displays.
+void RunWithoutGraphics(const Options& options, FrameTimer& timer) {
+  SelectHeadlessRenderingAPI(0);
+  InstallHeadlessRenderingShell();
+  PlatformStartEngineWithDataFolder(options.dataFolder.c_str());
+  PlatformStartGraphics();
+  PlatformLoadFirstLevel();
+  PlatformSetFocus(1);
+  while (ShouldRunAnotherFrame(options, timer)) {
+    timer.WaitForNextFrame(PlatformTargetFrameRate());
+    PlatformProcessInput();
+    PlatformRunFrame();
+  }
+  PrintSummary(timer.GetFrameCount());
+  PlatformShutdown();
+}
+
+// The application shell's life cycle on the headless display: launch, activation (the engine starts on the
+// next turn), the display link's frames, then resign and terminate.
+void RunWithShell(const Options& options, FrameTimer& timer) {
+  SetHeadlessDisplaySize(static_cast<int>(kHeadlessScreenWidth), static_cast<int>(kHeadlessScreenHeight));
+  const ShellScreen screen{kHeadlessScreenWidth, kHeadlessScreenHeight, 1.0f};
+  OrvexAppController app({&screen}, options.dataFolder);
+  app.didFinishLaunching({});
+  app.applicationDidBecomeActive();
+  app.RunDeferred();
+  while (ShouldRunAnotherFrame(options, timer)) {
+    RequestScreenshotOfFrame(options, timer);
+    timer.WaitForNextFrame(60 / app.displayLinkInterval());
+    app.repaintDisplayLink();
+  }
+  PrintSummary(timer.GetFrameCount());
+  app.applicationWillResignActive();
+  app.applicationDidEnterBackground();
+  app.applicationWillTerminate();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   InstallUncaughtExceptionLogger();
+  InitializeSystemVersionFlags();
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     ExitProcess(kUsageError);
@@ -127,26 +185,13 @@ int main(int argc, char** argv) {
   InstallSystemLogConsoleHookIfNeeded();
   signal(SIGINT, &RequestStop);
   signal(SIGTERM, &RequestStop);
+  signal(SIGPIPE, SIG_IGN);
 
   FrameTimer timer(options.fixedStep);
-  SelectHeadlessRenderingAPI(options.nullGraphics ? 0 : 2);
-  InstallHeadlessRenderingShell();
-
-  PlatformStartEngineWithDataFolder(options.dataFolder.c_str());
-  PlatformStartGraphics();
-  PlatformLoadFirstLevel();
-  PlatformSetFocus(1);
-
-  const uint64_t screenshotFrame = options.frames > 0 ? uint64_t(options.frames) - 1 : 0;
-  while (g_StopRequested == 0 && (options.frames < 0 || timer.GetFrameCount() < uint64_t(options.frames))) {
-    if (!options.screenshot.empty() && timer.GetFrameCount() == screenshotFrame)
-      RequestScreenshotAtPath(options.screenshot, 1);
-    timer.WaitForNextFrame(PlatformTargetFrameRate());
-    PlatformProcessInput();
-    PlatformRunFrame();
-  }
-  PrintSummary(timer.GetFrameCount());
-  PlatformShutdown();
+  if (options.nullGraphics)
+    RunWithoutGraphics(options, timer);
+  else
+    RunWithShell(options, timer);
   ExitProcess(0);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Fuzzers/MeshFuzzerSupport.h"
+#include "Runtime/Camera/CameraClasses.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshClasses.h"
 #include "Runtime/Objects/ClassList.h"
@@ -31,7 +32,7 @@ void Exercise(Mesh& mesh) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   meshfuzz::StartCore();
   Object::StaticInitialize();
-  const ClassLibraryRegistration libraries[] = {&RegisterMeshClasses};
+  const ClassLibraryRegistration libraries[] = {&RegisterCameraClasses, &RegisterMeshClasses};
   InitializeEngine(libraries);
   return 0;
 }

@@ -15,8 +15,8 @@ DisplayManager* g_DisplayManager = nullptr;
 DisplayManager::DisplayListHandler g_DisplayListHandler = nullptr;
 DisplayManager::DisconnectHandler g_DisconnectHandler = nullptr;
 
-// A new context for a display's drawable of the size: sharing the main context's objects, or, without a main
-// context, the first allowed OpenGL ES version that can be made.
+// The context for a display's drawable of the size: the main context with a drawable of its own, or, without
+// a main context, a new one of the first allowed OpenGL ES version that can be made.
 GLESContext* CreateEAGLContextForDisplay(GLESContext* mainContext, int width, int height) {
   if (mainContext != nullptr) return CreateSharedGLESContext(mainContext, width, height);
   for (const int api : {apiOpenGLES3, apiOpenGLES2}) {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "Classes/Rendering/EngineSurfacesGLES.h"
 #include "Classes/Rendering/GLESSurface.h"
 #include "Platform/GLES/EGLContext.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
@@ -170,6 +171,9 @@ void PresentRenderbuffer(const OrvexDisplaySurfaceGLES* surface) {
   else
     PresentWithQuad(surface, width, height);
   PresentGLESContext(surface->layer);
+  // The quad's program, texture and vertex array are not the device's: what it caches no longer holds.
+  EngineSurfacesGLES* engine = GetEngineSurfacesGLES();
+  if (engine != nullptr && GetGLESContextAPIVersion(surface->context) < 3) engine->ForgetDeviceState();
 }
 
 void ForgetDrawablePresenter(const GLESContext* context) {

@@ -34,10 +34,12 @@ struct OrvexDisplaySurfaceBase {
 
 // The OpenGL ES surface of a display. The drawable is the EGL surface of `layer` (a pbuffer headless, the
 // window's surface windowed); the system colour renderbuffer is ours, of the drawable's size, and the present
-// copies it into the drawable. GL names are 0 when absent.
+// copies it into the drawable. `context` is the main GL context made current with that drawable, so the
+// graphics device and every display share all GL objects, framebuffers included (Mesa shares no
+// framebuffer between contexts). GL names are 0 when absent.
 struct OrvexDisplaySurfaceGLES : OrvexDisplaySurfaceBase {
   GLESContext* layer;
-  GLESContext* context;  // shares its objects with the main context
+  GLESContext* context;
   uint32_t systemFramebuffer;
   uint32_t systemColorRenderbuffer;
   uint32_t targetFramebuffer;

@@ -26,9 +26,14 @@ class EngineSurfacesGLES {
   virtual void BlitToScreen(uint32_t texture, int sourceWidth, int sourceHeight, int targetWidth,
                             int targetHeight) = 0;
   // NOLINTEND(bugprone-easily-swappable-parameters)
+  // The shell drew with GL behind the device's back (the OpenGL ES 2 present): its state caches are stale.
+  virtual void ForgetDeviceState() = 0;
 };
 
 // Null while none is installed.
 EngineSurfacesGLES* GetEngineSurfacesGLES();
 // Installs the bridge's implementation (null: none). The caller keeps ownership.
 void SetEngineSurfacesGLES(EngineSurfacesGLES* surfaces);
+
+// Installs the engine's rendering bridge as the engine surfaces (once the graphics device exists).
+void InstallBridgeEngineSurfacesGLES();

@@ -262,6 +262,9 @@ void CreateEngineSurfacesGLES(OrvexDisplaySurfaceGLES* surface) {
   engine->RegisterFramebuffer(api, surface->renderColorBuffer, surface->renderDepthBuffer,
                               RenderFramebufferGLES(surface));
   if (surface->msaaFramebuffer == 0 && surface->targetFramebuffer == 0) {
+    // A system pair left from an earlier target or multisampled build is freed, not just forgotten.
+    engine->DestroyColorSurface(api, surface->systemColorBuffer);
+    engine->DestroyDepthSurface(api, surface->systemDepthBuffer);
     surface->systemColorBuffer = nullptr;
     surface->systemDepthBuffer = nullptr;
     return;

@@ -15,6 +15,7 @@ struct GLESContext {
   EGLConfig config;
   int width;
   int height;
+  bool ownsContext;
 };
 
 namespace {
@@ -84,10 +85,10 @@ thread_local GLESContext* t_CurrentContext = nullptr;
 namespace {
 
 GLESContext* CreateContextWithConfig(EGLDisplay display, EGLConfig config, int apiVersion, int width,
-                                     int height, EGLContext share) {
+                                     int height) {
   const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, apiVersion, EGL_NONE};
   const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-  EGLContext context = eglCreateContext(display, config, share, contextAttributes);
+  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
   EGLSurface surface = context != EGL_NO_CONTEXT ? eglCreatePbufferSurface(display, config, surfaceAttributes)
                                                  : EGL_NO_SURFACE;
   if (surface == EGL_NO_SURFACE) {
@@ -96,7 +97,7 @@ GLESContext* CreateContextWithConfig(EGLDisplay display, EGLConfig config, int a
     if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
     return nullptr;
   }
-  return new GLESContext{context, surface, apiVersion, config, width, height};
+  return new GLESContext{context, surface, apiVersion, config, width, height, true};
 }
 
 }  // namespace
@@ -109,20 +110,27 @@ GLESContext* CreateGLESContext(int apiVersion, int width, int height, GLESColorF
         FormatString("EGL: no OpenGL ES %d display configuration (error 0x%x)", apiVersion, eglGetError()));
     return nullptr;
   }
-  return CreateContextWithConfig(display, config, apiVersion, width, height, EGL_NO_CONTEXT);
+  return CreateContextWithConfig(display, config, apiVersion, width, height);
 }
 
 GLESContext* CreateSharedGLESContext(const GLESContext* share, int width, int height) {
   if (share == nullptr) return nullptr;
-  return CreateContextWithConfig(GetDisplay(share->apiVersion), share->config, share->apiVersion, width,
-                                 height, share->context);
+  const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+  EGLSurface surface =
+      eglCreatePbufferSurface(GetDisplay(share->apiVersion), share->config, surfaceAttributes);
+  if (surface == EGL_NO_SURFACE) {
+    ErrorString(
+        FormatString("EGL: cannot create a drawable of %dx%d (error 0x%x)", width, height, eglGetError()));
+    return nullptr;
+  }
+  return new GLESContext{share->context, surface, share->apiVersion, share->config, width, height, false};
 }
 
 void DestroyGLESContext(GLESContext* context) {
   if (context == nullptr) return;
   EGLDisplay display = GetDisplay(context->apiVersion);
   eglDestroySurface(display, context->surface);
-  eglDestroyContext(display, context->context);
+  if (context->ownsContext) eglDestroyContext(display, context->context);
   delete context;
 }
 

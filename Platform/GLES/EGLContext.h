@@ -16,8 +16,9 @@ enum class GLESColorFormat { kRGBA8888, kRGB565 };
 // A new context of the API version (2 or 3) with a pbuffer of the size; null (reported) when EGL refuses.
 GLESContext* CreateGLESContext(int apiVersion, int width, int height,
                                GLESColorFormat color = GLESColorFormat::kRGBA8888);
-// A new context of the same API as `share` that shares its objects (textures, renderbuffers), with a pbuffer
-// of its own of the size; null (reported) when EGL refuses.
+// A second drawable for the GL context of `share`: a record that makes the same context current with a
+// pbuffer of its own of the size, so every GL object (framebuffers too) is common to both; null (reported)
+// when EGL refuses. Destroying it frees only its pbuffer.
 GLESContext* CreateSharedGLESContext(const GLESContext* share, int width, int height);
 // Destroys a context that is current on no thread.
 void DestroyGLESContext(GLESContext* context);

@@ -4,6 +4,7 @@
 
 #include "Platform/GLES/EGLContext.h"
 #include "Platform/GLES/MainDisplay.h"
+#include "Runtime/Platform/ShellServices.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ int PlatformRenderingApi() {
 }
 
 void PlatformFramePresented() {
-  PresentGLESContext(GetCurrentGLESContext());
+  if (!GetRenderingShell().PresentFrame()) PresentGLESContext(GetCurrentGLESContext());
   g_PresentedFrames.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -356,7 +356,7 @@ void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& channels, uint
   m_Batch.indexWrite = indices;
 }
 
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexUploadData& vertices,
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices,
                                  uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
                                  int firstIndexByte, int indexCount) {
   if (!m_Batch.active || m_Batch.vertexWrite == nullptr) return;

@@ -149,7 +149,7 @@ class GfxDevice {
   // Dynamic batching: small meshes transformed on the CPU into one chunk of the dynamic buffer.
   virtual void BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t availableChannels,
                                     uint32_t maxVertices, uint32_t maxIndices, PrimitiveKind topology);
-  virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexUploadData& vertices,
+  virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices,
                                 uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
                                 int firstIndexByte, int indexCount);
   virtual void EndDynamicBatching(uint32_t transformType);
@@ -388,7 +388,7 @@ class GfxDevice {
   // The list head of the live vertex buffers; never drawn.
   class VBOListHead final : public VBO {
    public:
-    void UpdateVertexData(const VertexUploadData&) override {}
+    void UpdateVertexData(const VertexBufferData&) override {}
     void UpdateIndexData(const IndexBufferData&) override {}
     void DrawVBO(const VertexChannelBindings&, uint32_t, uint32_t, PrimitiveKind, uint32_t,
                  uint32_t) override {}

@@ -58,6 +58,8 @@ struct DeviceCaps {
   bool supportsDepthAsSecondaryTexture = false;
   bool noDepthAsSecondaryTexture = false;
   bool filtersAllRenderTextureFormats = false;
+  // Drivers that draw dynamic batches with tangents wrongly; mesh renderers draw such runs one by one.
+  bool noDynamicBatchesWithTangents = false;
 
   // The OpenGL ES devices' flags (set by their capability setup; off elsewhere).
   bool hasDepth24 = false;

@@ -48,7 +48,7 @@ BufferedVBO::~BufferedVBO() {
   ORVEX_FREE(kMemVertexData, m_VertexCopy);
 }
 
-void BufferedVBO::BufferVertexData(const VertexUploadData& data, uint32_t modeMask) {
+void BufferedVBO::BufferVertexData(const VertexBufferData& data, uint32_t modeMask) {
   std::copy(std::begin(data.channels), std::end(data.channels), m_Channels);
   size_t runningSize = 0;
   for (uint32_t stream = 0; stream < kMaxVertexStreams; ++stream) {

@@ -31,7 +31,7 @@ struct StreamInfo {
 };
 
 // Vertex data as meshes hand it over.
-struct VertexUploadData {
+struct VertexBufferData {
   ChannelInfo channels[kMeshChannelCount];
   StreamInfo streams[kMaxVertexStreams];
   const uint8_t* buffer = nullptr;
@@ -71,7 +71,7 @@ class VBO {
   VBO(const VBO&) = delete;
   VBO& operator=(const VBO&) = delete;
 
-  virtual void UpdateVertexData(const VertexUploadData& data) = 0;
+  virtual void UpdateVertexData(const VertexBufferData& data) = 0;
   virtual void UpdateIndexData(const IndexBufferData& data) = 0;
   virtual void DrawVBO(const VertexChannelBindings& channels, uint32_t firstIndexByte, uint32_t indexCount,
                        PrimitiveKind topology, uint32_t firstVertex, uint32_t vertexCount) = 0;
@@ -136,7 +136,7 @@ class BufferedVBO : public VBO {
   // modeMask = mode n); the other streams are left out of the copy.
   static constexpr uint32_t kCopyAllStreams = 7;
   static constexpr uint32_t kCopyWritableStreams = 6;
-  void BufferVertexData(const VertexUploadData& data, uint32_t modeMask);
+  void BufferVertexData(const VertexBufferData& data, uint32_t modeMask);
 
   uint8_t* GetCopiedStreamPointer(uint32_t stream) const;
   // Null with stride 0 for an absent channel.

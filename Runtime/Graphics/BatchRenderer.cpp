@@ -7,11 +7,10 @@ namespace {
 
 constexpr uint32_t kPositionChannel = 1;
 
-BatchDrawFunction g_BatchDraw[BaseRenderer::kKindCount] = {};
+BatchDrawFunction g_BatchDraw[kRendererTypeCount] = {};
 
 bool IsBatchingKind(uint8_t kind) {
-  return kind == BaseRenderer::kMesh || kind == BaseRenderer::kSprite ||
-         kind == BaseRenderer::kParticleSystem;
+  return kind == kRendererMesh || kind == kRendererSprite || kind == kRendererParticleSystem;
 }
 
 void RenderAlone(const BatchInstance& instance, const VertexChannelBindings& pass) {
@@ -22,7 +21,7 @@ void RenderAlone(const BatchInstance& instance, const VertexChannelBindings& pas
 }  // namespace
 
 void SetBatchDrawFunction(uint8_t kind, BatchDrawFunction draw) {
-  if (kind < BaseRenderer::kKindCount) g_BatchDraw[kind] = draw;
+  if (kind < kRendererTypeCount) g_BatchDraw[kind] = draw;
 }
 
 BatchRenderer::BatchRenderer() {
@@ -31,7 +30,7 @@ BatchRenderer::BatchRenderer() {
 
 void BatchRenderer::Add(BaseRenderer* renderer, int subsetIndex, const VertexChannelBindings* pass,
                         const Matrix4x4f& matrix, uint32_t transformType) {
-  const uint8_t kind = renderer->GetRendererKind();
+  const uint8_t kind = renderer->GetRendererType();
   if (pass != m_Pass || kind != m_Kind) {
     Flush();
     m_Pass = pass;
@@ -62,5 +61,5 @@ void BatchRenderer::Flush() {
   }
   m_Instances.clear();
   m_Pass = nullptr;
-  m_Kind = BaseRenderer::kNone;
+  m_Kind = kRendererNone;
 }

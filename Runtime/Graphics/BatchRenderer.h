@@ -5,22 +5,9 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 
+#include "Runtime/Graphics/BaseRenderer.h"
+
 struct VertexChannelBindings;
-
-// What the batch collector asks of a renderer. The renderer classes implement it; the collector sits below
-// them and reaches each kind's batch drawing through the table below.
-class BaseRenderer {
- public:
-  // Kinds that batch: mesh renderers, sprite renderers, particle-system renderers.
-  enum Kind : uint8_t { kNone = 0, kMesh = 1, kSprite = 4, kParticleSystem = 8, kKindCount = 16 };
-
-  virtual ~BaseRenderer() = default;
-  virtual uint8_t GetRendererKind() const = 0;
-  // Draws one subset alone, with the world matrix already set.
-  virtual void Render(int subsetIndex, const VertexChannelBindings& pass) = 0;
-  // Particle systems that draw meshes (render mode 4) cannot join a batch.
-  virtual bool CanJoinBatch() const { return true; }
-};
 
 // One held draw.
 struct BatchInstance {
@@ -56,5 +43,5 @@ class BatchRenderer {
 
   std::vector<BatchInstance> m_Instances;
   const VertexChannelBindings* m_Pass = nullptr;
-  uint8_t m_Kind = BaseRenderer::kNone;
+  uint8_t m_Kind = kRendererNone;
 };

@@ -32,6 +32,13 @@ AwakeFromLoadQueue::Item ItemFor(Object& object) {
   return {&object, object.GetInstanceID(), object.GetClassID()};
 }
 
+// Loops over a group look every object up in the instance-ID map, whose buckets a large group scatters
+// over more memory than the caches hold: the lookup a few items ahead is started early.
+void PrefetchAhead(const AwakeFromLoadQueue::Item* items, size_t index, size_t count) {
+  if (index + Object::kInstanceIDPrefetchDistance < count)
+    Object::PrefetchInstanceID(items[index + Object::kInstanceIDPrefetchDistance].instanceID);
+}
+
 // The execution order of a behaviour's script; 0 for anything that is not a live script behaviour.
 int ExecutionOrderOf(const AwakeFromLoadQueue::Item& item) {
   Object* object = InstanceIDToObject(item.instanceID);
@@ -66,7 +73,11 @@ void AwakeFromLoadQueue::Reserve(size_t count) {
 
 void AwakeFromLoadQueue::Add(Object& object) {
   const int classID = object.GetClassIDVirtual();
-  m_Buckets[GetBucketForClassID(classID)].push_back({&object, object.GetInstanceID(), classID});
+  if (classID != m_LastClassID) {
+    m_LastBucket = GetBucketForClassID(classID);
+    m_LastClassID = classID;
+  }
+  m_Buckets[m_LastBucket].push_back({&object, object.GetInstanceID(), classID});
 }
 
 // A second object read for an ID already registered (a file that lists one path ID twice) is a late copy:
@@ -75,7 +86,9 @@ void AwakeFromLoadQueue::RegisterObjectsInInstanceIDMap() {
   Object::LockObjectRegistry();
   for (DynamicArray<Item>& bucket : m_Buckets) {
     size_t kept = 0;
-    for (const Item& item : bucket) {
+    for (size_t i = 0; i < bucket.size(); ++i) {
+      PrefetchAhead(bucket.data(), i, bucket.size());
+      const Item& item = bucket[i];
       Object* registered = Object::IDToPointer(item.instanceID);
       if (registered != nullptr && registered != item.object) {
         item.object->DestructAndFree();
@@ -93,6 +106,7 @@ void AwakeFromLoadQueue::RegisterObjectsInInstanceIDMap() {
 // group, which are then skipped.
 void AwakeFromLoadQueue::AwakeItems(int bucket, int awakeMode) {
   for (size_t i = 0; i < m_Buckets[bucket].size(); ++i) {
+    PrefetchAhead(m_Buckets[bucket].data(), i, m_Buckets[bucket].size());
     const Item item = m_Buckets[bucket][i];
     if (Object* object = InstanceIDToObject(item.instanceID)) object->AwakeFromLoad(awakeMode);
   }
@@ -123,7 +137,9 @@ void AwakeFromLoadQueue::CheckConsistency() {
     }
     if (fresh.empty() && ownersChecked == transforms.size() && transformsRepaired == gameObjects.size())
       break;
-    for (const Item& item : fresh) {
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      PrefetchAhead(fresh.data(), i, fresh.size());
+      const Item& item = fresh[i];
       if (IsGameObject(item) || !isLive(item)) continue;
       item.object->CheckConsistency();
       if (!IsTransform(item)) continue;

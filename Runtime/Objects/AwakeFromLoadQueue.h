@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Core/Memory/MemoryLabels.h"
 #include "Runtime/Core/Memory/DynamicArray.h"
+#include "Runtime/Core/Memory/MemoryLabels.h"
 
 class Object;
 
@@ -74,6 +74,9 @@ class AwakeFromLoadQueue {
   void SortScriptBehavioursByExecutionOrder();
 
   DynamicArray<Item> m_Buckets[kBucketCount];  // under the label given at construction
+  // The bucket of the class added last: groups are mostly runs of one class or alternate between a few.
+  int m_LastClassID = -1;
+  int m_LastBucket = 0;
 };
 
 // Wakes an object read on its own, after checking it and what its check loads; all of them wake together,

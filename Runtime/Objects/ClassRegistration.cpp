@@ -13,7 +13,6 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RectTransform.h"
-#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Objects/TimeManager.h"
@@ -42,9 +41,6 @@ void RegisterObjectModelClasses() {
   RegisterWrittenClass<LightmapSettings>();
   RegisterWrittenClass<LightProbeGroup>();
   // Least forms of classes whose subsystems are not written yet.
-  RegisterWrittenClass<Renderer>();
-  RegisterWrittenClass<MeshRenderer>();
-  RegisterWrittenClass<MeshFilter>();
   RegisterWrittenClass<Collider>();
   RegisterWrittenClass<BoxCollider>();
   RegisterWrittenClass<SphereCollider>();

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/CloneObject.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "Runtime/Core/Math/Quaternion.h"
@@ -29,35 +30,46 @@ void PrepareScriptBehaviourClone(Object& copy, Object& source) {
   if (Object* script = Scripting::GetScriptBehaviourScript(source)) Scripting::SetScript(copy, script);
 }
 
+// The transfers of one copy, made once for all the objects of an instantiation (the remap transfer
+// allocates its flag stack). The blocks the reader reads outlive it, also when a transfer throws.
+struct CloneTransfers {
+  explicit CloneTransfers(GenerateIDFunctor& remapToCopies)
+      : write(kSkipComponentLinks),
+        read(kSkipComponentLinks),
+        remap(remapToCopies, true, kSkipComponentLinks) {}
+  std::optional<MemoryCacherReadBlocks> blocks;
+  BinaryWriteTransfer write;
+  BinaryReadTransfer read;
+  PPtrRemapTransfer remap;
+};
+
 // The source's persistent state, component links left out, written to the stream and read into the copy;
 // then the copy's references into the set are redirected to the copies.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): source before copy, as everywhere in this file
 void CopyThroughStream(Object& source, Object& copy, BlockMemoryCacheWriter& stream,
-                       GenerateIDFunctor& remapToCopies) {
-  BinaryWriteTransfer write(kSkipComponentLinks);
-  write.GetCachedWriter().InitWrite(stream);
-  source.TransferWrite(write);
-  write.GetCachedWriter().CompleteWriting();
+                       CloneTransfers& transfers) {
+  transfers.write.GetCachedWriter().InitWrite(stream);
+  source.TransferWrite(transfers.write);
+  transfers.write.GetCachedWriter().CompleteWriting();
 
   const size_t size = stream.GetFileLength();
-  MemoryCacherReadBlocks blocks(stream.GetBlocks(), size, BlockMemoryCacheWriter::kBlockSize);
-  BinaryReadTransfer read(kSkipComponentLinks);
-  read.GetCachedReader().InitRead(blocks, 0, size);
-  copy.TransferRead(read);
-  read.GetCachedReader().End();
+  transfers.blocks.emplace(stream.GetBlocks(), size, BlockMemoryCacheWriter::kBlockSize);
+  transfers.read.GetCachedReader().InitRead(*transfers.blocks, 0, size);
+  copy.TransferRead(transfers.read);
+  transfers.read.GetCachedReader().End();
 
-  PPtrRemapTransfer remap(remapToCopies, true, kSkipComponentLinks);
-  copy.TransferRemap(remap);
+  copy.TransferRemap(transfers.remap);
 }
 
 // In ascending source order, through one stream whose blocks every object reuses.
 void CopyClonedData(const TempRemapTable& table) {
   BlockMemoryCacheWriter stream(kMemTempAlloc);
   RemapFunctorTempRemapTable remapToCopies(table);
+  CloneTransfers transfers(remapToCopies);
   for (const ClonePair& pair : table) {
     Object* source = InstanceIDToObject(pair.source);
     Object* copy = InstanceIDToObject(pair.copy);
-    if (source != nullptr && copy != nullptr) CopyThroughStream(*source, *copy, stream, remapToCopies);
+    if (source != nullptr && copy != nullptr) CopyThroughStream(*source, *copy, stream, transfers);
   }
 }
 

@@ -5,7 +5,6 @@
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Core/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Renderer.h"
 
 template <class TransferFunction>
 void Collider::Transfer(TransferFunction& transfer) {
@@ -53,7 +52,8 @@ void MeshCollider::SetDefaults() {
   Super::SetDefaults();
   Orvex::GameObject* gameObject = GetGameObject();
   if (gameObject == nullptr) return;
-  if (auto* filter = gameObject->QueryComponent<MeshFilter>()) m_Mesh = filter->GetSharedMesh();
+  const PPtr<Mesh> filterMesh = GetMeshFilterMesh(*gameObject);
+  if (filterMesh.GetInstanceID() != 0) m_Mesh = filterMesh;
 }
 
 template <class TransferFunction>

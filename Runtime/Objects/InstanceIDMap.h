@@ -33,6 +33,11 @@ class InstanceIDMap {
       bucket = (bucket + probe) & mask;
     }
   }
+  // Starts loading the ID's first bucket into the cache. A loop over many IDs asks for an ID a few
+  // iterations ahead of its lookup, so that the misses of a large table overlap instead of queueing.
+  void Prefetch(int32_t instanceID) const {
+    if (m_Buckets != nullptr) __builtin_prefetch(&m_Buckets[Hash(instanceID) & (m_BucketCount - 1)]);
+  }
   // False, with the stored object kept, when the ID is already present.
   bool Insert(int32_t instanceID, Object* object);
   // False when absent.

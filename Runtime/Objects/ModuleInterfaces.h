@@ -8,6 +8,11 @@
 namespace Orvex {
 class Component;
 }
+class Matrix4x4f;
+class Mesh;
+
+// A physics mesh made from a mesh, or cooked data waiting to become one; opaque to the core.
+using PhysicsMeshHandle = void*;
 
 class IAudio {
  public:
@@ -22,8 +27,24 @@ class IAudio {
 
 class IPhysics {
  public:
+  // The two shapes a mesh gives physics.
+  enum MeshKind : int { kTriangleMesh = 0, kConvexMesh = 1 };
+
   virtual ~IPhysics() = default;
   virtual void SetCapsuleColliderHeight(Orvex::Component& capsuleCollider, float height) = 0;
+  // Shared meshes; a module that builds none answers null.
+  virtual PhysicsMeshHandle CreateMeshFromCookedData(int /*kind*/, PhysicsMeshHandle /*cooked*/) {
+    return nullptr;
+  }
+  virtual void ReleaseTriangleMesh(PhysicsMeshHandle /*mesh*/) {}
+  virtual void ReleaseConvexMesh(PhysicsMeshHandle /*mesh*/) {}
+  virtual PhysicsMeshHandle CreateSharedMesh(Mesh& /*mesh*/, int /*kind*/, const Matrix4x4f& /*transform*/,
+                                             int /*flags*/) {
+    return nullptr;
+  }
+  // Any thread: cooks the mesh's geometry for a later CreateMeshFromCookedData.
+  virtual PhysicsMeshHandle CookMesh(Mesh& /*mesh*/, int /*kind*/) { return nullptr; }
+  virtual void DeleteCookedData(PhysicsMeshHandle /*cooked*/) {}
 };
 
 class IRaycast {

@@ -180,8 +180,14 @@ Object* Object::IDToPointer(int instanceID) {
   return g_InstanceIDMap != nullptr ? g_InstanceIDMap->Find(instanceID) : nullptr;
 }
 
+void Object::PrefetchInstanceID(int instanceID) {
+  if (g_InstanceIDMap != nullptr) g_InstanceIDMap->Prefetch(instanceID);
+}
+
 void Object::ExcludeLoadedInstanceIDs(int* instanceIDs, int count) {
   for (int i = 0; i < count; ++i) {
+    if (i + kInstanceIDPrefetchDistance < count)
+      PrefetchInstanceID(instanceIDs[i + kInstanceIDPrefetchDistance]);
     if (IDToPointer(instanceIDs[i]) != nullptr) instanceIDs[i] = 0;
   }
 }

@@ -150,6 +150,9 @@ class Object {
 
   // Lookup without loading; null when absent or before the map exists. No lock.
   static Object* IDToPointer(int instanceID);
+  // A hint for loops over many IDs: call it a few IDs ahead of their lookups (kInstanceIDPrefetchDistance).
+  static void PrefetchInstanceID(int instanceID);
+  static constexpr int kInstanceIDPrefetchDistance = 8;
   // Clears every ID of the list whose object is in memory, leaving those the persistent manager must load.
   static void ExcludeLoadedInstanceIDs(int* instanceIDs, int count);
   static void LockObjectRegistry();

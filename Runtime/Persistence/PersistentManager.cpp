@@ -5,15 +5,15 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Persistence/Internal/ActiveFile.h"
-#include "Runtime/Persistence/Remapper.h"
-#include "Runtime/Persistence/SerializedFile.h"
 #include "Runtime/Core/Serialize/ResourceImage.h"
 #include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Persistence/Internal/ActiveFile.h"
+#include "Runtime/Persistence/Remapper.h"
+#include "Runtime/Persistence/SerializedFile.h"
 
 namespace {
 
@@ -49,9 +49,8 @@ PersistentManager::PersistentManager(int cacheBlockCount)
     : m_Remapper(ORVEX_NEW(Remapper, kMemSerialization)),
       m_CacheBlockCount(cacheBlockCount),
       m_RecordPool(false, "Remapper pool", kIntegrationNodeSize, kIntegrationBubbleSize, kMemPoolAlloc),
-      m_IndexPool(false, "RemapperMap pool", kIntegrationNodeSize, kIntegrationBubbleSize, kMemPoolAlloc),
       m_IntegrationQueue(RecordAllocator(m_RecordPool)),
-      m_IntegrationIndex(IntegrationIndex::allocator_type(m_IndexPool)) {
+      m_IntegrationIndex(kMemPoolAlloc) {
   g_PersistentManager.store(this, std::memory_order_release);
   InstallPersistentManager(this);
 }
@@ -73,7 +72,7 @@ PersistentManager::~PersistentManager() {
   for (IntegrationRecord& record : m_IntegrationQueue) {
     if (record.object != nullptr) record.object->DestructAndFree();
   }
-  m_IntegrationIndex.clear();
+  m_IntegrationIndex.Clear();
   m_IntegrationQueue.clear();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utilities/IntegerKeyMap.h"
 #include "Runtime/Core/Utilities/MemoryPool.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Persistence/PoolAllocator.h"
@@ -23,9 +24,9 @@ class SerializedFile;
 struct LoadProgress {
   // Receives done x fraction / total (1 when total is 0); another thread may read it meanwhile.
   std::atomic<float>* progressOut = nullptr;
-  float fraction = 1.0f;         // this load's share of the caller's whole progress
-  float total = 0.0f;            // objects expected
-  float done = 0.0f;             // objects processed
+  float fraction = 1.0f;  // this load's share of the caller's whole progress
+  float total = 0.0f;     // objects expected
+  float done = 0.0f;      // objects processed
 
   void Step();
 };
@@ -145,9 +146,9 @@ class PersistentManager : public PersistentManagerInterface {
   };
   using RecordAllocator = PersistenceInternal::PoolAllocator<IntegrationRecord>;
   using IntegrationQueue = std::list<IntegrationRecord, RecordAllocator>;
-  using IntegrationIndex =
-      std::map<int32_t, IntegrationQueue::iterator, std::less<>,
-               PersistenceInternal::PoolAllocator<std::pair<const int32_t, IntegrationQueue::iterator>>>;
+  // Searched only by ID: a hash table, where a tree's node allocation and rebalance cost a quarter of the
+  // loading thread's time on whole-file loads.
+  using IntegrationIndex = IntegerKeyMap<int32_t, IntegrationQueue::iterator>;
   // A sorted array of (key, value) pairs.
   using FileIDMap = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -203,7 +204,6 @@ class PersistentManager : public PersistentManagerInterface {
   // Written under the integration lock; read without it as a hint.
   std::atomic<bool> m_AllowIntegration{false};
   MemoryPool m_RecordPool;
-  MemoryPool m_IndexPool;
   IntegrationQueue m_IntegrationQueue;
   IntegrationIndex m_IntegrationIndex;
   std::set<int32_t> m_LoadingInstanceIDs;

@@ -34,11 +34,7 @@ PersistentManager::IntegrationQueue::iterator PersistentManager::QueueIntegratio
     int32_t instanceID) {
   auto record =
       m_IntegrationQueue.insert(m_IntegrationQueue.end(), IntegrationRecord{instanceID, nullptr, false});
-  // Batch loads queue rising IDs: the entry then goes at the end without a search.
-  if (m_IntegrationIndex.empty() || m_IntegrationIndex.rbegin()->first < instanceID)
-    m_IntegrationIndex.emplace_hint(m_IntegrationIndex.end(), instanceID, record);
-  else
-    m_IntegrationIndex.insert_or_assign(instanceID, record);
+  m_IntegrationIndex.Set(instanceID, record);
   return record;
 }
 
@@ -78,8 +74,8 @@ void PersistentManager::EndThreadedRun() {
 // The caller holds the integration lock. An index entry that a newer record of the same ID has taken over
 // stays with that record.
 void PersistentManager::EraseIntegrationRecord(IntegrationQueue::iterator record) {
-  auto entry = m_IntegrationIndex.find(record->instanceID);
-  if (entry != m_IntegrationIndex.end() && entry->second == record) m_IntegrationIndex.erase(entry);
+  const IntegrationQueue::iterator* entry = m_IntegrationIndex.Find(record->instanceID);
+  if (entry != nullptr && *entry == record) m_IntegrationIndex.Erase(record->instanceID);
   m_IntegrationQueue.erase(record);
 }
 
@@ -111,13 +107,13 @@ bool PersistentManager::HasQueuedObjects() {
 
 bool PersistentManager::IsQueuedOrLoading(int32_t instanceID) {
   Mutex::AutoLock lock(m_IntegrationMutex);
-  return m_IntegrationIndex.count(instanceID) != 0 || m_LoadingInstanceIDs.count(instanceID) != 0;
+  return m_IntegrationIndex.Contains(instanceID) || m_LoadingInstanceIDs.count(instanceID) != 0;
 }
 
 Object* PersistentManager::FindQueuedObject(int32_t instanceID) {
   Mutex::AutoLock lock(m_IntegrationMutex);
-  auto entry = m_IntegrationIndex.find(instanceID);
-  return entry != m_IntegrationIndex.end() ? entry->second->object : nullptr;
+  const IntegrationQueue::iterator* entry = m_IntegrationIndex.Find(instanceID);
+  return entry != nullptr ? (*entry)->object : nullptr;
 }
 
 bool PersistentManager::IsLoadingInstanceID(int32_t instanceID) {
@@ -129,7 +125,7 @@ void PersistentManager::DropQueuedAndLoaded(int32_t* instanceIDs, int count) {
   {
     Mutex::AutoLock lock(m_IntegrationMutex);
     for (int i = 0; i < count; ++i) {
-      if (m_IntegrationIndex.count(instanceIDs[i]) != 0) instanceIDs[i] = 0;
+      if (m_IntegrationIndex.Contains(instanceIDs[i])) instanceIDs[i] = 0;
     }
   }
   Object::LockObjectRegistry();
@@ -266,7 +262,7 @@ void PersistentManager::ExtractAwakeFromLoadQueue(AwakeFromLoadQueue& queue) {
   for (const IntegrationRecord& record : m_IntegrationQueue) {
     if (record.object != nullptr) queue.Add(*record.object);
   }
-  m_IntegrationIndex.clear();
+  m_IntegrationIndex.Clear();
   m_IntegrationQueue.clear();
 }
 
@@ -300,19 +296,20 @@ void PersistentManager::IntegrateThreadedObjects(float timeBudgetSeconds) {
 
 Object* PersistentManager::ActivateThreadLoadedObject(int32_t instanceID) {
   m_IntegrationMutex.Lock();
-  auto entry = m_IntegrationIndex.find(instanceID);
-  if (entry == m_IntegrationIndex.end()) {
+  const IntegrationQueue::iterator* entry = m_IntegrationIndex.Find(instanceID);
+  if (entry == nullptr) {
     m_IntegrationMutex.Unlock();
     return nullptr;
   }
-  if (!entry->second->completed) {
+  const IntegrationQueue::iterator record = *entry;
+  if (!record->completed) {
     ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
     m_IntegrationMutex.Unlock();
     return nullptr;
   }
-  const IntegrationRecord record = *entry->second;
-  EraseIntegrationRecord(entry->second);
-  return FinishIntegration(record);
+  const IntegrationRecord copy = *record;
+  EraseIntegrationRecord(record);
+  return FinishIntegration(copy);
 }
 
 void PersistentManager::IntegrateAllThreadedObjects() {

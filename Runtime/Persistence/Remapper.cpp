@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "Runtime/Core/Log/Log.h"
 #include "Runtime/Objects/Object.h"
 
 namespace {
 
-// A map node holds three links, a colour and the pair; 48 bytes cover both maps' nodes.
-constexpr int kRemapperNodeSize = 48;
-constexpr int kRemapperBubbleSize = 16384;
 constexpr int64_t kLargestPersistentID = INT32_MAX - 1;
 // How far a file's largest path ID may lie beyond its object count for a preallocated range: files whose
 // objects were deleted and added again leave gaps, but not gaps many times the file.
@@ -19,10 +15,7 @@ constexpr int64_t kPreallocationSlack = 256;
 
 }  // namespace
 
-Remapper::Remapper()
-    : m_Pool(false, "Remapper pool", kRemapperNodeSize, kRemapperBubbleSize, kMemPoolAlloc),
-      m_IdentifierToInstanceID(IdentifierToID::allocator_type(m_Pool)),
-      m_InstanceIDToIdentifier(IDToIdentifier::allocator_type(m_Pool)) {}
+Remapper::Remapper() : m_IdentifierToInstanceID(kMemPoolAlloc), m_InstanceIDToIdentifier(kMemPoolAlloc) {}
 
 bool Remapper::IsInPreallocatedRange(const SerializedIdentifier& identifier) const {
   return identifier.serializedFileIndex == m_PreallocatedFileIndex && identifier.pathID >= 0 &&
@@ -36,24 +29,12 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedIdentifier& identifier) 
   if (HasPreallocatedRange() && IsInPreallocatedRange(identifier))
     return m_PreallocatedStart + 2 * identifier.pathID;
 
-  // A file's objects are numbered in path ID order, so a whole-file load meets each identifier after every
-  // one already known: the insert is then hinted at the end and costs no search.
-  IdentifierToID::iterator entry;
-  if (m_IdentifierToInstanceID.empty() || m_IdentifierToInstanceID.rbegin()->first < identifier) {
-    entry = m_IdentifierToInstanceID.emplace_hint(m_IdentifierToInstanceID.end(), identifier, 0);
-  } else {
-    auto [found, inserted] = m_IdentifierToInstanceID.emplace(identifier, 0);
-    if (!inserted) return found->second;
-    entry = found;
-  }
-  if (m_HighestInstanceID > kLargestPersistentID - 2) {
-    m_IdentifierToInstanceID.erase(entry);
-    return 0;
-  }
+  const uint64_t key = KeyOf(identifier);
+  if (const int32_t* known = m_IdentifierToInstanceID.Find(key)) return *known;
+  if (m_HighestInstanceID > kLargestPersistentID - 2) return 0;
   m_HighestInstanceID += 2;
-  entry->second = m_HighestInstanceID;
-  // IDs are handed out rising, so each new one is the largest in the table.
-  m_InstanceIDToIdentifier.emplace_hint(m_InstanceIDToIdentifier.end(), m_HighestInstanceID, identifier);
+  m_IdentifierToInstanceID.Set(key, m_HighestInstanceID);
+  m_InstanceIDToIdentifier.Set(m_HighestInstanceID, identifier);
   return m_HighestInstanceID;
 }
 
@@ -63,43 +44,42 @@ bool Remapper::InstanceIDToSerializedIdentifier(int32_t instanceID, SerializedId
     identifier.pathID = (instanceID - m_PreallocatedStart) / 2;
     return true;
   }
-  auto found = m_InstanceIDToIdentifier.find(instanceID);
-  if (found == m_InstanceIDToIdentifier.end()) {
+  const SerializedIdentifier* found = m_InstanceIDToIdentifier.Find(instanceID);
+  if (found == nullptr) {
     identifier = SerializedIdentifier{-1, 0};
     return false;
   }
-  identifier = found->second;
+  identifier = *found;
   return true;
 }
 
-std::pair<Remapper::IdentifierToID::const_iterator, Remapper::IdentifierToID::const_iterator>
-Remapper::FileRange(int32_t fileIndex) const {
-  return {m_IdentifierToInstanceID.lower_bound(SerializedIdentifier{fileIndex, INT32_MIN}),
-          m_IdentifierToInstanceID.upper_bound(SerializedIdentifier{fileIndex, INT32_MAX})};
+std::vector<std::pair<int32_t, int32_t>> Remapper::FileEntries(int32_t fileIndex) const {
+  std::vector<std::pair<int32_t, int32_t>> entries;
+  m_InstanceIDToIdentifier.ForEach([&](int32_t instanceID, const SerializedIdentifier& identifier) {
+    if (identifier.serializedFileIndex == fileIndex) entries.emplace_back(identifier.pathID, instanceID);
+  });
+  std::sort(entries.begin(), entries.end());
+  return entries;
 }
 
 void Remapper::RemoveFile(int32_t fileIndex, std::vector<int32_t>& removed) {
-  auto [begin, end] = FileRange(fileIndex);
-  for (auto entry = begin; entry != end; ++entry) {
-    if (entry->first.serializedFileIndex != fileIndex)
-      ErrorString("i->first.serializedFileIndex != serializedFileIndex");
-    m_InstanceIDToIdentifier.erase(entry->second);
-    removed.push_back(entry->second);
+  for (const auto& [pathID, instanceID] : FileEntries(fileIndex)) {
+    m_IdentifierToInstanceID.Erase(KeyOf(SerializedIdentifier{fileIndex, pathID}));
+    m_InstanceIDToIdentifier.Erase(instanceID);
+    removed.push_back(instanceID);
   }
-  m_IdentifierToInstanceID.erase(begin, end);
 }
 
 void Remapper::Remove(int32_t instanceID) {
-  auto found = m_InstanceIDToIdentifier.find(instanceID);
-  if (found == m_InstanceIDToIdentifier.end()) return;
-  m_IdentifierToInstanceID.erase(found->second);
-  m_InstanceIDToIdentifier.erase(found);
+  const SerializedIdentifier* found = m_InstanceIDToIdentifier.Find(instanceID);
+  if (found == nullptr) return;
+  m_IdentifierToInstanceID.Erase(KeyOf(*found));
+  m_InstanceIDToIdentifier.Erase(instanceID);
 }
 
 void Remapper::CollectLoadedInstanceIDs(int32_t fileIndex, std::set<int32_t>& loaded) const {
-  auto [begin, end] = FileRange(fileIndex);
-  for (auto entry = begin; entry != end; ++entry) {
-    if (Object::IDToPointer(entry->second) != nullptr) loaded.insert(entry->second);
+  for (const auto& entry : FileEntries(fileIndex)) {
+    if (Object::IDToPointer(entry.second) != nullptr) loaded.insert(entry.second);
   }
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
-#include "Runtime/Persistence/PoolAllocator.h"
-#include "Runtime/Core/Utilities/MemoryPool.h"
+#include "Runtime/Core/Utilities/IntegerKeyMap.h"
 
 // Where an object lives on disk: its file's index in the persistent manager's table (-1: no file) and its
 // path ID inside that file. Ordered by file index, then path ID.
@@ -65,19 +64,19 @@ class Remapper {
   size_t GetEntryCount() const { return m_InstanceIDToIdentifier.size(); }
 
  private:
-  using IdentifierToID =
-      std::map<SerializedIdentifier, int32_t, std::less<>,
-               PersistenceInternal::PoolAllocator<std::pair<const SerializedIdentifier, int32_t>>>;
-  using IDToIdentifier =
-      std::map<int32_t, SerializedIdentifier, std::less<>,
-               PersistenceInternal::PoolAllocator<std::pair<const int32_t, SerializedIdentifier>>>;
+  // Both tables are searched by key only (a whole file's entries are found by a scan of the table, which
+  // only the rare removal of a file needs): hash tables, where ordered trees cost a node allocation and a
+  // rebalance per object of every file loaded.
+  using IdentifierToID = IntegerKeyMap<uint64_t, int32_t>;
+  using IDToIdentifier = IntegerKeyMap<int32_t, SerializedIdentifier>;
 
-  // The file's entries, in key order.
-  std::pair<IdentifierToID::const_iterator, IdentifierToID::const_iterator> FileRange(
-      int32_t fileIndex) const;
+  static uint64_t KeyOf(const SerializedIdentifier& identifier) {
+    return (uint64_t(uint32_t(identifier.serializedFileIndex)) << 32) | uint32_t(identifier.pathID);
+  }
+  // The file's (path ID, instance ID) pairs, in path ID order.
+  std::vector<std::pair<int32_t, int32_t>> FileEntries(int32_t fileIndex) const;
   bool IsInPreallocatedRange(const SerializedIdentifier& identifier) const;
 
-  MemoryPool m_Pool;  // declared first: the maps return their nodes to it
   IdentifierToID m_IdentifierToInstanceID;
   IDToIdentifier m_InstanceIDToIdentifier;
   int32_t m_HighestInstanceID = 0;

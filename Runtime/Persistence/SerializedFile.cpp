@@ -236,9 +236,11 @@ bool SerializedFile::ReadMetadata(const MetadataPlacement& placement) {
     if (info.classID == kRetiredClassID) info.classID = kSuccessorClassID;
     m_Objects.push_back(info);
   }
-  // Lookups search by path ID; a table written out of order must not hide its objects from them.
-  std::stable_sort(m_Objects.begin(), m_Objects.end(),
-                   [](const ObjectInfo& a, const ObjectInfo& b) { return a.pathID < b.pathID; });
+  // Lookups search by path ID; a table written out of order must not hide its objects from them. The data
+  // tools write tables in order: checking is one pass where a stable sort copies the table back and forth.
+  const auto byPathID = [](const ObjectInfo& a, const ObjectInfo& b) { return a.pathID < b.pathID; };
+  if (!std::is_sorted(m_Objects.begin(), m_Objects.end(), byPathID))
+    std::stable_sort(m_Objects.begin(), m_Objects.end(), byPathID);
 
   if (typeTreeCount == 0 && !m_Objects.empty() && (m_Options & kBuiltinResourcesFile) == 0 &&
       !IsCompatibleEngineVersion(engineVersion)) {
@@ -266,11 +268,19 @@ bool SerializedFile::ReadMetadata(const MetadataPlacement& placement) {
   return version < 5 || in.SkipString();
 }
 
+// The first entry of the path ID, as a search finds it; the hinted entry is taken only when it is that.
 bool SerializedFile::FindObject(int32_t pathID, size_t& index) const {
-  auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
-                                [](const ObjectInfo& info, int32_t id) { return info.pathID < id; });
-  if (found == m_Objects.end() || found->pathID != pathID) return false;
-  index = static_cast<size_t>(found - m_Objects.begin());
+  const size_t hint = m_NextObjectHint.load(std::memory_order_relaxed);
+  if (hint < m_Objects.size() && m_Objects[hint].pathID == pathID &&
+      (hint == 0 || m_Objects[hint - 1].pathID != pathID)) {
+    index = hint;
+  } else {
+    auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
+                                  [](const ObjectInfo& info, int32_t id) { return info.pathID < id; });
+    if (found == m_Objects.end() || found->pathID != pathID) return false;
+    index = static_cast<size_t>(found - m_Objects.begin());
+  }
+  m_NextObjectHint.store(index + 1, std::memory_order_relaxed);
   return true;
 }
 

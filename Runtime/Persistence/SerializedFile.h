@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -100,6 +101,9 @@ class SerializedFile {
 
   uint32_t m_ReadOffset = 0;
   std::vector<ObjectInfo> m_Objects;
+  // The entry after the last one found: whole-file loads ask for the objects in table order. Only a hint,
+  // so readers on several threads may race on it.
+  mutable std::atomic<size_t> m_NextObjectHint{0};
   uint8_t m_ByteSwapped = 0;
   uint8_t m_DestroyedChanged = 0;
   uint8_t m_MemoryBased = 0;

@@ -55,11 +55,6 @@ class PreferenceStore {
     m_Dirty = false;
   }
 
-  std::string Path() {
-    Mutex::AutoLock lock(m_Mutex);
-    return m_Path;
-  }
-
   void UseFile(std::string path) {
     Mutex::AutoLock lock(m_Mutex);
     m_Path = std::move(path);
@@ -179,10 +174,6 @@ void PlayerPrefs::DeleteAll() {
 
 void PlayerPrefs::Sync() {
   Store().Sync();
-}
-
-std::string PlayerPrefs::GetFilePath() {
-  return Store().Path();
 }
 
 void PlayerPrefs::UseFile(const std::string& path) {

@@ -30,9 +30,8 @@ void DeleteAll();
 // reported and the changes stay pending for the next Sync.
 void Sync();
 
-// The file the preferences live in. UseFile points the store at another file and forgets what is in
-// memory (unsaved changes included), so the next call reads that file afresh, as a new run would.
-std::string GetFilePath();
+// Points the store at another file and forgets what is in memory (unsaved changes included), so the next
+// call reads that file afresh, as a new run would.
 void UseFile(const std::string& path);
 
 }  // namespace PlayerPrefs

@@ -64,6 +64,10 @@ class RenderingShell {
   virtual void SetCurrentGLContext(void* /*context*/) {}
   // RenderManager::SetWindowRect; false while there is no render manager.
   virtual bool SetWindowRect(float /*x*/, float /*y*/, float /*width*/, float /*height*/) { return false; }
+  // The graphics device has just been made, before the engine's graphics half starts.
+  virtual void GraphicsReady() {}
+  // A device finished its frame. False when the shell leaves presenting to the context (headless default).
+  virtual bool PresentFrame() { return false; }
 };
 
 GameViewShell& GetGameViewShell();

@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <set>
 
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
-#include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/LevelSurvivors.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/SerializedCopy.h"
 #include "Runtime/Objects/TimeManager.h"
 #include "Runtime/Objects/Transform.h"
@@ -139,8 +139,8 @@ void ShiftLightmapIndices(AwakeFromLoadQueue& queue, int shift) {
        queue.GetBucket(AwakeFromLoadQueue::kGameObjectsAndComponentsBucket)) {
     if (!Object::IsDerivedFrom(item.classID, ClassID::Renderer)) continue;
     auto* renderer = static_cast<Renderer*>(Object::IDToPointer(item.instanceID));
-    if (renderer != nullptr && renderer->HasLightmap())
-      renderer->SetLightmapIndex(renderer->GetLightmapIndex() + shift);
+    if (renderer != nullptr && renderer->IsLightmappedForRendering())
+      renderer->SetLightmapIndexInt(renderer->GetLightmapIndex() + shift);
   }
 }
 
@@ -254,7 +254,7 @@ void PlayerLoadLevel(int index, const std::string& levelPath, AwakeFromLoadQueue
   CleanupAfterLevelLoad();
 
   SendLevelWasLoaded(index);
-  GetGlobalCallbacks().Invoke(GlobalCallbacks::kDidLoadLevel);
+  GetGlobalCallbacks().didLoadLevel.Invoke();
   if (TimeManager* time = GetTimeManagerPtr()) time->OnLevelLoaded();
 }
 
@@ -294,6 +294,5 @@ void UnloadCurrentLevel() {
   for (int instanceID : sceneObjects)
     DestroyObjectImmediate(Object::IDToPointer(instanceID));
   DestroyLevelGameManagers();
-  GetGlobalCallbacks().Invoke(GlobalCallbacks::kDidUnloadLevel);
   PrintfConsole("UnloadTime: %f ms\n", MillisecondsSince(start));
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,7 +20,6 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
-#include "Runtime/Objects/GlobalCallbacks.h"
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -105,7 +105,7 @@ void InitializeEngineGraphicsOnce() {
   Shader::SetBuiltinShaderSource(&FindBuiltinShader);
   Shader::GetErrorShader();
   g_GraphicsInitialized = true;
-  GetGlobalCallbacks().Invoke(GlobalCallbacks::kInitializedEngineGraphics);
+  GetGlobalCallbacks().initializedEngineGraphics.Invoke();
 }
 
 // Objects of the class, in the registry's current order, for which keep answers true.

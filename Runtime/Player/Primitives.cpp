@@ -1,11 +1,12 @@
 #include "Runtime/Player/Primitives.h"
 
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/Collider.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Assets/Material.h"
 
@@ -51,7 +52,9 @@ Orvex::GameObject* CreatePrimitive(unsigned type) {
     filter->SetSharedMesh(mesh);
   }
   SetUpCollider(gameObject, type);
-  if (auto* renderer = gameObject.QueryComponent<Renderer>())
+  if (auto* renderer = gameObject.QueryComponent<Renderer>()) {
+    renderer->SetMaterialCount(1);
     renderer->SetMaterialAt(0, Material::GetDefaultMaterial());
+  }
   return &gameObject;
 }

@@ -5,14 +5,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Objects/Collider.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Persistence/PersistentManager.h"
@@ -193,9 +196,9 @@ void AssetCollector::FollowReferences(int32_t entryIndex) {
     case ClassID::MeshRenderer: {
       auto& renderer = static_cast<MeshRenderer&>(*object);
       MarkInstanceID(renderer.GetGameObjectInstanceID());
-      for (size_t i = 0; i < renderer.GetMaterialCount(); ++i)
-        MarkInstanceID(renderer.GetMaterial(i).GetInstanceID());
-      MarkInstanceID(renderer.GetAdditionalVertexStreams().GetInstanceID());
+      for (const PPtr<Material>& material : renderer.GetMaterials())
+        MarkInstanceID(material.GetInstanceID());
+      MarkInstanceID(renderer.GetStaticBatchRoot().GetInstanceID());
       return;
     }
     case ClassID::MeshFilter: {
@@ -302,6 +305,7 @@ void UnloadUnusedAssets(bool /*afterLevelLoad*/) {
   collector.MarkObjects();
   const uint64_t marked = GetMonotonicTicks();
   collector.DeleteObjects();
+  GetGlobalCallbacks().didUnloadUnusedAssets.Invoke();
   if (PersistentManager* persistentManager = GetPersistentManager()) persistentManager->UnloadUnusedStreams();
   const uint64_t deleted = GetMonotonicTicks();
 

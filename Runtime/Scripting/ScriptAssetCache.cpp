@@ -386,15 +386,6 @@ ScriptAssetCache* BuildScriptAssetCache(const zemra::ClassInfo* klass, bool /*is
   return cache;
 }
 
-bool CheckScriptMethodParameters(const zemra::MethodInfo* method, const zemra::ClassInfo* klass,
-                                 const zemra::ClassInfo* const* expected, int expectedCount,
-                                 Object* context) {
-  Reports reports;
-  const bool matches = CheckParameters(method, klass, expected, expectedCount, reports);
-  reports.Emit(context != nullptr ? context->GetInstanceID() : 0);
-  return matches;
-}
-
 void SetRPCMethodNameCallback(RPCMethodNameCallback callback) {
   g_RPCMethodNameCallback.store(callback, std::memory_order_release);
 }

@@ -136,11 +136,6 @@ class ScriptCacheMap {
 // carries one reference for the caller (ScriptAssetCache::Release). Main thread or loading thread.
 ScriptAssetCache* BuildScriptAssetCache(const zemra::ClassInfo* klass, bool isEditorScript, Object* context);
 
-// Whether a method takes exactly the expected parameters (each the expected class or one of its bases, or
-// System.Object); a mismatch is reported with the class's name and the context object.
-bool CheckScriptMethodParameters(const zemra::MethodInfo* method, const zemra::ClassInfo* klass,
-                                 const zemra::ClassInfo* const* expected, int expectedCount, Object* context);
-
 // Told the name of every method that carries the RPC attribute when a cache is built (the legacy
 // networking collects its remote procedures this way); null removes it.
 using RPCMethodNameCallback = void (*)(const char* name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Core/Serialize/BinaryWriteTransfer.h"
@@ -197,6 +198,10 @@ int QualitySettings::ClampLevel(int level) const {
 void QualitySettings::ApplyCurrentLevel(int previousLevel, bool applyExpensiveChanges) {
   if (m_QualitySettings.empty()) return;
   const QualitySetting& level = GetCurrent();
+  if (LODGroupManager* lodGroups = GetLODGroupManagerPtr()) {
+    lodGroups->SetLODBias(level.lodBias);
+    lodGroups->SetMaximumLODLevel(level.maximumLODLevel);
+  }
   Texture::SetAnisotropicFilteringMode(level.anisotropicTextures, false);
   Texture::SetMasterTextureLimit(level.textureQuality, true);
   // The level-of-detail bias and maximum go to the level-of-detail group manager, which scene rendering

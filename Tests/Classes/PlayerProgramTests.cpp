@@ -43,14 +43,33 @@ TEST(PlayerProgram, PlaysTheDemoHeadlessAndSaysWhatRan) {
   const PlayerRun run = RunPlayer("--data '" + (folder / "Data") + "' --headless --frames 60");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Initialize engine version: 4.6.8p1"), std::string::npos) << run.output;
-  // Frame 1 holds the time, frame 2 takes the nominal step, every later frame its fixed 0.02 s. The demo's
-  // script added the arena's two game objects to the main level's five.
-  EXPECT_NE(run.output.find("Ran 60 frames, 1.18 s of game time; level 0 \"Main\"; 7 game objects"),
+  // The shell's start renders two frames at time 0 (the first unpresented, the second presented), so each of
+  // the display link's 60 frames takes its fixed 0.02 s. The demo's script added the arena's two game objects
+  // to the main level's five; the eighth is the engine's hidden root of statically batched renderers.
+  EXPECT_NE(run.output.find("Ran 60 frames, 1.20 s of game time; level 0 \"Main\"; 8 game objects"),
             std::string::npos)
       << run.output;
   // The built-in shaders parse for the device, and the managed assemblies the demo names are found.
   EXPECT_EQ(run.output.find("Shader "), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("scripts will not run"), std::string::npos) << run.output;
+}
+
+// The application shell's life cycle around the frames, in order, with the main display's resolution request.
+TEST(PlayerProgram, TheShellReportsItsLifeCycleInOrder) {
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(WriteDemoDataFolder(folder / "Data", error)) << error;
+  const PlayerRun run = RunPlayer("--data '" + (folder / "Data") + "' --headless --frames 5");
+  EXPECT_EQ(run.status, 0) << run.output;
+  size_t at = 0;
+  for (const char* line :
+       {"-> applicationDidFinishLaunching()\n", "-> applicationDidBecomeActive()\n",
+        "Requesting Resolution: 1024x768\n", "Ran 5 frames", "-> applicationWillResignActive()\n",
+        "-> applicationDidEnterBackground()\n", "-> applicationWillTerminate()\n"}) {
+    const size_t found = run.output.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " after offset " << at << ":\n" << run.output;
+    at = found;
+  }
 }
 
 // The header of a PNG file: width, height and colour type (2 RGB, 6 RGBA); all 0 when it is no PNG file.

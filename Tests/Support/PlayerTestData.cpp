@@ -4,12 +4,12 @@
 #include "Runtime/Objects/InitializeEngineStandIn.h"
 #include "Tests/Support/ChildProcess.h"
 
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PreloadOperations.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -75,7 +75,7 @@ bool WritePlayerTestData(const std::string& folderPath, std::string& error) {
   DataObjects objects;
   DataFolderBuilder folder(folderPath);
   const BuiltinMeshes meshes = PlaceBuiltinResources(objects, folder);
-  Object& material = objects.MakeObject(ClassID::Material, "Stone");
+  auto& material = objects.Make<Material>(ClassID::Material, "Stone");
   PlaceGlobalManagers(objects, folder);
 
   const Level main{DataFolderBuilder::kMainDataFile, "sharedassets0.assets"};

@@ -1,12 +1,13 @@
 #include "Tools/DataBuilder/DataObjects.h"
 
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/TextureFormats.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderKit/BuiltinShaderSources.h"
@@ -49,14 +50,15 @@ Orvex::GameObject& DataObjects::MakeGameObject(const char* name,
 }
 
 Orvex::GameObject& DataObjects::MakeMeshObject(const char* name, const char* collider, Mesh& mesh,
-                                               Object& material, int lightmapIndex,
+                                               Material& material, int lightmapIndex,
                                                const Vector3f& position) {
   Orvex::GameObject& gameObject =
       MakeGameObject(name, {"Transform", "MeshFilter", collider, "MeshRenderer"}, position);
   gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
   auto* renderer = gameObject.QueryComponent<Renderer>();
+  renderer->SetMaterialCount(1);
   renderer->SetMaterialAt(0, &material);
-  renderer->SetLightmapIndex(lightmapIndex);
+  renderer->SetLightmapIndexInt(lightmapIndex);
   return gameObject;
 }
 

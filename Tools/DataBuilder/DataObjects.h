@@ -11,6 +11,7 @@ namespace Orvex {
 class GameObject;
 }  // namespace Orvex
 class DataFolderBuilder;
+class Material;
 class Mesh;
 class Texture2D;
 
@@ -35,7 +36,7 @@ class DataObjects {
                                     const Vector3f& position);
   // A game object with a mesh filter showing the mesh and a renderer with the material, sampling the
   // lightmap at the index (Renderer::kNoLightmap for none).
-  Orvex::GameObject& MakeMeshObject(const char* name, const char* collider, Mesh& mesh, Object& material,
+  Orvex::GameObject& MakeMeshObject(const char* name, const char* collider, Mesh& mesh, Material& material,
                                     int lightmapIndex, const Vector3f& position);
 
  private:

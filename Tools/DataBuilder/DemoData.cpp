@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "Game/Demo/DemoScripts.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LightmapSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PreloadOperations.h"
 #include "Runtime/Resources/ResourceManager.h"
@@ -67,7 +67,7 @@ void PlaceMainLevel(DataObjects& objects, DataFolderBuilder& folder, const Built
   loader.Init("", "ArenaLoader", "OrvexDemo", OrvexDemo::kDemoAssemblyName, false);
 
   auto& texture = objects.MakeTexture("Crate Texture", 0xA0703CFF);
-  Object& material = objects.MakeObject(ClassID::Material, "Crate");
+  auto& material = objects.Make<Material>(ClassID::Material, "Crate");
   auto& preload = objects.Make<PreloadData>(ClassID::PreloadData, "");
   preload.assets = {&material, &texture};
   folder.Place(preload, kMainSharedAssets, kPreloadDataLocalID);
@@ -100,7 +100,7 @@ void PlaceMainLevel(DataObjects& objects, DataFolderBuilder& folder, const Built
 void PlaceArenaLevel(DataObjects& objects, DataFolderBuilder& folder, const BuiltinMeshes& meshes) {
   auto& far = objects.MakeTexture("Arena Lightmap 0", 0x808080FF);
   auto& near = objects.MakeTexture("Arena Lightmap 1", 0x404040FF);
-  Object& material = objects.MakeObject(ClassID::Material, "Arena Stone");
+  auto& material = objects.Make<Material>(ClassID::Material, "Arena Stone");
   auto& preload = objects.Make<PreloadData>(ClassID::PreloadData, "");
   preload.assets = {&material, &far, &near};
   folder.Place(preload, kArenaSharedAssets, kPreloadDataLocalID);

@@ -78,7 +78,7 @@ void BM_DynamicBatching(benchmark::State& state) {
   GfxDeviceGLES20& device = Device();
   PrepareState(device);
   const Quad quad;
-  const VertexUploadData vertices = quad.Upload();
+  const VertexBufferData vertices = quad.Upload();
   const IndexBufferData indices = quad.Indices();
   const VertexChannelBindings bindings = Bindings();
   const uint32_t channels = (1u << kMeshChannelVertex) | (1u << kMeshChannelColor);

@@ -33,8 +33,8 @@ struct Quad {
       std::memcpy(&vertices[vertex * 4 + 3], &white, sizeof(white));
     }
   }
-  VertexUploadData Upload() const {
-    VertexUploadData data;
+  VertexBufferData Upload() const {
+    VertexBufferData data;
     data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
     data.channels[kMeshChannelColor] = {0, 12, kChannelFormatColor, 4};
     data.streams[0] = {(1u << kMeshChannelVertex) | (1u << kMeshChannelColor), 0, 0, 0, 16, 0};

@@ -11,13 +11,14 @@
 
 #include "Classes/EngineModules.h"
 #include "Runtime/Bindings/StartScriptRuntime.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -98,7 +99,7 @@ void MakeArenaFromCode(benchmark::State& state) {
   Orvex::GameObject* pillar = pillarTransform->GetGameObject();
   Mesh& cube = *floor->QueryComponent<MeshFilter>()->GetSharedMesh();
   Mesh& cylinder = *pillar->QueryComponent<MeshFilter>()->GetSharedMesh();
-  Object& material = *floor->QueryComponent<Renderer>()->GetMaterial(0);
+  Material& material = *floor->QueryComponent<Renderer>()->GetMaterial(0);
   std::optional<DataObjects> objects;
   for (auto _ : state) {
     objects.emplace();

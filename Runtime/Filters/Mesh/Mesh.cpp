@@ -100,7 +100,7 @@ bool Mesh::MainThreadCleanup() {
 }
 
 void Mesh::AwakeFromLoadThreaded() {
-  m_CollisionData.AwakeFromLoadThreaded(m_MeshUsageFlags);
+  m_CollisionData.AwakeFromLoadThreaded(*this, m_MeshUsageFlags);
 }
 
 void Mesh::AwakeFromLoad(int awakeMode) {

@@ -18,7 +18,7 @@
 class MessageIdentifier;
 class VBO;
 struct IndexBufferData;
-struct VertexUploadData;
+struct VertexBufferData;
 struct ColorRGBA32;
 struct ColorRGBAf;
 struct Vector4f;
@@ -54,6 +54,8 @@ class Mesh final : public NamedObject {
   ~Mesh() override;
 
   bool MainThreadCleanup() override;
+  // Back to an empty mesh: no vertices, indices, bones or blend shapes.
+  void Reset() override;
   void AwakeFromLoad(int awakeMode) override;
   void AwakeFromLoadThreaded() override;
   bool IsExemptClass() const override { return true; }
@@ -117,7 +119,7 @@ class Mesh final : public NamedObject {
   // The buffer to draw the channels with; none without indices (or without a device).
   VBO* GetSharedVBO(uint32_t channelMask);
   void CreateSharedVBO(uint32_t channelMask);
-  void GetVertexBufferData(VertexUploadData& out, uint32_t channelMask);
+  void GetVertexBufferData(VertexBufferData& out, uint32_t channelMask);
   void GetIndexBufferData(IndexBufferData& out) const;
   // Uploads into a buffer someone else owns; false without indices. The dirty flags stay.
   bool CopyToVBO(uint32_t channelMask, VBO& vbo);
@@ -160,6 +162,8 @@ class Mesh final : public NamedObject {
   uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
   void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
   MeshCollisionData& GetCollisionData() { return m_CollisionData; }
+  PhysicsMeshHandle GetSharedTriangleMesh() { return m_CollisionData.GetOrCreateTriangleMesh(*this); }
+  PhysicsMeshHandle GetSharedConvexMesh() { return m_CollisionData.GetOrCreateConvexMesh(*this); }
 
   // The device fence of the last draw or skinning job that reads the CPU data.
   void SetRenderThreadFence(uint32_t fence) {

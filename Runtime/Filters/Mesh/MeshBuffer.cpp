@@ -43,7 +43,7 @@ void Mesh::CreateSharedVBO(uint32_t channelMask) {
   const uint32_t uploaded = m_VBOChannels;
   if (m_VerticesDirty || (channelMask & ~uploaded) != 0) {
     if (m_Dynamic) m_VBO->SetVertexStreamMode(0, kStreamModeDynamic);
-    VertexUploadData vertices;
+    VertexBufferData vertices;
     GetVertexBufferData(vertices, channelMask | uploaded);
     m_VBO->UpdateVertexData(vertices);
   }
@@ -58,7 +58,7 @@ void Mesh::CreateSharedVBO(uint32_t channelMask) {
   m_VBOChannels = channelMask | uploaded;
 }
 
-void Mesh::GetVertexBufferData(VertexUploadData& out, uint32_t channelMask) {
+void Mesh::GetVertexBufferData(VertexBufferData& out, uint32_t channelMask) {
   EnsureColorChannel(channelMask);
   std::memcpy(out.channels, m_VertexData.GetChannels(), sizeof(out.channels));
   std::memcpy(out.streams, m_VertexData.GetStreams(), sizeof(out.streams));
@@ -83,7 +83,7 @@ void Mesh::GetIndexBufferData(IndexBufferData& out) const {
 
 bool Mesh::CopyToVBO(uint32_t channelMask, VBO& vbo) {
   if (m_IndexBuffer.empty()) return false;
-  VertexUploadData vertices;
+  VertexBufferData vertices;
   GetVertexBufferData(vertices, channelMask);
   vbo.UpdateVertexData(vertices);
   IndexBufferData indices;

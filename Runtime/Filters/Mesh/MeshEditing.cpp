@@ -480,6 +480,13 @@ void Mesh::Clear(bool keepVertexLayout) {
   SetChannelsDirty(channels, true);
 }
 
+void Mesh::Reset() {
+  Super::Reset();
+  Clear(false);
+  m_BindPose.clear();
+  m_LocalAABB = AABB(Vector3f::zero, Vector3f::zero);
+}
+
 void Mesh::UpdateVertexFormat() {
   ResizeVerticesDefault(GetVertexCount(), GetChannelsMask());
   SyncColorOrder();

@@ -18,7 +18,7 @@ struct ChannelSource {
 
 // The channel's first vertex in the mesh's data, or null when the channel is absent or its range lies
 // outside the buffer the mesh handed over.
-ChannelSource FindChannel(const VertexUploadData& source, int channel, uint32_t firstVertex, uint32_t count) {
+ChannelSource FindChannel(const VertexBufferData& source, int channel, uint32_t firstVertex, uint32_t count) {
   const ChannelInfo& info = source.channels[channel];
   if (!info.IsValid() || info.stream >= kMaxVertexStreams || source.buffer == nullptr) return {nullptr, 0};
   const StreamInfo& stream = source.streams[info.stream];
@@ -74,7 +74,7 @@ uint32_t CopyBatchIndicesWithOffset(uint16_t* destination, uint32_t written, uin
 }
 
 void TransformBatchMeshVertices(uint8_t* destination, const Matrix4x4f& matrix,
-                                const VertexUploadData& source, uint32_t firstVertex, uint32_t count,
+                                const VertexBufferData& source, uint32_t firstVertex, uint32_t count,
                                 uint32_t channelMask) {
   const uint32_t stride = static_cast<uint32_t>(GetDefaultVertexStride(channelMask));
   uint32_t offset = 0;

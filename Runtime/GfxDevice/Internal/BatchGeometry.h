@@ -24,7 +24,7 @@ uint32_t CopyBatchIndicesWithOffset(uint16_t* destination, uint32_t written, uin
 // (default sizes, channel order): positions as points, normals and tangents as directions, others copied.
 // Channels the mesh lacks, or whose data lies outside its buffer, are written as zeros.
 void TransformBatchMeshVertices(uint8_t* destination, const Matrix4x4f& matrix,
-                                const VertexUploadData& source, uint32_t firstVertex, uint32_t count,
+                                const VertexBufferData& source, uint32_t firstVertex, uint32_t count,
                                 uint32_t channelMask);
 
 // Writes a sprite's vertices as packed records of channelMask: transformed position, the matrix's -Z axis as

@@ -52,7 +52,7 @@ void MetalBufferRing::Select(int frameIndex, int completedFrame) {
 
 // --- MetalVBO ---
 
-void MetalVBO::UpdateVertexData(const VertexUploadData& data) {
+void MetalVBO::UpdateVertexData(const VertexBufferData& data) {
   std::copy(std::begin(data.channels), std::end(data.channels), m_Layout.begin());
   std::copy(std::begin(data.streams), std::end(data.streams), m_Streams);
   m_VertexCount = data.vertexCount;

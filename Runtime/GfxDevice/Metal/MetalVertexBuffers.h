@@ -48,7 +48,7 @@ class MetalVBO final : public VBO {
  public:
   explicit MetalVBO(GfxDeviceMetal& device) : m_Device(device) {}
 
-  void UpdateVertexData(const VertexUploadData& data) override;
+  void UpdateVertexData(const VertexBufferData& data) override;
   void UpdateIndexData(const IndexBufferData& data) override;
   void DrawVBO(const VertexChannelBindings& channels, uint32_t firstIndexByte, uint32_t indexCount,
                PrimitiveKind topology, uint32_t firstVertex, uint32_t vertexCount) override;

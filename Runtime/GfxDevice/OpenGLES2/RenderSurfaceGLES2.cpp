@@ -369,7 +369,7 @@ void GLES2RenderTargets::TakeDiscardRequests(const RenderTargetSetup& setup) {
   if (setup.colors[0] != nullptr) setup.colors[0]->discardRequested = false;
   if (setup.depth != nullptr) setup.depth->discardRequested = false;
   if ((!color && !depth) || gGL.DiscardFramebuffer == nullptr) return;
-  const bool defaultBound = static_cast<GLuint>(BoundFramebuffer()) == m_DefaultFramebuffer;
+  const bool defaultBound = BoundFramebuffer() == 0;
   std::vector<GLenum> attachments;
   if (color) attachments.push_back(defaultBound ? GL_COLOR_EXT : GL_COLOR_ATTACHMENT0);
   if (depth) {
@@ -381,7 +381,7 @@ void GLES2RenderTargets::TakeDiscardRequests(const RenderTargetSetup& setup) {
 
 void GLES2RenderTargets::EndFrameDiscard() {
   if (!(m_Applied == BackBufferSetup()) || !GetDeviceCaps().hasDiscardFramebuffer) return;
-  const bool defaultBound = static_cast<GLuint>(BoundFramebuffer()) == m_DefaultFramebuffer;
+  const bool defaultBound = BoundFramebuffer() == 0;
   const GLenum attachments[2] = {GLenum(defaultBound ? GL_DEPTH_EXT : GL_DEPTH_ATTACHMENT),
                                  GLenum(defaultBound ? GL_STENCIL_EXT : GL_STENCIL_ATTACHMENT)};
   gGL.DiscardFramebuffer(GL_FRAMEBUFFER, 2, attachments);
@@ -520,6 +520,18 @@ void GLES2RenderTargets::SendViewportAndScissor() {
 void GLES2RenderTargets::ForgetFramebuffers() {
   m_Framebuffers.clear();
   m_Framebuffers[BackBufferSetup()] = m_DefaultFramebuffer;
+}
+
+void GLES2RenderTargets::UseDisplayFramebuffer(GLuint framebuffer, int width, int height) {
+  for (RenderSurfaceGLES2* surface : {&m_BackBufferColor, &m_BackBufferDepth}) {
+    surface->width = width;
+    surface->height = height;
+  }
+  gGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  m_BackBufferKnown = false;
+  MakeSureBackBufferIsKnown();
+  m_IsApplied = false;
+  m_Pending = BackBufferSetup();
 }
 
 void GLES2RenderTargets::RegisterFramebuffer(RenderSurfaceGLES2* color, RenderSurfaceGLES2* depth,

@@ -87,6 +87,8 @@ class GLES2RenderTargets {
   // The context was lost: framebuffer names are forgotten without deleting them.
   void ForgetFramebuffers();
 
+  // The shell's display framebuffer becomes the back buffer's, with its size, and the pending target.
+  void UseDisplayFramebuffer(GLuint framebuffer, int width, int height);
   // The platform layer's display framebuffer.
   void RegisterFramebuffer(RenderSurfaceGLES2* color, RenderSurfaceGLES2* depth, GLuint framebuffer);
   GLuint GetDefaultFramebuffer() const { return m_DefaultFramebuffer; }

@@ -168,7 +168,7 @@ GLES2VBO::~GLES2VBO() {
   ReleaseGLBuffers();
 }
 
-void GLES2VBO::UpdateVertexData(const VertexUploadData& data) {
+void GLES2VBO::UpdateVertexData(const VertexBufferData& data) {
   BufferVertexData(data, kCopyAllStreams);
   const bool dynamic = HasStreamWithMode(*this, kStreamModeDynamic);
   const int bufferCount = dynamic ? kMaxBuffers : 1;

@@ -360,10 +360,6 @@ void ForgetTransformFeedbackPrograms() {
   state.pendingCount = 0;
 }
 
-size_t GetTransformFeedbackProgramCount() {
-  return State().programs.size();
-}
-
 // --- TransformFeedbackSkinningInfo ---
 
 TransformFeedbackSkinningInfo::~TransformFeedbackSkinningInfo() {

@@ -74,5 +74,3 @@ std::string GenerateTFSkinningVertexShader(uint32_t channelMask, int bonesPerVer
                                            int boneCount);
 // Forgets every cached skinning program (deleting it with its shaders); the device's destruction.
 void ForgetTransformFeedbackPrograms();
-// Programs in the process-wide cache.
-size_t GetTransformFeedbackProgramCount();

@@ -95,7 +95,7 @@ int GLES3VBO::StreamBinding(uint32_t stream) const {
   return GetVertexStreamMode(stream) == kStreamModeDynamic ? kBufferDynamicVertices : kBufferStaticVertices;
 }
 
-void GLES3VBO::UpdateVertexData(const VertexUploadData& data) {
+void GLES3VBO::UpdateVertexData(const VertexBufferData& data) {
   for (auto& rotation : m_Buffers)
     for (DataBufferGLES30*& buffer : rotation)
       Release(buffer);

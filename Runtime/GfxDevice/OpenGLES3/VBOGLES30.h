@@ -16,7 +16,7 @@ class GLES3VBO final : public BufferedVBO {
   GLES3VBO() = default;
   ~GLES3VBO() override;
 
-  void UpdateVertexData(const VertexUploadData& data) override;
+  void UpdateVertexData(const VertexBufferData& data) override;
   void UpdateIndexData(const IndexBufferData& data) override;
   void DrawVBO(const VertexChannelBindings& channels, uint32_t firstIndexByte, uint32_t indexCount,
                PrimitiveKind topology, uint32_t firstVertex, uint32_t vertexCount) override;

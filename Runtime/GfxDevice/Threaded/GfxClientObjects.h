@@ -243,7 +243,7 @@ struct GfxCmdBeginDynamicBatching {
 };
 struct GfxCmdDynamicBatchMesh {
   Matrix4x4f matrix;
-  VertexUploadData vertices;
+  VertexBufferData vertices;
   uint32_t firstVertex, vertexCount;
   IndexBufferData indices;
   int32_t firstIndexByte, indexCount;

@@ -959,7 +959,7 @@ void GfxDeviceClient::BeginDynamicBatching(const VertexChannelBindings& channels
                                                                  maxIndices, static_cast<int32_t>(topology)});
 }
 
-void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexUploadData& vertices,
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices,
                                        uint32_t firstVertex, uint32_t vertexCount,
                                        const IndexBufferData& indices, int firstIndexByte, int indexCount) {
   if (!m_Serialize) {

@@ -140,7 +140,7 @@ class GfxDeviceClient final : public GfxDevice {
                          int sourceChannels) override;
   void BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t availableChannels,
                             uint32_t maxVertices, uint32_t maxIndices, PrimitiveKind topology) override;
-  void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexUploadData& vertices, uint32_t firstVertex,
+  void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
                         uint32_t vertexCount, const IndexBufferData& indices, int firstIndexByte,
                         int indexCount) override;
   void EndDynamicBatching(uint32_t transformType) override;

@@ -724,7 +724,7 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
     }
     case kGfxCmd_VBO_UpdateVertexData: {
       VBO* buffer = BufferFromWord(in.ReadValue<GfxPointerWord>());
-      auto data = in.ReadValue<VertexUploadData>();
+      auto data = in.ReadValue<VertexBufferData>();
       if (data.buffer != nullptr)
         data.buffer = static_cast<const uint8_t*>(in.ReadDataPayload(static_cast<uint32_t>(data.bufferSize)));
       buffer->UpdateVertexData(data);

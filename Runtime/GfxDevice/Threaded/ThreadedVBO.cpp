@@ -46,7 +46,7 @@ bool ThreadedVBO::Serializing() const {
   return m_Client.IsSerializing();
 }
 
-void ThreadedVBO::UpdateVertexData(const VertexUploadData& data) {
+void ThreadedVBO::UpdateVertexData(const VertexBufferData& data) {
   m_VertexDataSize = static_cast<uint32_t>(data.bufferSize);
   m_VerticesLost = false;
   if (!Serializing()) {

@@ -16,6 +16,7 @@
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/ProcessExit.h"
 #include "Runtime/Platform/ScreenManager.h"
+#include "Runtime/Platform/ShellServices.h"
 #include "Runtime/Platform/Web/WWWScriptHooks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -86,6 +87,7 @@ void PlatformStartGraphics() {
     FailStartup("gfx device intialization failed");
     return;
   }
+  if (PlatformRenderingApi() != 0) GetRenderingShell().GraphicsReady();
   if (!PlayerInitEngineGraphics()) {
     FailStartup("gfx intialization failed");
     return;

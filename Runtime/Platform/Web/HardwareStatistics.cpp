@@ -52,7 +52,8 @@ void CollectGraphicsValues(HardwareStatistics& statistics) {
   statistics.gfxDriver = caps.driverVersionString;
   statistics.vramMB = caps.videoMemoryMB;
   for (int format = 0; format < DeviceCaps::kRenderTextureFormatCount; ++format)
-    if (IsDepthRenderTextureFormat(format) && caps.supportsRenderTextureFormat[format]) statistics.depthTextures = true;
+    if (IsDepthRenderTextureFormat(format) && caps.supportsRenderTextureFormat[format])
+      statistics.depthTextures = true;
   statistics.shadowSamplers = caps.hasShadowSamplers;
 }
 
@@ -64,10 +65,6 @@ void SetHardwareStatisticsSettingsSource(HardwareStatisticsSettingsSource source
 
 void SetHardwareStatisticsEndpoint(const std::string& url) {
   Endpoint() = url;
-}
-
-std::string GetHardwareStatisticsEndpoint() {
-  return Endpoint();
 }
 
 std::string UrlEscapeFormValue(const std::string& text) {

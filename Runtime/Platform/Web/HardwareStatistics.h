@@ -44,7 +44,6 @@ void SetHardwareStatisticsSettingsSource(HardwareStatisticsSettingsSource source
 
 // Where the form goes (a build setting of the engine; the path is "/HWStats.cgi").
 void SetHardwareStatisticsEndpoint(const std::string& url);
-std::string GetHardwareStatisticsEndpoint();
 
 // Starts the report unless the run is in batch or automated mode, the player settings turn it off, or this
 // installation has reported before; "StatsDone" is set before anything is sent. The request goes into the

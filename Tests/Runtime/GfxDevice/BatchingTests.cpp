@@ -12,7 +12,7 @@ namespace {
 // A buffer that keeps its data on the CPU and records the indices it is asked to draw.
 class RecordingVBO final : public BufferedVBO {
  public:
-  void UpdateVertexData(const VertexUploadData& data) override { BufferVertexData(data, kCopyAllStreams); }
+  void UpdateVertexData(const VertexBufferData& data) override { BufferVertexData(data, kCopyAllStreams); }
   void UpdateIndexData(const IndexBufferData&) override {}
   void DrawVBO(const VertexChannelBindings&, uint32_t, uint32_t, PrimitiveKind, uint32_t, uint32_t) override {
   }
@@ -100,7 +100,7 @@ TEST(Skinning, JobsSkinIntoTheirMappedTargets) {
   Matrix4x4f bone;
   bone.SetIdentity();
   bone.Get(0, 3) = 100.0f;
-  VertexUploadData data;
+  VertexBufferData data;
   data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
   data.streams[0] = {1, 0, 0, 0, 12, 0};
   data.vertexCount = kVertices;

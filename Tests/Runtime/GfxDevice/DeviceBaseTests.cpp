@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/GfxDevice/GfxTextureIdMap.h"
 #include "Runtime/GfxDevice/GpuParamTable.h"
 #include "Runtime/GfxDevice/GpuProgramFactory.h"
@@ -26,6 +30,50 @@ TEST(GfxDeviceStates, EqualDescriptionsShareOneObject) {
   const BlendStateDesc defaults;
   EXPECT_EQ(device.CreateBlendState(defaults)->desc.renderTargetWriteMask, 15);
   EXPECT_EQ(device.CreateDepthState(DepthStateDesc()), device.CreateDepthState(DepthStateDesc()));
+}
+
+// The devices read a block's values as words from each record's first word on: a matrix is its 16 elements in
+// storage (column-major) order, a texture its ID and dimension.
+TEST(MaterialPropertyBlock, EachValueKindTakesItsWordsInOrder) {
+  Matrix4x4f matrix;
+  for (int i = 0; i < 16; ++i)
+    matrix[i] = static_cast<float>(i) + 0.5f;
+  const float vector[4] = {1, 2, 3, 4};
+  MaterialPropertyBlock block;
+  block.AddFloat(7, 0.25f);
+  block.AddMatrix(8, matrix);
+  block.AddVector(9, vector);
+  block.AddTexture(10, 42, 3);
+  const auto wordAsFloat = [&](int index) {
+    float value;
+    std::memcpy(&value, &block.values[static_cast<size_t>(index)], sizeof(value));
+    return value;
+  };
+
+  struct Expected {
+    int nameId, type, isTexture, valueIndex;
+  };
+  const Expected expected[] = {{7, MaterialPropertyBlock::kFloat, 0, 0},
+                               {8, MaterialPropertyBlock::kMatrix, 0, 1},
+                               {9, MaterialPropertyBlock::kVector, 0, 17},
+                               {10, MaterialPropertyBlock::kTexture, 1, 21}};
+  ASSERT_EQ(block.records.size(), std::size(expected));
+  ASSERT_EQ(block.values.size(), 23u);
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const MaterialPropertyBlock::Record& record = block.records[i];
+    EXPECT_EQ(record.nameId, expected[i].nameId);
+    EXPECT_EQ(record.type, expected[i].type) << record.nameId;
+    EXPECT_EQ(record.isTexture, expected[i].isTexture) << record.nameId;
+    EXPECT_EQ(record.valueIndex, expected[i].valueIndex) << record.nameId;
+  }
+  EXPECT_EQ(wordAsFloat(0), 0.25f);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(wordAsFloat(1 + i), matrix[i]) << i;
+  EXPECT_EQ(wordAsFloat(20), 4.0f);
+  EXPECT_EQ(block.values[21], 42u);
+  EXPECT_EQ(block.values[22], 3u);
+  block.Clear();
+  EXPECT_TRUE(block.records.empty() && block.values.empty());
 }
 
 TEST(GfxDeviceBase, WorldMatrixTypeSetsNormalizationAndMirroring) {

@@ -9,7 +9,7 @@ namespace {
 
 class CopyOnlyVBO final : public BufferedVBO {
  public:
-  void UpdateVertexData(const VertexUploadData&) override {}
+  void UpdateVertexData(const VertexBufferData&) override {}
   void UpdateIndexData(const IndexBufferData&) override {}
   void DrawVBO(const VertexChannelBindings&, uint32_t, uint32_t, PrimitiveKind, uint32_t, uint32_t) override {
   }
@@ -19,8 +19,8 @@ class CopyOnlyVBO final : public BufferedVBO {
 };
 
 // Position in stream 0 (stride 12), uv in stream 1 (stride 8), nothing in stream 2.
-VertexUploadData TwoStreams(const std::vector<uint8_t>& bytes) {
-  VertexUploadData data;
+VertexBufferData TwoStreams(const std::vector<uint8_t>& bytes) {
+  VertexBufferData data;
   data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
   data.channels[kMeshChannelTexCoord0] = {1, 0, kChannelFormatFloat, 2};
   data.streams[0] = {1u << kMeshChannelVertex, 0, 0, 0, 12, 0};

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Objects/PPtr.h"
 
 namespace {
 
@@ -15,18 +16,21 @@ std::vector<std::string> g_Draws;
 
 class RecordingRenderer : public BaseRenderer {
  public:
-  RecordingRenderer(int id, uint8_t kind, bool canJoin = true) : m_ID(id), m_Kind(kind), m_CanJoin(canJoin) {}
-  uint8_t GetRendererKind() const override { return m_Kind; }
+  RecordingRenderer(int id, uint8_t kind, bool canJoin = true)
+      : BaseRenderer(static_cast<RendererType>(kind)), m_ID(id), m_CanJoin(canJoin) {}
   void Render(int subsetIndex, const VertexChannelBindings&) override {
     const float x = GetGfxDevice().GetWorldMatrix()[12];
     g_Draws.push_back("R" + std::to_string(m_ID) + "." + std::to_string(subsetIndex) + "@" +
                       std::to_string(static_cast<int>(x)));
   }
   bool CanJoinBatch() const override { return m_CanJoin; }
+  void UpdateTransformInfo() override {}
+  int GetLayer() const override { return 0; }
+  int GetMaterialCount() const override { return 0; }
+  PPtr<Material> GetMaterial(int) const override { return {}; }
 
  private:
   int m_ID;
-  uint8_t m_Kind;
   bool m_CanJoin;
 };
 
@@ -38,12 +42,12 @@ class BatchRendererTest : public testing::Test {
  protected:
   void SetUp() override {
     g_Draws.clear();
-    SetBatchDrawFunction(BaseRenderer::kMesh, &RecordBatch);
+    SetBatchDrawFunction(kRendererMesh, &RecordBatch);
     m_WithPositions.sourceMask = 0x1;
     m_OtherPass.sourceMask = 0x3;
     m_WithoutPositions.sourceMask = 0x4;
   }
-  void TearDown() override { SetBatchDrawFunction(BaseRenderer::kMesh, nullptr); }
+  void TearDown() override { SetBatchDrawFunction(kRendererMesh, nullptr); }
 
   static Matrix4x4f At(float x) {
     Matrix4x4f matrix;
@@ -57,7 +61,7 @@ class BatchRendererTest : public testing::Test {
 };
 
 TEST_F(BatchRendererTest, ConsecutiveDrawsOfOnePassAndKindDrawTogether) {
-  RecordingRenderer a(1, BaseRenderer::kMesh), b(2, BaseRenderer::kMesh), c(3, BaseRenderer::kMesh);
+  RecordingRenderer a(1, kRendererMesh), b(2, kRendererMesh), c(3, kRendererMesh);
   m_Batcher.Add(&a, 0, &m_WithPositions, At(1), 0);
   m_Batcher.Add(&b, 0, &m_WithPositions, At(2), 0);
   EXPECT_TRUE(g_Draws.empty());
@@ -70,8 +74,8 @@ TEST_F(BatchRendererTest, ConsecutiveDrawsOfOnePassAndKindDrawTogether) {
 }
 
 TEST_F(BatchRendererTest, DrawsThatCannotBatchGoThroughAtOnce) {
-  RecordingRenderer held(1, BaseRenderer::kParticleSystem), meshMode(2, BaseRenderer::kParticleSystem, false);
-  RecordingRenderer other(3, 2), noPositions(4, BaseRenderer::kMesh);
+  RecordingRenderer held(1, kRendererParticleSystem), meshMode(2, kRendererParticleSystem, false);
+  RecordingRenderer other(3, 2), noPositions(4, kRendererMesh);
   m_Batcher.Add(&held, 0, &m_WithPositions, At(1), 0);
   m_Batcher.Add(&meshMode, 0, &m_WithPositions, At(2), 0);  // same pass and kind: held stays held
   EXPECT_EQ(g_Draws, (std::vector<std::string>{"R2.0@2"}));
@@ -84,7 +88,7 @@ TEST_F(BatchRendererTest, DrawsThatCannotBatchGoThroughAtOnce) {
 }
 
 TEST_F(BatchRendererTest, AKindWithoutBatchDrawingDrawsEachHeldDraw) {
-  RecordingRenderer a(1, BaseRenderer::kSprite), b(2, BaseRenderer::kSprite);
+  RecordingRenderer a(1, kRendererSprite), b(2, kRendererSprite);
   m_Batcher.Add(&a, 0, &m_WithPositions, At(1), 0);
   m_Batcher.Add(&b, 0, &m_WithPositions, At(2), 0);
   m_Batcher.Flush();

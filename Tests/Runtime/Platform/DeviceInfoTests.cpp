@@ -57,6 +57,21 @@ TEST(DeviceInfo, SystemVersionFlags) {
   EXPECT_FALSE(SystemVersionFlagsFor("5.1").systemVersionAtLeast6_0);
 }
 
+TEST(DeviceInfo, ProcessWideFlagsComeFromTheRunningSystem) {
+  const auto asBits = [](const SystemVersionFlags& flags) {
+    const bool fields[] = {flags.legacySystemFlag1,       flags.legacySystemFlag2,
+                           flags.legacySystemFlag3,       flags.systemVersionAtLeast6_0,
+                           flags.systemVersionAtLeast7_0, flags.systemVersionAtLeast8_0,
+                           flags.systemVersionAtLeast8_1, flags.systemVersionAtLeast8_2};
+    std::string bits;
+    for (const bool field : fields)
+      bits += field ? '1' : '0';
+    return bits;
+  };
+  InitializeSystemVersionFlags();
+  EXPECT_EQ(asBits(SystemVersionFlagsFor(OrvexGetSystemVersion())), asBits(GetSystemVersionFlags()));
+}
+
 TEST(DeviceInfo, CapturePermission) {
   EXPECT_EQ(1, OrvexGetCameraAuthorizationStatus(1));
   EXPECT_EQ(1, OrvexGetCameraAuthorizationStatus(2));

@@ -81,6 +81,22 @@ TEST_F(KeyboardTest, TheInputFollowsTheKeyboardAndLeavesWithIt) {
   EXPECT_TRUE(OrvexKeyboardIsActive());  // the field is still being edited
 }
 
+TEST_F(KeyboardTest, ReturnFinishesTheInputAndTheSystemKeyboardLeavingEndsIt) {
+  OrvexKeyboardShow(0, true, false, false, false, "", "");
+  Keyboard().KeyboardDidShow(true, {0, 300, 320, 180});
+  Keyboard().KeyboardWillHide();  // the field still has the focus: the keyboard stays active
+  EXPECT_TRUE(OrvexKeyboardIsActive());
+  EXPECT_TRUE(Keyboard().fieldToolbar().hidden);
+  EXPECT_EQ(0.0f, Keyboard().QueryArea().height);
+
+  EXPECT_TRUE(Keyboard().TextFieldShouldReturn());
+  EXPECT_TRUE(OrvexKeyboardIsDone());
+  EXPECT_FALSE(OrvexKeyboardWasCanceled());
+  EXPECT_FALSE(Keyboard().textField().firstResponder);
+  Keyboard().KeyboardWillHide();
+  EXPECT_FALSE(OrvexKeyboardIsActive());
+}
+
 TEST_F(KeyboardTest, MultiLineInputHeightFollowsTheDensity) {
   OrvexKeyboardShow(0, true, true, false, false, "", "");
   Keyboard().KeyboardDidShow(true, {0, 300, 320, 180});

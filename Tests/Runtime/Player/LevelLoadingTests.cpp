@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LevelSurvivors.h"
 #include "Runtime/Objects/LightmapSettings.h"
-#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -96,7 +96,9 @@ TEST(LevelLoadingTest, LoadingALevelReplacesTheSceneAndTellsEveryone) {
 
 TEST(LevelLoadingTest, KeptObjectsSurviveWithWhatTheyReference) {
   Orvex::GameObject& keeper = CreateGameObject("Keeper", {"Transform", "MeshFilter", "MeshRenderer"});
-  Object* material = Object::Produce(ClassID::Material, 0, kMemBaseObject, kCreateObjectDefault);
+  auto* material =
+      static_cast<Material*>(Object::Produce(ClassID::Material, 0, kMemBaseObject, kCreateObjectDefault));
+  keeper.QueryComponent<Renderer>()->SetMaterialCount(1);
   keeper.QueryComponent<Renderer>()->SetMaterialAt(0, material);
   const int materialID = material->GetInstanceID();
   Orvex::GameObject& hidden = CreateGameObject("Hidden", {"Transform"});

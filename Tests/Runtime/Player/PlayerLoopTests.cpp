@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/ModuleRegistry.h"
 #include "Runtime/Objects/TimeManager.h"
@@ -59,13 +61,22 @@ TEST_F(PlayerLoopTest, ModulesAreCalledAtTheirPlacesInTheFrame) {
   const std::vector<int> firstFrame = {
       Hooks::kReserved,
       Hooks::kCanvasFrameStart,
-      Hooks::kPhysicsBeforeFirstFixedStep, Hooks::kAnimatorFixedFirstPass, Hooks::kLegacyAnimationUpdate,
-      Hooks::kPhysicsFixedStep, Hooks::kPhysics2DFixedStep, Hooks::kAnimatorFixedSecondPass,
-      Hooks::kPhysicsAfterFixedSteps, Hooks::kPhysics2DAfterFixedSteps,
+      Hooks::kPhysicsBeforeFirstFixedStep,
+      Hooks::kAnimatorFixedFirstPass,
+      Hooks::kLegacyAnimationUpdate,
+      Hooks::kPhysicsFixedStep,
+      Hooks::kPhysics2DFixedStep,
+      Hooks::kAnimatorFixedSecondPass,
+      Hooks::kPhysicsAfterFixedSteps,
+      Hooks::kPhysics2DAfterFixedSteps,
       Hooks::kNavigationUpdate,
-      Hooks::kAnimatorFrameFirstPass, Hooks::kLegacyAnimationUpdate, Hooks::kAnimatorFrameSecondPass,
+      Hooks::kAnimatorFrameFirstPass,
+      Hooks::kLegacyAnimationUpdate,
+      Hooks::kAnimatorFrameSecondPass,
       Hooks::kPhysicsBeforeRendering,
-      Hooks::kCanvasRebuildDirty, Hooks::kCanvasSendWillRender, Hooks::kCanvasWorldSpaceUpdate,
+      Hooks::kCanvasRebuildDirty,
+      Hooks::kCanvasSendWillRender,
+      Hooks::kCanvasWorldSpaceUpdate,
       Hooks::kCanvasCameraSpaceUpdate,
       Hooks::kCanvasDrawOverlays,
   };
@@ -105,9 +116,11 @@ void RunLoopAgain() {
 TEST_F(PlayerLoopTest, ALoopInsideTheLoopIsRefused) {
   GetModuleFrameHooks().hooks[Hooks::kNavigationUpdate] = &RunLoopAgain;
   const int frames = GetTimeManager().GetFrameCount();
+  const int textFrames = GetTextFrameCount();
   LogCapture log;
   const std::vector<int> calls = Frame(0.02);
   EXPECT_EQ(GetTimeManager().GetFrameCount(), frames + 1);
+  EXPECT_EQ(GetTextFrameCount(), textFrames + 1);  // the dynamic-font cache's clock: once per whole frame
   EXPECT_EQ(std::count(calls.begin(), calls.end(), Hooks::kCanvasDrawOverlays), 1);
   EXPECT_TRUE(log.Contains("PlayerLoop called recursively!"));
   EXPECT_TRUE(PlayerLoop());  // the flag was cleared: the next frame runs
@@ -158,6 +171,10 @@ TEST_F(PlayerLoopTest, TheTargetFrameRateIsKept) {
   SetTargetFrameRate(45);
   EXPECT_EQ(GetTargetFrameRate(), 45);
   SetTargetFrameRate(-1);
+}
+
+TEST_F(PlayerLoopTest, TheDataFolderStartedWithIsKept) {
+  EXPECT_TRUE(IsFileCreated(AppendPathName(GetPlayerDataFolder(), "mainData"))) << GetPlayerDataFolder();
 }
 
 }  // namespace

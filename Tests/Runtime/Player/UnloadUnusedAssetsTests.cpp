@@ -2,11 +2,12 @@
 
 #include <vector>
 
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Objects/ScriptingBridgeInterface.h"
 #include "Runtime/Player/PreloadOperations.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"

@@ -8,7 +8,6 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Renderer.h"
 #include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Resources/ResourceManager.h"
@@ -81,7 +80,7 @@ TEST_F(ResourceManagerTest, LoadPicksTheEntryOrTheComponentOfTheRequestedType) {
   const int rendererClass = ClassID::Renderer;
   EXPECT_EQ(LoadResource("Shared/Crate", &MatchEngineClass, &textureClass), &texture);
   EXPECT_EQ(LoadResource("shared/crate", &MatchEngineClass, &filterClass),
-            prefab.QueryComponent<MeshFilter>());
+            prefab.QueryComponentExactClassID(ClassID::MeshFilter));
   EXPECT_EQ(LoadResource("shared/crate", &MatchEngineClass, &rendererClass), nullptr);
   EXPECT_EQ(LoadResource("shared", &MatchEngineClass, &textureClass), nullptr);
   DestroyObjectImmediate(&prefab);

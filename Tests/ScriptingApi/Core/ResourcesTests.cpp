@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Misc/CachePaths.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
@@ -11,10 +12,12 @@
 #include "Runtime/Scripting/Runtime/Exception.h"
 #include "ScriptingApi/Core/AssetBundle.h"
 #include "ScriptingApi/Core/AsyncOperation.h"
+#include "ScriptingApi/Core/Caching.h"
 #include "ScriptingApi/Core/GameObject.h"
 #include "ScriptingApi/Core/LayerMask.h"
 #include "ScriptingApi/Core/Resources.h"
 #include "ScriptingApi/Core/Transform.h"
+#include "Tests/Runtime/Misc/ScopedBundleCache.h"
 #include "Tests/ScriptingApi/ScriptingApiTestEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -161,3 +164,18 @@ TEST(AssetBundle, ABundleWithoutFilesHoldsNothingAndCannotBeUnloaded) {
 }
 
 }  // namespace assetbundletest
+
+namespace cachingtest {
+
+// The bundle cache in a folder of the test's own.
+TEST(Caching, QueriesAndCleaningReachTheBundleCache) {
+  ScopedBundleCache cache;
+  EXPECT_TRUE(OrvexEngine::Caching::get_enabled());
+  EXPECT_FALSE(
+      OrvexEngine::Caching::IsVersionCached(apitest::Managed("http://127.0.0.1/none.bundle").Get(), 1));
+  EXPECT_FALSE(OrvexEngine::Caching::CleanCache()) << "no cache folder yet";
+  ASSERT_FALSE(GetCachePath("Shared", true).empty());
+  EXPECT_TRUE(OrvexEngine::Caching::CleanCache()) << "nothing in the cache is in use";
+}
+
+}  // namespace cachingtest

@@ -13,7 +13,7 @@ namespace meshbuffertest {
 // A device buffer that keeps what it was handed: the skinned mesh renderer's own buffer, as the mesh sees it.
 class RecordingVBO final : public VBO {
  public:
-  void UpdateVertexData(const VertexUploadData& data) override {
+  void UpdateVertexData(const VertexBufferData& data) override {
     vertices = data;
     ++vertexUploads;
   }
@@ -30,7 +30,7 @@ class RecordingVBO final : public VBO {
   bool IsVertexBufferLost() const override { return false; }
   int GetRuntimeMemorySize() const override { return 0; }
 
-  VertexUploadData vertices;
+  VertexBufferData vertices;
   IndexBufferData indices;
   int vertexUploads = 0;
   int indexUploads = 0;
@@ -42,7 +42,7 @@ TEST_F(MeshBufferTest, DescriptorsAddWhiteColoursAndAliasTheFirstUVSet) {
   Mesh& mesh = MakeTriangle();
   const Vector2f uvs[] = {{0.25f, 0.5f}, {1, 0}, {0, 1}};
   mesh.SetUV(0, uvs, 3);
-  VertexUploadData data;
+  VertexBufferData data;
   mesh.GetVertexBufferData(data, 0x1D);
   EXPECT_TRUE(mesh.GetVertexData().HasChannel(kMeshChannelColor));  // the mesh itself gained the colours
   ColorRGBA32 colors[3];

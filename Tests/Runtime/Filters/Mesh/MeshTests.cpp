@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Camera/CameraClasses.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Memory/DynamicArray.h"
@@ -23,8 +24,9 @@ class MeshClassesEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     Object::StaticInitialize();
-    static constexpr ClassLibraryRegistration kLibraries[] = {&RegisterMeshClasses};
+    static constexpr ClassLibraryRegistration kLibraries[] = {&RegisterCameraClasses, &RegisterMeshClasses};
     InitializeEngine(kLibraries);
+    InitializeEngineGraphics();
   }
 };
 

@@ -57,7 +57,7 @@ class GfxDeviceMetalGeometry : public ::testing::Test {
     VBO* vbo = device->CreateVBO();
     vbo->SetVertexStreamMode(0, streamMode);
     positions.assign(size_t{vertices} * 3, 0.5f);
-    VertexUploadData data;
+    VertexBufferData data;
     data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
     data.streams[0].channelMask = 1;
     data.streams[0].stride = 12;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "Platform/Metal/MetalDisplay.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -155,6 +156,27 @@ TEST_F(GfxDeviceMetalTest, TargetChangesEndThePassAndResetViewportAndScissorToTh
   EXPECT_EQ(Buffer().BlitEncoders()[0]->Commands()[0].object, attachment.texture.get());
   device->DestroyRenderSurface(color);
   EXPECT_EQ(color, nullptr);
+}
+
+// The shell's way to point the device at a display's surfaces: unlike SetRenderTargets it has no cache test,
+// so storing the current targets again still ends the open pass, and it counts no target change.
+TEST_F(GfxDeviceMetalTest, StoringATargetRecordEndsThePassEvenForTheSameTargets) {
+  RenderSurfaceHandle half =
+      device->CreateRenderColorSurface(1, 128, 64, 1, 0, TextureDimension::Dim2D, kRGBA8RenderTexture, 0);
+  device->EnsureRenderPass();
+  const int changes = device->GetRenderTargetChanges();
+  device->SetTargetRecord(half, nullptr);
+  int viewport[4];
+  device->GetViewport(viewport);
+  EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{0, 0, 128, 64}));
+  device->EnsureRenderPass();
+  ASSERT_NE(device->GetRenderEncoder(), nullptr);
+
+  device->SetTargetRecord(half, nullptr);
+  EXPECT_EQ(device->GetRenderEncoder(), nullptr);
+  EXPECT_EQ(device->GetRenderTargetChanges(), changes);
+  device->SetTargetRecord(backColor, backDepth);
+  device->DestroyRenderSurface(half);
 }
 
 TEST_F(GfxDeviceMetalTest, MultisampledSurfacesResolveInTheStoreAction) {

@@ -30,8 +30,8 @@ struct ColoredQuad {
     const auto* bytesIn = static_cast<const uint8_t*>(data);
     bytes.insert(bytes.end(), bytesIn, bytesIn + size);
   }
-  VertexUploadData Vertices() const {
-    VertexUploadData data;
+  VertexBufferData Vertices() const {
+    VertexBufferData data;
     data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
     data.channels[kMeshChannelColor] = {0, 12, kChannelFormatColor, 4};
     data.streams[0] = {(1u << kMeshChannelVertex) | (1u << kMeshChannelColor), 0, 0, 0, 16, 0};
@@ -139,7 +139,7 @@ TEST_F(VertexBuffers, DynamicChunks) {
 
 TEST_F(VertexBuffers, DynamicBatchingDrawsSeveralMeshesAtOnce) {
   const ColoredQuad quad(0xFF00FFFFu, 0.25f);  // yellow, a quarter of the target
-  const VertexUploadData vertices = quad.Vertices();
+  const VertexBufferData vertices = quad.Vertices();
   const IndexBufferData indices{quad.indices.data(), 6, 0};
   ClearBackBuffer(0, 0, 0, 1);
   Device().ResetFrameStats();

@@ -81,8 +81,8 @@ struct QuadMesh {
       {{-1, -1, 0}, 0xFF0000FF}, {{1, -1, 0}, 0xFF0000FF}, {{1, 1, 0}, 0xFF0000FF}, {{-1, 1, 0}, 0xFF0000FF}};
   uint16_t quadIndices[6] = {0, 1, 2, 3, 9, 9};
 
-  VertexUploadData Upload() const {
-    VertexUploadData data;
+  VertexBufferData Upload() const {
+    VertexBufferData data;
     data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
     data.channels[kMeshChannelColor] = {0, 12, kChannelFormatColor, 4};
     data.streams[0].channelMask = (1u << kMeshChannelVertex) | (1u << kMeshChannelColor);

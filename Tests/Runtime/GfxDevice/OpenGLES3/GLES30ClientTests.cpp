@@ -90,7 +90,7 @@ void DrawClientScene(GfxDevice& device) {
                                 {{1, -0.5f, 0}, 0xFFFFFFFFu},
                                 {{0.5f, -0.5f, 0}, 0xFFFFFFFFu}};
   const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-  VertexUploadData data;
+  VertexBufferData data;
   data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
   data.channels[kMeshChannelColor] = {0, 12, kChannelFormatColor, 4};
   data.streams[0] = {

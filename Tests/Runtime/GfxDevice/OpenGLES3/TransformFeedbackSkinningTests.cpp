@@ -105,8 +105,8 @@ void ExpectSkinnedVertices(GLES3VBO& destination, const std::vector<PositionNorm
   gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-VertexUploadData PositionNormalLayout() {
-  VertexUploadData layout;
+VertexBufferData PositionNormalLayout() {
+  VertexBufferData layout;
   layout.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
   layout.channels[kMeshChannelNormal] = {0, 12, kChannelFormatFloat, 3};
   layout.streams[0].channelMask = 3;

@@ -262,7 +262,7 @@ void VertexBufferScene(GfxDevice& device) {
                                      {{0.5f, 0.5f, 0}, 0xFF00FF00u},
                                      {{-0.5f, 0.5f, 0}, 0xFF00FF00u}};
   const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-  VertexUploadData data;
+  VertexBufferData data;
   data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
   data.channels[kMeshChannelColor] = {0, 12, kChannelFormatColor, 4};
   data.streams[0] = {kPositionAndColor, 0, 0, 0, sizeof(ColoredVertex), 0};
@@ -313,8 +313,8 @@ const ColoredVertex kSmallQuad[4] = {{{-0.25f, -0.25f, 0}, kRed},
 const float kSpriteVertices[4][5] = {
     {-0.25f, -0.25f, 0, 0, 0}, {0.25f, -0.25f, 0, 1, 0}, {0.25f, 0.25f, 0, 1, 1}, {-0.25f, 0.25f, 0, 0, 1}};
 
-VertexUploadData ColoredVertices(const ColoredVertex* vertices, uint32_t count) {
-  VertexUploadData data;
+VertexBufferData ColoredVertices(const ColoredVertex* vertices, uint32_t count) {
+  VertexBufferData data;
   data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
   data.channels[kMeshChannelColor] = {0, 12, kChannelFormatColor, 4};
   data.streams[0] = {kPositionAndColor, 0, 0, 0, sizeof(ColoredVertex), 0};
@@ -383,7 +383,7 @@ void SkinningScene(GfxDevice& device) {
   device.SetTextureCombiners(none, nullptr);
   std::memcpy(gSkinBuffer, kSkinSource, sizeof(kSkinSource));
   std::memcpy(gSkinBuffer + sizeof(kSkinSource), kSkinColors, sizeof(kSkinColors));
-  VertexUploadData data;
+  VertexBufferData data;
   data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
   data.channels[kMeshChannelColor] = {1, 0, kChannelFormatColor, 4};
   data.streams[0] = {1u << kMeshChannelVertex, 0, 0, 0, 12, 0};
