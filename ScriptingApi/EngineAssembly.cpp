@@ -10,6 +10,7 @@
 #include "ScriptingApi/Core/Display.h"
 #include "ScriptingApi/Core/EngineEnums.h"
 #include "ScriptingApi/Core/GameObject.h"
+#include "ScriptingApi/Core/Gradient.h"
 #include "ScriptingApi/Core/Input.h"
 #include "ScriptingApi/Core/LayerMask.h"
 #include "ScriptingApi/Core/Notifications.h"
@@ -18,6 +19,7 @@
 #include "ScriptingApi/Core/Resources.h"
 #include "ScriptingApi/Core/ScriptBehaviour.h"
 #include "ScriptingApi/Core/ScriptableObject.h"
+#include "ScriptingApi/Core/Serialization.h"
 #include "ScriptingApi/Core/SetupCoroutine.h"
 #include "ScriptingApi/Core/StackTraceUtility.h"
 #include "ScriptingApi/Core/SystemInfo.h"
@@ -68,6 +70,8 @@ void AddAttributeClasses(zemra::Image& image) {
   image.Add<GameObjectMemberMarkerAttribute>();
   image.Add<UnusedMarkerAttribute>();
   image.Add<MarkerAttribute>();
+  image.Add<SerializeField>();
+  image.Add<SerializePrivateVariables>();
 }
 }  // namespace
 
@@ -121,6 +125,11 @@ void RegisterEngineAssembly(zemra::Image& image) {
   image.Add<OrvexEngine::UnhandledExceptionHandler>();
   image.Add<OrvexEngine::AttributeHelperEngine>();
   image.Add<OrvexEngine::SetupCoroutine>();
+  image.Add<OrvexEngine::ISerializationCallbackReceiver>();
+  image.Add<OrvexEngine::Gradient>();
+  image.Add<OrvexEngine::GradientColorKey>();
+  image.Add<OrvexEngine::GradientAlphaKey>();
+  image.Add<OrvexEngine::AnimationCurve>();
   AddAttributeClasses(image);
   image.Add<OrvexEngine::Vector2>();
   image.Add<OrvexEngine::Vector3>();

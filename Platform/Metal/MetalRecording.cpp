@@ -14,18 +14,29 @@ int BytesPerPixel(PixelFormat format) {
   switch (format) {
     case PixelFormat::A8Unorm:
     case PixelFormat::R8Unorm:
+    case PixelFormat::R8Unorm_sRGB:
       return 1;
     case PixelFormat::R16Unorm:
+    case PixelFormat::R16Float:
     case PixelFormat::B5G6R5Unorm:
+    case PixelFormat::A1BGR5Unorm:
     case PixelFormat::ABGR4Unorm:
       return 2;
+    case PixelFormat::R32Uint:
+    case PixelFormat::R32Float:
+    case PixelFormat::RG16Float:
     case PixelFormat::RGBA8Unorm:
     case PixelFormat::RGBA8Unorm_sRGB:
     case PixelFormat::BGRA8Unorm:
     case PixelFormat::BGRA8Unorm_sRGB:
+    case PixelFormat::RGB10A2Unorm:
+    case PixelFormat::RG11B10Float:
       return 4;
+    case PixelFormat::RG32Uint:
+    case PixelFormat::RG32Float:
     case PixelFormat::RGBA16Float:
       return 8;
+    case PixelFormat::RGBA32Uint:
     case PixelFormat::RGBA32Float:
       return 16;
     default:
@@ -64,17 +75,33 @@ void Texture::ReplaceRegion(int x, int y, int width, int height, int level, int 
   m_Replacements.push_back(
       {x, y, width, height, level, slice, depthIndex, bytesPerRow,
        first != nullptr ? std::vector<uint8_t>(first, first + size) : std::vector<uint8_t>()});
+  if (first == nullptr || level != 0 || slice != 0 || depthIndex != 0 || bytesPerRow == 0) return;
+  WritePixels(x, y, width, height, first, bytesPerRow);
+}
+
+void Texture::WritePixels(int x, int y, int width, int height, const uint8_t* bytes, size_t bytesPerRow) {
   const size_t pixelBytes = static_cast<size_t>(BytesPerPixel(descriptor.pixelFormat));
-  if (first == nullptr || pixelBytes == 0 || level != 0 || slice != 0 || depthIndex != 0 || bytesPerRow == 0)
-    return;
   const int left = std::max(x, 0), right = std::min(x + width, descriptor.width);
+  if (pixelBytes == 0 || left >= right) return;
   for (int row = 0; row < height; ++row) {
     const int targetRow = y + row;
-    if (targetRow < 0 || targetRow >= descriptor.height || left >= right) continue;
+    if (targetRow < 0 || targetRow >= descriptor.height) continue;
     std::memcpy(m_Pixels.data() + (static_cast<size_t>(targetRow) * descriptor.width + left) * pixelBytes,
-                first + bytesPerRow * static_cast<size_t>(row) + static_cast<size_t>(left - x) * pixelBytes,
+                bytes + bytesPerRow * static_cast<size_t>(row) + static_cast<size_t>(left - x) * pixelBytes,
                 static_cast<size_t>(right - left) * pixelBytes);
   }
+}
+
+void Texture::CopyPixelsFrom(const Texture& source, int x, int y, int width, int height, int destX,
+                             int destY) {
+  const int pixelBytes = BytesPerPixel(descriptor.pixelFormat);
+  if (width <= 0 || height <= 0 || pixelBytes == 0 ||
+      pixelBytes != BytesPerPixel(source.descriptor.pixelFormat))
+    return;
+  const size_t rowBytes = static_cast<size_t>(pixelBytes) * static_cast<size_t>(width);
+  std::vector<uint8_t> region(rowBytes * static_cast<size_t>(height));
+  source.GetBytes(region.data(), rowBytes, x, y, width, height, 0);
+  WritePixels(destX, destY, width, height, region.data(), rowBytes);
 }
 
 int CommandEncoder::Count(const std::string& name) const {
@@ -170,6 +197,20 @@ void RenderCommandEncoder::DrawIndexedPrimitives(int primitiveType, int indexCou
 
 void BlitCommandEncoder::GenerateMipmapsForTexture(const std::shared_ptr<Texture>& texture) {
   Record("generateMipmapsForTexture", {}, texture.get());
+}
+
+void BlitCommandEncoder::CopyFromTexture(const std::shared_ptr<Texture>& source, int sourceSlice,
+                                         int sourceLevel, int x, int y, int width, int height,
+                                         const std::shared_ptr<Texture>& destination, int destinationSlice,
+                                         int destinationLevel, int destX, int destY) {
+  if (HasEnded()) return;
+  Record("copyFromTexture",
+         {double(sourceSlice), double(sourceLevel), double(x), double(y), double(width), double(height),
+          double(destinationSlice), double(destinationLevel), double(destX), double(destY)},
+         destination.get());
+  if (source == nullptr || destination == nullptr) return;
+  if (sourceSlice == 0 && sourceLevel == 0 && destinationSlice == 0 && destinationLevel == 0)
+    destination->CopyPixelsFrom(*source, x, y, width, height, destX, destY);
 }
 
 std::shared_ptr<RenderCommandEncoder> CommandBuffer::RenderCommandEncoderWithDescriptor(

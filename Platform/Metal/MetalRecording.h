@@ -20,14 +20,25 @@ enum class PixelFormat : uint32_t {
   Invalid = 0,
   A8Unorm = 1,
   R8Unorm = 10,
+  R8Unorm_sRGB = 11,
   R16Unorm = 20,
+  R16Float = 25,
   B5G6R5Unorm = 40,
+  A1BGR5Unorm = 41,
   ABGR4Unorm = 42,
+  R32Uint = 53,
+  R32Float = 55,
+  RG16Float = 65,
   RGBA8Unorm = 70,
   RGBA8Unorm_sRGB = 71,
   BGRA8Unorm = 80,
   BGRA8Unorm_sRGB = 81,
+  RGB10A2Unorm = 90,
+  RG11B10Float = 92,
+  RG32Uint = 103,
+  RG32Float = 105,
   RGBA16Float = 115,
+  RGBA32Uint = 123,
   RGBA32Float = 125,
   PVRTC_RGB_2BPP = 160,
   PVRTC_RGB_2BPP_sRGB = 161,
@@ -143,7 +154,7 @@ int BytesPerPixel(PixelFormat format);
 // Keeps every region written into it, in order, with a copy of the bytes; for uncompressed colour formats it
 // also holds the pixels of level 0, slice 0 (what a render pass would have drawn is not simulated), so they
 // can be read back.
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
  public:
   struct Replacement {
     int x, y, width, height;
@@ -159,10 +170,15 @@ class Texture {
   const std::vector<Replacement>& Replacements() const { return m_Replacements; }
   // Copies a region of level 0 out, rows top first; other levels read as zeros. The region is clipped.
   void GetBytes(void* destination, size_t bytesPerRow, int x, int y, int width, int height, int level) const;
+  // A blit's copy of a region of the source's level 0 to (destX, destY) of this texture's level 0; nothing
+  // when the texel sizes differ. Not a replacement.
+  void CopyPixelsFrom(const Texture& source, int x, int y, int width, int height, int destX, int destY);
   const TextureDescriptor descriptor;
   std::string label;
 
  private:
+  void WritePixels(int x, int y, int width, int height, const uint8_t* bytes, size_t bytesPerRow);
+
   std::vector<Replacement> m_Replacements;
   std::vector<uint8_t> m_Pixels;  // level 0, slice 0, rows top first
 };
@@ -346,6 +362,11 @@ class RenderCommandEncoder final : public CommandEncoder {
 class BlitCommandEncoder final : public CommandEncoder {
  public:
   void GenerateMipmapsForTexture(const std::shared_ptr<Texture>& texture);
+  // Copies level 0, slice 0 pixels (the only ones a recording texture keeps); other levels and slices are
+  // only recorded.
+  void CopyFromTexture(const std::shared_ptr<Texture>& source, int sourceSlice, int sourceLevel, int x, int y,
+                       int width, int height, const std::shared_ptr<Texture>& destination,
+                       int destinationSlice, int destinationLevel, int destX, int destY);
 };
 
 class CommandBuffer {

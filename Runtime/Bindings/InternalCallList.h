@@ -27,8 +27,8 @@
   X("OrvexEngine.Animation::GetStateAtIndex", NotImplemented)                                                \
   X("OrvexEngine.Animation::GetStateCount", NotImplemented)                                                  \
   X("OrvexEngine.AnimationClip::get_length", NotImplemented)                                                 \
-  X("OrvexEngine.AnimationCurve::Init", NotImplemented)                                                      \
-  X("OrvexEngine.AnimationCurve::Cleanup", NotImplemented)                                                   \
+  X("OrvexEngine.AnimationCurve::Init", GradientBindings::InitCurve)                                         \
+  X("OrvexEngine.AnimationCurve::Cleanup", GradientBindings::CleanupCurve)                                   \
   X("OrvexEngine.AnimationCurve::Evaluate", NotImplemented)                                                  \
   X("OrvexEngine.AnimationCurve::GetKey_Internal", NotImplemented)                                           \
   X("OrvexEngine.AnimationCurve::get_length", NotImplemented)                                                \
@@ -352,8 +352,8 @@
   X("OrvexEngine.GL::PopMatrix", GLBindings::PopMatrix)                                                      \
   X("OrvexEngine.GL::INTERNAL_CALL_Internal_Clear", GLBindings::INTERNAL_CALL_Internal_Clear)                \
   X("OrvexEngine.GL::ClearWithSkybox", NotImplemented)                                                       \
-  X("OrvexEngine.Gradient::Init", NotImplemented)                                                            \
-  X("OrvexEngine.Gradient::Cleanup", NotImplemented)                                                         \
+  X("OrvexEngine.Gradient::Init", GradientBindings::Init)                                                    \
+  X("OrvexEngine.Gradient::Cleanup", GradientBindings::Cleanup)                                              \
   X("OrvexEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", NotImplemented)                             \
   X("OrvexEngine.Graphics::DrawTexture", NotImplemented)                                                     \
   X("OrvexEngine.Graphics::Blit", NotImplemented)                                                            \

@@ -12,6 +12,7 @@
 #include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/Bindings/GLBindings.h"
 #include "Runtime/Bindings/GameObjectBindings.h"
+#include "Runtime/Bindings/GradientBindings.h"
 #include "Runtime/Bindings/InputBindings.h"
 #include "Runtime/Bindings/InternalCallList.h"
 #include "Runtime/Bindings/LayerMaskBindings.h"

@@ -18,16 +18,17 @@ class GPUSkinningInfo {
   GPUSkinningInfo(const GPUSkinningInfo&) = delete;
   GPUSkinningInfo& operator=(const GPUSkinningInfo&) = delete;
 
-  int GetVertexCount() const { return m_VertexCount; }
-  uint32_t GetChannelMask() const { return m_ChannelMask; }
-  int GetStride() const { return m_Stride; }
-  VBO* GetDestinationVBO() const { return m_Destination; }
-  int GetBonesPerVertex() const { return m_BonesPerVertex; }
-  void SetVertexCount(int count) { m_VertexCount = count; }
-  void SetChannelMask(uint32_t mask) { m_ChannelMask = mask; }
-  void SetStride(int stride) { m_Stride = stride; }
-  void SetDestinationVBO(VBO* vbo) { m_Destination = vbo; }
-  void SetBonesPerVertex(int bones) { m_BonesPerVertex = bones; }
+  // Virtual so that a wrapper (the threaded client's) can keep them on the object that really skins.
+  virtual int GetVertexCount() const { return m_VertexCount; }
+  virtual uint32_t GetChannelMask() const { return m_ChannelMask; }
+  virtual int GetStride() const { return m_Stride; }
+  virtual VBO* GetDestinationVBO() const { return m_Destination; }
+  virtual int GetBonesPerVertex() const { return m_BonesPerVertex; }
+  virtual void SetVertexCount(int count) { m_VertexCount = count; }
+  virtual void SetChannelMask(uint32_t mask) { m_ChannelMask = mask; }
+  virtual void SetStride(int stride) { m_Stride = stride; }
+  virtual void SetDestinationVBO(VBO* vbo) { m_Destination = vbo; }
+  virtual void SetBonesPerVertex(int bones) { m_BonesPerVertex = bones; }
 
   // The source vertices (position, normal, tangent as the mask says) and one influence record per vertex
   // (1, 2 or 4 bones); sent again only when `dirty` or when the source storage had to grow.

@@ -151,10 +151,16 @@ void DelayedCallManager::ClearAll() {
 }
 
 DelayedCallManager& GetDelayedCallManager() {
+  DelayedCallManager* manager = GetDelayedCallManagerIfExists();
+  ORVEX_ASSERT(manager != nullptr);
+  return *manager;
+}
+
+DelayedCallManager* GetDelayedCallManagerIfExists() {
   GameManager* manager = GetManagerPtrFromContext(ManagerContext::kDelayedCallManager);
-  ORVEX_ASSERT(manager != nullptr &&
-               Object::IsDerivedFrom(manager->GetClassID(), ClassID::DelayedCallManager));
-  return *static_cast<DelayedCallManager*>(manager);
+  if (manager == nullptr) return nullptr;
+  ORVEX_ASSERT(Object::IsDerivedFrom(manager->GetClassID(), ClassID::DelayedCallManager));
+  return static_cast<DelayedCallManager*>(manager);
 }
 
 void DestroyObjectDelayed(Object* object, float delay) {

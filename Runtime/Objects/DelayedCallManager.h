@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <map>
 
-#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/DelayedCallPoolAllocator.h"
+#include "Runtime/Objects/GameManager.h"
 
 // Runs callbacks on engine objects later: delayed and repeating script invocations, coroutine
 // continuations, the first-frame start call of script components, waits on web requests and delayed
@@ -84,6 +84,8 @@ class DelayedCallManager : public GlobalGameManager {
 
 // The delayed-call manager in context slot 8.
 DelayedCallManager& GetDelayedCallManager();
+// The same, or null when the slot holds none (before start-up, after shutdown): nothing can be pending then.
+DelayedCallManager* GetDelayedCallManagerIfExists();
 
 // Destroys the object after delay seconds (in the fixed-step and after-update phases); dropped if the
 // object is gone by then.

@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
 #include "Runtime/Scripting/Runtime/MethodInfo.h"
+#include "Runtime/Scripting/ScriptFieldSerialization.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -65,8 +66,10 @@ bool ReturnsEnumerator(const zemra::MethodInfo* method) {
          Scripting::TypeGetClassOrElementClass(Scripting::MethodGetReturnType(method)) == enumerator;
 }
 
+// The parameter's own class: an array parameter gives its array class (float[] for OnAudioFilterRead), so it
+// is compared with the expected array class rather than with its element class.
 const zemra::ClassInfo* ParameterClass(const zemra::MethodInfo* method, int index) {
-  return Scripting::TypeGetClassOrElementClass(Scripting::MethodGetParameterType(method, index));
+  return Scripting::ClassFromTypeDescriptor(Scripting::MethodGetParameterType(method, index));
 }
 
 }  // namespace
@@ -287,6 +290,10 @@ class ScriptAssetCacheBuilder {
 
 ScriptAssetCache::ScriptAssetCache(const zemra::ClassInfo* klass, std::string key, uint32_t keyHash)
     : m_Class(klass), m_Key(std::move(key)), m_KeyHash(keyHash) {}
+
+ScriptAssetCache::~ScriptAssetCache() {
+  SerializationCommandCache::Free(m_SerializationCommands.load(std::memory_order_acquire));
+}
 
 const zemra::MethodInfo* ScriptAssetCache::FindMethodByName(std::string_view name) const {
   const auto found = m_MethodsByName.find(name);

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 
 class Object;
+class SerializationCommandCache;
 namespace zemra {
 class ClassInfo;
 class MethodInfo;
@@ -65,7 +66,7 @@ class ScriptAssetCache {
  public:
   // Made by BuildScriptAssetCache with one reference; freed by the last Release.
   ScriptAssetCache(const zemra::ClassInfo* klass, std::string key, uint32_t keyHash);
-  ~ScriptAssetCache() = default;
+  ~ScriptAssetCache();
   ScriptAssetCache(const ScriptAssetCache&) = delete;
   ScriptAssetCache& operator=(const ScriptAssetCache&) = delete;
 
@@ -82,6 +83,10 @@ class ScriptAssetCache {
   // "assembly:namespace:class", or "ClassNotFound" for the cache of every missing class.
   const std::string& GetKey() const { return m_Key; }
   uint32_t GetKeyHash() const { return m_KeyHash; }
+
+  // Where the serialization command lists of the class are published once (SerializationCommandCache);
+  // freed with the cache.
+  std::atomic<SerializationCommandCache*>& GetSerializationCommandsSlot() { return m_SerializationCommands; }
 
   void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
   // Drops one reference. When only the scripting manager's map still holds the cache, the map lets go too,
@@ -103,6 +108,7 @@ class ScriptAssetCache {
   std::map<std::string, const zemra::MethodInfo*, std::less<>> m_MethodsByName;
   std::string m_Key;
   uint32_t m_KeyHash;
+  std::atomic<SerializationCommandCache*> m_SerializationCommands{nullptr};
 };
 
 // The caches of the classes in use, by the class's full identity (its key text, never only a hash of it), so

@@ -288,8 +288,9 @@ void ScriptBehaviour::RemoveFromManager() {
     CallOnDisableAndInternal();
     if (!IsInstanceAlive(instance.Get())) return;
   }
-  if (HasMethod(kScriptStartOrCoroutine) || HasMethod(kScriptMainOrCoroutine))
-    GetDelayedCallManager().CancelCallDelayed(this, &DelayedStart, nullptr, nullptr);
+  DelayedCallManager* delayedCalls = GetDelayedCallManagerIfExists();
+  if (delayedCalls != nullptr && (HasMethod(kScriptStartOrCoroutine) || HasMethod(kScriptMainOrCoroutine)))
+    delayedCalls->CancelCallDelayed(this, &DelayedStart, nullptr, nullptr);
   SetAudioFilterBypass(true);
 }
 
@@ -552,8 +553,10 @@ void ScriptBehaviour::InvokeDelayed(zemra::String* methodName, float time, float
 }
 
 void ScriptBehaviour::CancelInvoke(zemra::String* methodName) {
+  DelayedCallManager* delayedCalls = GetDelayedCallManagerIfExists();
+  if (delayedCalls == nullptr) return;
   std::string name = zemra::String::ToUtf8(methodName);
-  GetDelayedCallManager().CancelCallDelayed(this, &InvokeDelayedCallback, &IsSameInvokeName, &name);
+  delayedCalls->CancelCallDelayed(this, &InvokeDelayedCallback, &IsSameInvokeName, &name);
 }
 
 void ScriptBehaviour::InvokeDelayedCallback(Object* behaviour, void* methodName) {
@@ -643,7 +646,8 @@ zemra::Ref<zemra::Object> ScriptBehaviour::CreateManagedCoroutine(Coroutine* cor
 }
 
 void ScriptBehaviour::CancelContinuations(bool (*match)(void* coroutine, void* matchData), void* matchData) {
-  GetDelayedCallManager().CancelCallDelayed(this, &Coroutine::ContinueCoroutine, match, matchData);
+  if (DelayedCallManager* delayedCalls = GetDelayedCallManagerIfExists())
+    delayedCalls->CancelCallDelayed(this, &Coroutine::ContinueCoroutine, match, matchData);
 }
 
 void ScriptBehaviour::StopCoroutineByName(const char* name) {
@@ -672,10 +676,13 @@ void ScriptBehaviour::StopCoroutineByHandle(Coroutine* coroutine) {
 // cleanup releases it once the request is done.
 void ScriptBehaviour::StopAllCoroutines() {
   if (m_Coroutines.IsEmpty()) return;
-  const ScriptWebHooks* web = GetScriptWebHooks();
-  GetDelayedCallManager().CancelCallDelayed2(
-      this, &Coroutine::ContinueCoroutine,
-      web != nullptr ? web->GetDonePoll() : &Coroutine::ContinueCoroutine);
+  // Without a delayed-call manager (a behaviour destroyed at shutdown) no continuation is pending, but
+  // records waiting for another coroutine or an operation are still listed and are stopped below.
+  if (DelayedCallManager* delayedCalls = GetDelayedCallManagerIfExists()) {
+    const ScriptWebHooks* web = GetScriptWebHooks();
+    delayedCalls->CancelCallDelayed2(this, &Coroutine::ContinueCoroutine,
+                                     web != nullptr ? web->GetDonePoll() : &Coroutine::ContinueCoroutine);
+  }
   while (Coroutine* first = m_Coroutines.First())
     first->Stop();
 }

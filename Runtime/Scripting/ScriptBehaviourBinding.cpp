@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptFieldSerialization.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -28,8 +29,7 @@ std::string FullNameOf(const zemra::ClassInfo* klass) {
 
 }  // namespace
 
-// The script's own serialized fields follow the behaviour's once script field serialization exists; until
-// then a script transfers no fields.
+// The script's own serialized fields follow the behaviour's.
 template <class TransferFunction>
 void ScriptBehaviour::Transfer(TransferFunction& transfer) {
   Super::Transfer(transfer);
@@ -49,6 +49,9 @@ void ScriptBehaviour::Transfer(TransferFunction& transfer) {
     transfer.Transfer(m_Name, "m_Name", kNameFieldFlags);
     transfer.Align();
   }
+  // Held across the transfer: script code it runs (hooks, constructors) may release the behaviour's instance.
+  const zemra::Ref<zemra::Object> instance(GetInstance());
+  if (instance) TransferScriptInstance(transfer, instance.Get(), GetScriptClass(), m_Cache);
 }
 ORVEX_IMPLEMENT_TRANSFER(ScriptBehaviour)
 

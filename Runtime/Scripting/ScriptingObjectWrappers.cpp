@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Objects/ClassList.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Scripting/Runtime/ClassInfo.h"
 #include "Runtime/Scripting/Runtime/FieldInfo.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -59,10 +61,23 @@ zemra::Object* ScriptingWrapperForInstanceID(int instanceID) {
   return instanceID != 0 ? ScriptingWrapperFor(InstanceIDToObject(instanceID)) : nullptr;
 }
 
-namespace {
-// The first instance field of the object's layout (its root-most class's first field), when it holds an
-// IntPtr.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): an ID and a transfer's options word, as every reader
+// has
+zemra::Object* ScriptingWrapperForInstanceID(int instanceID, uint32_t transferOptions) {
+  if ((transferOptions & kLoadingThread) == 0) return ScriptingWrapperForInstanceID(instanceID);
+  if (instanceID == 0) return nullptr;
+  Object::LockObjectRegistry();
+  Object* object = Object::IDToPointer(instanceID);
+  Object::UnlockObjectRegistry();
+  if (object == nullptr) {
+    if (PersistentManagerInterface* persistent = GetPersistentManagerPtr())
+      object = persistent->LoadObjectWithoutActivation(instanceID);
+  }
+  return ScriptingWrapperFor(object);
+}
+
 zemra::IntPtr* FirstNativePointerField(zemra::Object* object) {
+  if (object == nullptr) return nullptr;
   std::vector<const zemra::ClassInfo*> chain;
   for (const zemra::ClassInfo* klass = object->GetClass(); klass != nullptr; klass = klass->GetParent())
     chain.push_back(klass);
@@ -72,7 +87,6 @@ zemra::IntPtr* FirstNativePointerField(zemra::Object* object) {
   }
   return nullptr;
 }
-}  // namespace
 
 zemra::Object* TrackedReferenceWrapperFor(uint64_t* holder, const zemra::ClassInfo* klass) {
   if (holder == nullptr) return nullptr;

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
 namespace zemra {
+struct IntPtr;
 class ClassInfo;
 template <class T>
 class Ref;
@@ -57,6 +58,13 @@ zemra::Object* ConnectScriptingWrapper(zemra::Object* wrapper, ::Object* object)
 // The wrapper of the object with that instance ID (loaded when needed); null for 0 and for IDs that name
 // nothing.
 zemra::Object* ScriptingWrapperForInstanceID(int instanceID);
+// The same for a transfer with those options: on the loading thread (kLoadingThread) an object not in memory
+// is loaded without being awakened.
+zemra::Object* ScriptingWrapperForInstanceID(int instanceID, uint32_t transferOptions);
+// Where a managed object that stands for a native record (a gradient, a curve, a tracked reference) keeps
+// the record's address: the first instance field of its layout (its root-most class's first field), when
+// that is an IntPtr; null otherwise.
+zemra::IntPtr* FirstNativePointerField(zemra::Object* object);
 // The managed counterpart of an engine record that is no engine object (a legacy animation state). holder is
 // the record's word for it: a GC handle, or 0. While the handle's object lives it is the answer; otherwise a
 // new object of the class (no constructor) is made, held by a new handle stored in holder, and its first

@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "ScriptingApi/Core/Debug.h"
 #include "ScriptingApi/EngineAssembly.h"
+#include "Tests/ScriptingApi/Core/SerializedScripts.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace apitest {
@@ -36,6 +37,7 @@ void RegisterGameAssembly(zemra::Image& image) {
   image.Add<Recorder>();
   image.Add<LoudRecorder>();
   image.Add<Preset>();
+  fieldtest::RegisterSerializedScripts(image);
 }
 
 // The scripting manager over the engine and game assemblies, loaded as the engine loads it.

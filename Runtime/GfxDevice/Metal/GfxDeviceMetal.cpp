@@ -8,6 +8,8 @@
 #include "Runtime/Core/Kernels/MatrixKernels.h"
 #include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Math/HalfConversion.h"
+#include "Runtime/Core/Memory/AllocationRegistry.h"
+#include "Runtime/GfxDevice/GfxAllocationKeys.h"
 #include "Runtime/GfxDevice/GpuProgramFactory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Internal/StateObjectCache.h"
@@ -46,23 +48,36 @@ Vector4f ToVector(const float value[4]) {
   return Vector4f(value[0], value[1], value[2], value[3]);
 }
 
-// Render-texture format → pixel format; the sRGB flag changes only 0, 7, 16 and 20. Formats the recording
-// kit does not name go as invalid, which makes no texture.
+}  // namespace
+
+// Render-texture format → pixel format; the sRGB flag changes only 0, 7, 16 and 20. Formats without a Metal
+// counterpart (1, 3, 10) and unknown ones are invalid, which makes no texture.
 mtl::PixelFormat RenderTextureFormatToMetal(int format, bool sRGB) {
-  switch (format) {
-    case 0:
-    case 20:
-      return mtl::PixelFormat::BGRA8Unorm;
-    case 2:
-      return mtl::PixelFormat::RGBA16Float;
-    case 7:
-      return sRGB ? mtl::PixelFormat::RGBA8Unorm_sRGB : mtl::PixelFormat::RGBA8Unorm;
-    case 16:
-      return mtl::PixelFormat::R8Unorm;
-    default:
-      return mtl::PixelFormat::Invalid;
+  using mtl::PixelFormat;
+  static constexpr PixelFormat kFormats[DeviceCaps::kRenderTextureFormatCount] = {
+      PixelFormat::BGRA8Unorm,   PixelFormat::Invalid,     PixelFormat::RGBA16Float,
+      PixelFormat::Invalid,      PixelFormat::B5G6R5Unorm, PixelFormat::ABGR4Unorm,
+      PixelFormat::A1BGR5Unorm,  PixelFormat::RGBA8Unorm,  PixelFormat::RGB10A2Unorm,
+      PixelFormat::RG11B10Float, PixelFormat::Invalid,     PixelFormat::RGBA32Float,
+      PixelFormat::RG32Float,    PixelFormat::RG16Float,   PixelFormat::R32Float,
+      PixelFormat::R16Float,     PixelFormat::R8Unorm,     PixelFormat::RGBA32Uint,
+      PixelFormat::RG32Uint,     PixelFormat::R32Uint,     PixelFormat::BGRA8Unorm};
+  if (format < 0 || format >= DeviceCaps::kRenderTextureFormatCount) return PixelFormat::Invalid;
+  if (sRGB) {
+    switch (format) {
+      case 0:
+      case 20:
+        return PixelFormat::BGRA8Unorm_sRGB;
+      case 7:
+        return PixelFormat::RGBA8Unorm_sRGB;
+      case 16:
+        return PixelFormat::R8Unorm_sRGB;
+    }
   }
+  return kFormats[format];
 }
+
+namespace {
 
 mtl::LoadAction LoadActionOf(bool clear, const RenderSurfaceMetal& surface) {
   constexpr int kContentsNotNeeded = 2;
@@ -178,7 +193,11 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<mtl::Device> device)
   m_LastFog.fill(-1.0f);  // the first EnableFog writes
 }
 
-GfxDeviceMetal::~GfxDeviceMetal() = default;
+GfxDeviceMetal::~GfxDeviceMetal() {
+  // Textures never deleted leave the memory statistics with the device.
+  for (const auto& [texture, record] : m_Textures)
+    if (record.countsMemory) UnregisterAllocation(GfxAllocationKey(texture));
+}
 
 // --- Frames and passes ---
 

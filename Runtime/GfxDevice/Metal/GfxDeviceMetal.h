@@ -151,6 +151,13 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
                         int anisoLevel, bool hasMipMap, int colorSpace) override;
   void SetTextureName(GfxTextureId texture, const char* name) override;
   void* GetNativeTexturePointer(GfxTextureId texture) override { return FindTexture(texture); }
+  // A texture made outside the device (an `mtl::Texture*` as the handle) drawn under a texture ID; the
+  // device shares its ownership until it is unregistered. A null handle unregisters.
+  void RegisterNativeTextureInfo(GfxTextureId texture, GfxNativeHandle native) override;
+  void RegisterNativeTexture(GfxTextureId texture, GfxNativeHandle native) override {
+    RegisterNativeTextureInfo(texture, native);
+  }
+  void UnregisterNativeTexture(GfxTextureId texture);
   void UploadTexture2D(GfxTextureId texture, TextureDimension dimension, const uint8_t* data, int dataSize,
                        int width, int height, int format, int mipCount, uint32_t uploadFlags,
                        int skipMipLevels, int unused, int colorSpace) override;
@@ -227,7 +234,7 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   void ImmediateTexCoord(int unit, float x, float y, float z) override;
   void ImmediateBegin(int primitive) override;
   void ImmediateEnd() override;
-  void GrabIntoRenderTexture(RenderSurfaceHandle, int, int, int, int) override {}
+  void GrabIntoRenderTexture(RenderSurfaceHandle surface, int x, int y, int width, int height) override;
   void BeforeDrawCall(bool) override {}
   bool IsPositionRequiredForTexGen(int) const override { return false; }
   bool IsNormalRequiredForTexGen(int) const override { return false; }
@@ -258,6 +265,7 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
   struct TextureRecord {
     std::shared_ptr<mtl::Texture> texture;
     SamplerKey sampler = 0;
+    bool countsMemory = false;  // made by an upload: registered with the memory statistics
   };
   std::shared_ptr<mtl::SamplerState> GetSamplerState(SamplerKey key);
   // Reads a rectangle of the surface (origin bottom left) into the image, rows bottom first; false when the
@@ -275,7 +283,7 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
     int levels = 1;
     int slice = 0;
   };
-  mtl::Texture* FindOrCreateTexture(GfxTextureId texture, const UploadShape& shape,
+  mtl::Texture* FindOrCreateTexture(GfxTextureId texture, const UploadShape& shape, int format,
                                     mtl::PixelFormat pixelFormat);
   // False when nothing (more) can be uploaded: no texture, or fewer bytes than the levels need.
   bool UploadLevelsOf(GfxTextureId texture, const UploadShape& shape, const uint8_t* data, int64_t bytesLeft,
@@ -375,3 +383,6 @@ class GfxDeviceMetal final : public GfxThreadableDevice {
 void InitMetalCaps(DeviceCaps& caps, const mtl::Device& device);
 // The device for the shell's Metal display, or null when there is none (always, on Linux, outside tests).
 GfxDevice* CreateMetalGfxDevice();
+// The pixel format of a render-texture format (0–20), its sRGB variant with the flag; invalid when Metal
+// has none.
+mtl::PixelFormat RenderTextureFormatToMetal(int format, bool sRGB);

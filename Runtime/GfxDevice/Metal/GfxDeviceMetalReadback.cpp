@@ -73,3 +73,39 @@ bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int left, int bottom, 
   ResumeAfterReadback();
   return true;
 }
+
+void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle surface, int x, int y, int width, int height) {
+  auto* destination = static_cast<RenderSurfaceMetal*>(surface);
+  RenderSurfaceMetal* color = m_Targets.colors[0];
+  if (m_Encoder == nullptr || color == nullptr || destination == nullptr || destination->texture == nullptr)
+    return;
+  const std::shared_ptr<mtl::Texture>& source =
+      color->secondTexture != nullptr ? color->secondTexture : color->texture;
+  if (source == nullptr) return;
+  if (source->descriptor.pixelFormat != destination->texture->descriptor.pixelFormat) {
+    // Through the CPU: the target's pixels, rows top first as Metal keeps them, as half floats.
+    Image pixels;
+    if (ReadbackRect(*color, x, y, width, height, pixels)) {
+      pixels.FlipImageY();
+      Image converted;
+      converted.SetStorage(width, height, kTexFormatRGBAHalf, true);
+      converted.BlitImage(pixels);
+      destination->texture->ReplaceRegion(0, 0, width, height, 0, 0, 0, converted.GetImageData(),
+                                          static_cast<size_t>(converted.GetRowBytes()), 0);
+    }
+    m_CommandBuffer.reset();
+    EnsureCommandBuffer();
+  } else {
+    color->ResetHints();
+    if (m_Targets.depth != nullptr) m_Targets.depth->ResetHints();
+    m_Encoder->EndEncoding();
+    m_Encoder.reset();
+    m_EncoderPipeline = nullptr;
+    const std::shared_ptr<mtl::BlitCommandEncoder> blit = m_CommandBuffer->NewBlitCommandEncoder();
+    // The region's origin is taken as given: this path does not flip it.
+    blit->CopyFromTexture(source, 0, 0, x, y, width, height, destination->texture, 0, 0, 0, 0);
+    blit->EndEncoding();
+  }
+  m_PassState = kTargetsSet;
+  InvalidateState();
+}

@@ -1,8 +1,11 @@
 // Textures of the Metal device: records under the engine's texture IDs, sampler states by settings, binding
 // per stage and slot, and uploads with level skipping, size limits and format conversion.
 #include <algorithm>
+#include <cstdint>
 
 #include "Runtime/Core/Log/Log.h"
+#include "Runtime/Core/Memory/AllocationRegistry.h"
+#include "Runtime/GfxDevice/GfxAllocationKeys.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
@@ -173,7 +176,23 @@ void GfxDeviceMetal::SetTextureName(GfxTextureId texture, const char* name) {
 }
 
 void GfxDeviceMetal::DeleteTexture(GfxTextureId texture) {
-  m_Textures.erase(texture);
+  const auto found = m_Textures.find(texture);
+  if (found == m_Textures.end()) return;
+  if (found->second.countsMemory) UnregisterAllocation(GfxAllocationKey(texture));
+  m_Textures.erase(found);
+}
+
+void GfxDeviceMetal::RegisterNativeTextureInfo(GfxTextureId texture, GfxNativeHandle native) {
+  auto* given = reinterpret_cast<mtl::Texture*>(native);  // NOLINT(performance-no-int-to-ptr)
+  if (given == nullptr) {
+    UnregisterNativeTexture(texture);
+    return;
+  }
+  SetTextureForID(texture, given->shared_from_this(), false);
+}
+
+void GfxDeviceMetal::UnregisterNativeTexture(GfxTextureId texture) {
+  DeleteTexture(texture);
 }
 
 void GfxDeviceMetal::UploadTexture2D(GfxTextureId texture, TextureDimension, const uint8_t* data,
@@ -218,7 +237,7 @@ void GfxDeviceMetal::UploadLevels(GfxTextureId texture, const uint8_t* data, int
   UploadLevelsOf(texture, shape, data, bytesLeft, format, sRGB);
 }
 
-mtl::Texture* GfxDeviceMetal::FindOrCreateTexture(GfxTextureId texture, const UploadShape& shape,
+mtl::Texture* GfxDeviceMetal::FindOrCreateTexture(GfxTextureId texture, const UploadShape& shape, int format,
                                                   mtl::PixelFormat pixelFormat) {
   if (mtl::Texture* existing = FindTexture(texture); existing != nullptr) return existing;
   mtl::TextureDescriptor descriptor;
@@ -231,6 +250,14 @@ mtl::Texture* GfxDeviceMetal::FindOrCreateTexture(GfxTextureId texture, const Up
   std::shared_ptr<mtl::Texture> created = m_Device->NewTexture(descriptor);
   if (created == nullptr) return nullptr;  // an unsupported format makes no texture
   SetTextureForID(texture, std::move(created), false);
+  // The base level's bytes, for every face or depth slice; a third more for the smaller levels.
+  const int faces = shape.type == mtl::TextureType::TypeCube ? 6 : 1;
+  const double levels = shape.levels > 1 ? 1.33 : 1.0;
+  const double bytes = static_cast<double>(CalculateImageSize(shape.width, shape.height, format)) * faces *
+                       shape.depth * levels;
+  RegisterAllocation(GfxAllocationKey(texture), static_cast<int>(std::min(bytes, double{INT32_MAX})), nullptr,
+                     __FILE__, __LINE__);
+  m_Textures[texture].countsMemory = true;
   return FindTexture(texture);
 }
 
@@ -238,7 +265,7 @@ bool GfxDeviceMetal::UploadLevelsOf(GfxTextureId texture, const UploadShape& sha
                                     int64_t bytesLeft, int format, bool sRGB) {
   if (shape.width == 0 || shape.height == 0) return false;
   const FormatChoice choice = TextureFormatToMetal(format, sRGB);
-  mtl::Texture* native = FindOrCreateTexture(texture, shape, choice.pixelFormat);
+  mtl::Texture* native = FindOrCreateTexture(texture, shape, format, choice.pixelFormat);
   if (native == nullptr) return false;
   int width = shape.width, height = shape.height, depth = shape.depth;
   for (int level = 0; level < shape.levels; ++level) {

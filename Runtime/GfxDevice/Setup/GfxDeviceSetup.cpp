@@ -1,8 +1,10 @@
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 
 #include <atomic>
+#include <memory>
 
 #include "Platform/GLES/RenderingBridge.h"
+#include "Runtime/Core/Log/Log.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -10,6 +12,7 @@
 #include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/OpenGLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/OpenGLES3/RenderSurfaceGLES30.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Platform/SystemInfo.h"
 
 namespace {
@@ -52,11 +55,33 @@ GfxDevice* CreateRealGfxDevice(RendererKind renderer, bool) {
   return nullptr;
 }
 
-GfxDevice* CreateClientGfxDevice(RendererKind renderer, int flags) {
-  // Only the direct path exists: the threaded client is never chosen by the start-up (the request is
-  // automatic, which always sets the direct bit).
-  if ((flags & kGfxCreateDirect) == 0) return nullptr;
-  return CreateRealGfxDevice(renderer, (flags & kGfxCreateForceRef) != 0);
+GfxDevice* CreateClientGfxDevice(RendererKind renderer, int flags, uint32_t queueSize) {
+  // The start-up's automatic request always sets the direct bit; the client is made on an explicit request.
+  const bool forceRef = (flags & kGfxCreateForceRef) != 0;
+  if ((flags & kGfxCreateDirect) != 0) return CreateRealGfxDevice(renderer, forceRef);
+  if ((flags & (kGfxCreateOutOfProcess | kGfxCreateNoWorkerThread)) != 0) {
+    ErrorString(
+        "GfxDevice: a device in another process or a threaded device without a worker is not supported");
+    return nullptr;
+  }
+  const bool threaded = (flags & kGfxCreateThreaded) != 0;
+  PrintfConsole("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+  SetGfxThreadingMode(threaded ? 1 : 2);
+  std::unique_ptr<GfxDevice> real(CreateRealGfxDevice(renderer, forceRef));
+  if (dynamic_cast<GfxThreadableDevice*>(real.get()) == nullptr) {
+    SetGfxThreadingMode(0);
+    return nullptr;
+  }
+  std::unique_ptr<GfxThreadableDevice> threadable(static_cast<GfxThreadableDevice*>(real.release()));
+  return new GfxDeviceClient(std::move(threadable), threaded,
+                             queueSize != 0 ? queueSize : GfxStream::kDefaultRingSize);
+}
+
+void InstallDefaultFramebuffer(GfxDevice& device) {
+  auto* client = dynamic_cast<GfxDeviceClient*>(&device);
+  if (client != nullptr) client->AcquireThreadOwnership();
+  InstallContextFramebufferGLES30();
+  if (client != nullptr) client->ReleaseThreadOwnership();
 }
 
 void SetGfxThreadingRequest(int request) {
@@ -77,7 +102,7 @@ bool InitializeGfxDevice() {
   SetGfxDevice(device);
   // The headless display's buffers are the context's own framebuffer; the display layer enters them as the
   // device's default framebuffer once the device is current.
-  if (device != nullptr && renderer == kRendererGLES30) InstallContextFramebufferGLES30();
+  if (device != nullptr && renderer == kRendererGLES30) InstallDefaultFramebuffer(*device);
   UpdateImageEffectSupport(GetDeviceCaps());
   return device != nullptr;
 }

@@ -2,8 +2,13 @@
 
 #include <vector>
 
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
+#include "Runtime/GfxDevice/GfxDeviceRecords.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Shaders/Parser/ParseTree.h"
 
 // The client's state objects: a state object of the interface (so callers hold the usual handle) that
@@ -48,6 +53,33 @@ inline RenderSurfaceHandle RealSurfaceOf(RenderSurfaceHandle client) {
 struct ClientTextureCombiners : TextureCombinersHandle {
   std::vector<ShaderKit::ParserTextureStage> stageCopy;
   TextureCombinersHandle* real = nullptr;
+};
+
+// GPU skinning state handed out by the client around the real device's. Vertex count, channels, stride and
+// bones per vertex live on the real object (the worker skins with them); the destination is the client's
+// buffer, which the worker swaps for its own before each skin. The skinning itself goes through the
+// client's device calls, so the wrapper's own operations do nothing.
+class ClientGPUSkinningInfo final : public GPUSkinningInfo {
+ public:
+  explicit ClientGPUSkinningInfo(GPUSkinningInfo& real) : m_Real(real) {}
+
+  GPUSkinningInfo& GetReal() const { return m_Real; }
+
+  int GetVertexCount() const override { return m_Real.GetVertexCount(); }
+  uint32_t GetChannelMask() const override { return m_Real.GetChannelMask(); }
+  int GetStride() const override { return m_Real.GetStride(); }
+  int GetBonesPerVertex() const override { return m_Real.GetBonesPerVertex(); }
+  void SetVertexCount(int count) override { m_Real.SetVertexCount(count); }
+  void SetChannelMask(uint32_t mask) override { m_Real.SetChannelMask(mask); }
+  void SetStride(int stride) override { m_Real.SetStride(stride); }
+  void SetBonesPerVertex(int bones) override { m_Real.SetBonesPerVertex(bones); }
+
+  void UpdateSourceData(const void*, const void*, bool) override {}
+  void UpdateSourceBones(int, const Matrix4x4f*) override {}
+  int SkinMesh(bool) override { return 0; }
+
+ private:
+  GPUSkinningInfo& m_Real;
 };
 
 // Fixed payloads that travel as one piece; the client fills them and the worker reads them, so both sides
@@ -182,4 +214,54 @@ struct GfxCmdSurfaceFlags {
 struct GfxCmdGrab {
   GfxPointerWord surface;
   int32_t x, y, width, height;
+};
+// CPU skinning, batching and GPU skinning. Buffers travel as the client buffer's cell, which holds the
+// worker's own buffer; the caller's vertex and index data are read where they are, by address.
+struct GfxCmdSkinMesh {
+  SkinMeshJob job;
+  GfxPointerWord cell;
+};
+struct GfxCmdBeginStaticBatching {
+  VertexChannelBindings channels;
+  int32_t topology;
+};
+struct GfxCmdStaticBatchMesh {
+  uint32_t firstVertex, vertexCount;
+  IndexBufferData indices;
+  int32_t firstIndexByte, indexCount;
+};
+struct GfxCmdEndStaticBatching {
+  GfxPointerWord cell;
+  Matrix4x4f matrix;
+  uint32_t transformType;
+  int32_t sourceChannels;
+};
+struct GfxCmdBeginDynamicBatching {
+  VertexChannelBindings channels;
+  uint32_t availableChannels, maxVertices, maxIndices;
+  int32_t topology;
+};
+struct GfxCmdDynamicBatchMesh {
+  Matrix4x4f matrix;
+  VertexBufferData vertices;
+  uint32_t firstVertex, vertexCount;
+  IndexBufferData indices;
+  int32_t firstIndexByte, indexCount;
+};
+struct GfxCmdDynamicBatchSprite {
+  Matrix4x4f matrix;  // identity when the caller gave none
+  SpriteBatchData sprite;
+};
+struct GfxCmdBatchingStats {
+  int32_t triangles, vertices, calls;
+};
+struct GfxCmdSkinOnGPU {
+  GfxPointerWord info, cell;
+};
+struct GfxCmdSkinSourceData {
+  GfxPointerWord info, vertices, influences;
+};
+struct GfxCmdSkinBonePoses {
+  GfxPointerWord info;
+  int32_t count;
 };

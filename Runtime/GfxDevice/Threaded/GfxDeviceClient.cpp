@@ -31,6 +31,9 @@ constexpr uint32_t kTexGenNormalModes = (1u << 1) | (1u << 4) | (1u << 5);
 constexpr int kVertexKind = 1;
 constexpr int kFragmentKind = 2;
 
+// Far beyond any skeleton; keeps the pose block's byte count within 32 bits.
+constexpr int kMaxSkinBonePoses = 65536;
+
 bool IsGLFamily(int renderer) {
   return renderer == 0 || renderer == 8 || renderer == 10 || renderer == 11;
 }
@@ -67,9 +70,28 @@ GfxDeviceClient::GfxDeviceClient(GfxThreadableDevice& real, bool threaded, uint3
   m_Worker->Start(&real, threaded);
 }
 
+namespace {
+
+// Installed before the worker starts, which then takes the render thread over.
+GfxThreadableDevice& MakeExecutingDevice(GfxThreadableDevice& real) {
+  SetRealGfxDevice(&real);
+  return real;
+}
+
+}  // namespace
+
+GfxDeviceClient::GfxDeviceClient(std::unique_ptr<GfxThreadableDevice> real, bool threaded, uint32_t queueSize)
+    : GfxDeviceClient(MakeExecutingDevice(*real), threaded, queueSize) {
+  m_OwnedReal = std::move(real);
+}
+
 GfxDeviceClient::~GfxDeviceClient() {
   if (m_Threaded) m_Worker->Shutdown(m_MainWriter);
   // The worker frees client objects only for the commands it read; what is left is the client's.
+  if (m_OwnedReal == nullptr) return;
+  // The worker gave the context back to this thread: the device is destroyed where it renders.
+  SetRealGfxDevice(nullptr);
+  m_OwnedReal.reset();
 }
 
 void GfxDeviceClient::SubmitAndWait() {
@@ -834,29 +856,226 @@ void GfxDeviceClient::DeleteVBO(VBO* vbo) {
 }
 
 DynamicVBO& GfxDeviceClient::GetDynamicVBO() {
-  if (m_DynamicVBO != nullptr) return *m_DynamicVBO;
+  // While this thread holds the device, chunks go straight into the real device's buffer.
+  if (m_DynamicVBO != nullptr && m_Serialize) return *m_DynamicVBO;
   return m_Real.GetDynamicVBO();
 }
 
-GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo() {
-  return m_Threaded ? nullptr : m_Real.CreateGPUSkinningInfo();
+namespace {
+
+ThreadedVBO* ClientBufferOf(VBO* vbo) {
+  return static_cast<ThreadedVBO*>(vbo);
 }
 
+GfxPointerWord CellWordOf(VBO* vbo) {
+  return vbo != nullptr ? ClientBufferOf(vbo)->GetCellWord() : 0;
+}
+
+VBO* RealBufferOf(VBO* vbo) {
+  return vbo != nullptr ? ClientBufferOf(vbo)->GetRealBuffer() : nullptr;
+}
+
+}  // namespace
+
+void GfxDeviceClient::MirrorWorldMatrix(const float matrix[16]) {
+  m_TransformDirty |= kWorldDirty;
+  std::copy(matrix, matrix + 16, m_World.m_Data);
+}
+
+// --- CPU skinning and batching ---
+// Threaded, the worker runs these on the real device with its own buffers; the caller's vertex, index and
+// bone data are read there by address, so they stay valid for the frame (as meshes keep them). Recordings
+// cannot keep those addresses for later replays.
+
+void GfxDeviceClient::BeginSkinning(int maxSkinCount) {
+  if (m_Serialize) {
+    MarkNotRecordable();
+    Write(kGfxCmd_BeginSkinning, int32_t{maxSkinCount});
+  }
+  // Jobs that come with their own output run here, in this group.
+  GfxDevice::BeginSkinning(maxSkinCount);
+}
+
+bool GfxDeviceClient::SkinMesh(const SkinMeshJob& job, VBO* target) {
+  if (!m_Serialize) return GfxDevice::SkinMesh(job, RealBufferOf(target));
+  if (job.destination != nullptr) return GfxDevice::SkinMesh(job, nullptr);
+  if (target == nullptr) {
+    // Nowhere to write: the job is refused like one whose buffer cannot be mapped.
+    SkinMeshJob refused = job;
+    ReleaseSkinJob(refused);
+    return false;
+  }
+  Write(kGfxCmd_SkinMesh, GfxCmdSkinMesh{job, CellWordOf(target)});
+  Submit();
+  return true;
+}
+
+void GfxDeviceClient::EndSkinning() {
+  if (m_Serialize) Write(kGfxCmd_EndSkinning);
+  GfxDevice::EndSkinning();
+}
+
+void GfxDeviceClient::BeginStaticBatching(const VertexChannelBindings& channels, PrimitiveKind topology) {
+  m_StaticBatchMeshes = 0;
+  if (!m_Serialize) {
+    m_Real.BeginStaticBatching(channels, topology);
+    return;
+  }
+  MarkNotRecordable();
+  Write(kGfxCmd_BeginStaticBatching, GfxCmdBeginStaticBatching{channels, static_cast<int32_t>(topology)});
+}
+
+int GfxDeviceClient::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount,
+                                     const IndexBufferData& indices, int firstIndexByte, int indexCount) {
+  if (!m_Serialize)
+    return m_Real.StaticBatchMesh(firstVertex, vertexCount, indices, firstIndexByte, indexCount);
+  Write(kGfxCmd_StaticBatchMesh,
+        GfxCmdStaticBatchMesh{firstVertex, vertexCount, indices, firstIndexByte, indexCount});
+  return ++m_StaticBatchMeshes;
+}
+
+void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, uint32_t transformType,
+                                        int sourceChannels) {
+  MirrorWorldMatrix(matrix.m_Data);
+  BeforeDrawCall(false);
+  if (!m_Serialize) {
+    m_Real.EndStaticBatching(*RealBufferOf(&vbo), matrix, transformType, sourceChannels);
+    return;
+  }
+  Write(kGfxCmd_EndStaticBatching,
+        GfxCmdEndStaticBatching{CellWordOf(&vbo), matrix, transformType, sourceChannels});
+  Submit();
+}
+
+void GfxDeviceClient::BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t availableChannels,
+                                           uint32_t maxVertices, uint32_t maxIndices,
+                                           PrimitiveKind topology) {
+  if (!m_Serialize) {
+    m_Real.BeginDynamicBatching(channels, availableChannels, maxVertices, maxIndices, topology);
+    return;
+  }
+  MarkNotRecordable();
+  Write(kGfxCmd_BeginDynamicBatching, GfxCmdBeginDynamicBatching{channels, availableChannels, maxVertices,
+                                                                 maxIndices, static_cast<int32_t>(topology)});
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices,
+                                       uint32_t firstVertex, uint32_t vertexCount,
+                                       const IndexBufferData& indices, int firstIndexByte, int indexCount) {
+  if (!m_Serialize) {
+    m_Real.DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte, indexCount);
+    return;
+  }
+  Write(kGfxCmd_DynamicBatchMesh, GfxCmdDynamicBatchMesh{matrix, vertices, firstVertex, vertexCount, indices,
+                                                         firstIndexByte, indexCount});
+  Submit();
+}
+
+int GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteBatchData& sprite) {
+  if (!m_Serialize) return m_Real.DynamicBatchSprite(matrix, sprite);
+  GfxCmdDynamicBatchSprite payload{};
+  if (matrix != nullptr)
+    payload.matrix = *matrix;
+  else
+    payload.matrix.SetIdentity();
+  payload.sprite = sprite;
+  Write(kGfxCmd_DynamicBatchSprite, payload);
+  Submit();
+  // Whether the sprite fits the chunk is known only to the worker: the caller is told what it asked for.
+  return std::max(sprite.vertexCount, 0);
+}
+
+void GfxDeviceClient::EndDynamicBatching(uint32_t transformType) {
+  Matrix4x4f identity;
+  identity.SetIdentity();
+  MirrorWorldMatrix(identity.m_Data);
+  BeforeDrawCall(false);
+  if (!m_Serialize) {
+    m_Real.EndDynamicBatching(transformType);
+    return;
+  }
+  Write(kGfxCmd_EndDynamicBatching, transformType);
+  Submit();
+}
+
+void GfxDeviceClient::AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls) {
+  if (!m_Serialize) {
+    m_Real.AddBatchingStats(batchedTris, batchedVerts, batchedCalls);
+    return;
+  }
+  Write(kGfxCmd_AddBatchingStats, GfxCmdBatchingStats{batchedTris, batchedVerts, batchedCalls});
+}
+
+// --- GPU skinning ---
+// The real skinning state is made on this thread (it touches no device object until it skins) and lives
+// on the worker from then on; the client hands out a wrapper around it.
+
+GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo() {
+  GPUSkinningInfo* real = m_Real.CreateGPUSkinningInfo();
+  return real != nullptr ? new ClientGPUSkinningInfo(*real) : nullptr;
+}
+
+namespace {
+
+GPUSkinningInfo& RealSkinningOf(GPUSkinningInfo* info) {
+  return static_cast<ClientGPUSkinningInfo*>(info)->GetReal();
+}
+
+}  // namespace
+
 void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info) {
-  if (info != nullptr) m_Real.DeleteGPUSkinningInfo(info);
+  if (info == nullptr) return;
+  if (m_Serialize) {
+    MarkNotRecordable();
+    Write(kGfxCmd_DeleteGPUSkinningInfo, ToWord(&RealSkinningOf(info)));
+    Submit();
+  } else {
+    m_Real.DeleteGPUSkinningInfo(&RealSkinningOf(info));
+  }
+  delete info;
 }
 
 void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) {
-  if (info != nullptr) m_Real.SkinOnGPU(info, lastThisFrame);
+  if (info == nullptr) return;
+  GPUSkinningInfo& real = RealSkinningOf(info);
+  if (!m_Serialize) {
+    real.SetDestinationVBO(RealBufferOf(info->GetDestinationVBO()));
+    m_Real.SkinOnGPU(&real, lastThisFrame);
+    return;
+  }
+  MarkNotRecordable();
+  Write(kGfxCmd_SkinOnGPU, GfxCmdSkinOnGPU{ToWord(&real), CellWordOf(info->GetDestinationVBO())});
+  m_Writer.WriteByte(lastThisFrame ? 1 : 0);
+  Submit();
 }
 
 void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
                                            const void* influences, bool dirty) {
-  if (info != nullptr) m_Real.UpdateSkinSourceData(info, vertices, influences, dirty);
+  if (info == nullptr) return;
+  if (!m_Serialize) {
+    m_Real.UpdateSkinSourceData(&RealSkinningOf(info), vertices, influences, dirty);
+    return;
+  }
+  if (RefuseInRecording()) return;
+  Write(kGfxCmd_UpdateSkinSourceData,
+        GfxCmdSkinSourceData{ToWord(&RealSkinningOf(info)), ToWord(vertices), ToWord(influences)});
+  m_Writer.WriteByte(dirty ? 1 : 0);
+  Submit();
+  // The caller may reuse its data as soon as this returns: wait until the worker has read it.
+  WaitOnCPUFence(InsertCPUFence());
 }
 
 void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) {
-  if (info != nullptr) m_Real.UpdateSkinBonePoses(info, boneCount, poses);
+  if (info == nullptr) return;
+  if (!m_Serialize) {
+    m_Real.UpdateSkinBonePoses(&RealSkinningOf(info), boneCount, poses);
+    return;
+  }
+  MarkNotRecordable();
+  const int32_t count = poses != nullptr ? std::clamp(boneCount, 0, kMaxSkinBonePoses) : 0;
+  Write(kGfxCmd_UpdateSkinBonePoses, GfxCmdSkinBonePoses{ToWord(&RealSkinningOf(info)), count});
+  m_Writer.WriteDataPayload(poses, static_cast<uint32_t>(count) * sizeof(Matrix4x4f));
+  Submit();
 }
 
 // --- Render surfaces ---

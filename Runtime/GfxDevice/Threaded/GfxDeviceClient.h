@@ -29,6 +29,9 @@ class GfxDeviceClient final : public GfxDevice {
   // `real` is not owned and must outlive the client. Threaded, the worker thread takes the real device's
   // context until the client goes.
   GfxDeviceClient(GfxThreadableDevice& real, bool threaded, uint32_t queueSize = GfxStream::kDefaultRingSize);
+  // The client of the engine's start-up: it owns the real device, which is the executing device (the one
+  // GetRealGfxDevice answers) until the client goes, and is destroyed after the worker ended.
+  GfxDeviceClient(std::unique_ptr<GfxThreadableDevice> real, bool threaded, uint32_t queueSize);
   ~GfxDeviceClient() override;
 
   bool IsThreaded() const { return m_Threaded; }
@@ -126,6 +129,23 @@ class GfxDeviceClient final : public GfxDevice {
   VBO* CreateVBO() override;
   void DeleteVBO(VBO* vbo) override;
   DynamicVBO& GetDynamicVBO() override;
+
+  void BeginSkinning(int maxSkinCount) override;
+  bool SkinMesh(const SkinMeshJob& job, VBO* target) override;
+  void EndSkinning() override;
+  void BeginStaticBatching(const VertexChannelBindings& channels, PrimitiveKind topology) override;
+  int StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
+                      int firstIndexByte, int indexCount) override;
+  void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, uint32_t transformType,
+                         int sourceChannels) override;
+  void BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t availableChannels,
+                            uint32_t maxVertices, uint32_t maxIndices, PrimitiveKind topology) override;
+  void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                        uint32_t vertexCount, const IndexBufferData& indices, int firstIndexByte,
+                        int indexCount) override;
+  void EndDynamicBatching(uint32_t transformType) override;
+  int DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteBatchData& sprite) override;
+  void AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls) override;
 
   GPUSkinningInfo* CreateGPUSkinningInfo() override;
   void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
@@ -265,9 +285,12 @@ class GfxDeviceClient final : public GfxDevice {
   void ForwardRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
                             int cubeFace, const int* extra);
   void SetTexGenMasks(int unit, int texGenMode);
+  // Batches end with the real device's world matrix set: the mirror follows.
+  void MirrorWorldMatrix(const float matrix[16]);
   void UpdateViewProjection();
 
   GfxThreadableDevice& m_Real;
+  std::unique_ptr<GfxThreadableDevice> m_OwnedReal;  // null when the caller owns the real device
   const bool m_Threaded;
   bool m_Serialize;
   ThreadedStreamBuffer m_MainQueue;
@@ -277,6 +300,7 @@ class GfxDeviceClient final : public GfxDevice {
   std::unique_ptr<GfxDeviceWorker> m_Worker;
   std::unique_ptr<class ThreadedDynamicVBO> m_DynamicVBO;  // threaded only
   int m_RecordingDepth = 0;
+  int m_StaticBatchMeshes = 0;  // answered by StaticBatchMesh without asking the worker
   GfxRecordingState m_Recording;
 
   struct DescLess {

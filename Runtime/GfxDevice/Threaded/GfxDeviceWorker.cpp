@@ -784,6 +784,95 @@ void GfxDeviceWorker::Dispatch(GfxCommandId command) {
       device.GetDynamicVBO().DrawChunk(in.ReadValue<VertexChannelBindings>());
       in.Release();
       break;
+    case kGfxCmd_BeginSkinning:
+      device.BeginSkinning(in.ReadValue<int32_t>());
+      break;
+    case kGfxCmd_SkinMesh: {
+      // The device maps the buffer for the job's output and runs it on the job scheduler; a buffer that
+      // cannot be mapped leaves the job unrun (its temporary block is freed all the same).
+      const auto skin = in.ReadValue<GfxCmdSkinMesh>();
+      in.Release();
+      device.SkinMesh(skin.job, BufferFromWord(skin.cell));
+      break;
+    }
+    case kGfxCmd_EndSkinning:
+      device.EndSkinning();
+      break;
+    case kGfxCmd_BeginStaticBatching: {
+      const auto begin = in.ReadValue<GfxCmdBeginStaticBatching>();
+      device.BeginStaticBatching(begin.channels, static_cast<PrimitiveKind>(begin.topology));
+      break;
+    }
+    case kGfxCmd_StaticBatchMesh: {
+      const auto mesh = in.ReadValue<GfxCmdStaticBatchMesh>();
+      in.Release();
+      device.StaticBatchMesh(mesh.firstVertex, mesh.vertexCount, mesh.indices, mesh.firstIndexByte,
+                             mesh.indexCount);
+      break;
+    }
+    case kGfxCmd_EndStaticBatching: {
+      const auto end = in.ReadValue<GfxCmdEndStaticBatching>();
+      in.Release();
+      device.EndStaticBatching(*BufferFromWord(end.cell), end.matrix, end.transformType, end.sourceChannels);
+      break;
+    }
+    case kGfxCmd_BeginDynamicBatching: {
+      const auto begin = in.ReadValue<GfxCmdBeginDynamicBatching>();
+      device.BeginDynamicBatching(begin.channels, begin.availableChannels, begin.maxVertices,
+                                  begin.maxIndices, static_cast<PrimitiveKind>(begin.topology));
+      break;
+    }
+    case kGfxCmd_DynamicBatchMesh: {
+      const auto mesh = in.ReadValue<GfxCmdDynamicBatchMesh>();
+      in.Release();
+      device.DynamicBatchMesh(mesh.matrix, mesh.vertices, mesh.firstVertex, mesh.vertexCount, mesh.indices,
+                              mesh.firstIndexByte, mesh.indexCount);
+      break;
+    }
+    case kGfxCmd_DynamicBatchSprite: {
+      const auto sprite = in.ReadValue<GfxCmdDynamicBatchSprite>();
+      in.Release();
+      device.DynamicBatchSprite(&sprite.matrix, sprite.sprite);
+      break;
+    }
+    case kGfxCmd_EndDynamicBatching:
+      device.EndDynamicBatching(in.ReadValue<uint32_t>());
+      in.Release();
+      break;
+    case kGfxCmd_AddBatchingStats: {
+      const auto stats = in.ReadValue<GfxCmdBatchingStats>();
+      in.Release();
+      device.AddBatchingStats(stats.triangles, stats.vertices, stats.calls);
+      break;
+    }
+    case kGfxCmd_DeleteGPUSkinningInfo:
+      device.DeleteGPUSkinningInfo(FromWord<GPUSkinningInfo>(in.ReadValue<GfxPointerWord>()));
+      break;
+    case kGfxCmd_SkinOnGPU: {
+      const auto skin = in.ReadValue<GfxCmdSkinOnGPU>();
+      const bool last = in.ReadByte() != 0;
+      auto* info = FromWord<GPUSkinningInfo>(skin.info);
+      info->SetDestinationVBO(skin.cell != 0 ? BufferFromWord(skin.cell) : nullptr);
+      device.SkinOnGPU(info, last);
+      break;
+    }
+    case kGfxCmd_UpdateSkinSourceData: {
+      const auto source = in.ReadValue<GfxCmdSkinSourceData>();
+      const bool dirty = in.ReadByte() != 0;
+      device.UpdateSkinSourceData(FromWord<GPUSkinningInfo>(source.info),
+                                  FromWord<const void>(source.vertices),
+                                  FromWord<const void>(source.influences), dirty);
+      break;
+    }
+    case kGfxCmd_UpdateSkinBonePoses: {
+      const auto bones = in.ReadValue<GfxCmdSkinBonePoses>();
+      const auto* poses = static_cast<const Matrix4x4f*>(
+          in.ReadDataPayload(static_cast<uint32_t>(bones.count) * sizeof(Matrix4x4f)));
+      device.UpdateSkinBonePoses(FromWord<GPUSkinningInfo>(bones.info), bones.count,
+                                 bones.count > 0 ? poses : nullptr);
+      in.Release();
+      break;
+    }
     case kGfxCmd_DisplayList_Call: {
       // From the main queue the client took the reference the end of the list gives back; a call recorded
       // in a list is replayed many times, each replay with a reference of its own.

@@ -12,10 +12,15 @@ constexpr uint32_t kIndexBytes = sizeof(uint16_t);
 
 }  // namespace
 
+// Not threaded, or while this thread holds the device (the worker has read every earlier command and waits
+// for the device back), the real buffer is made and destroyed here.
+bool ThreadedVBO::OnCallingThread() const {
+  return !m_Client.IsThreaded() || !m_Client.IsSerializing();
+}
+
 ThreadedVBO::ThreadedVBO(GfxDeviceClient& client) : m_Client(client), m_Cell(new VBO*(nullptr)) {
-  if (!client.IsThreaded()) {
-    m_Real = client.GetRealDevice().CreateVBO();
-    *m_Cell = m_Real;
+  if (OnCallingThread()) {
+    *m_Cell = client.GetRealDevice().CreateVBO();
     return;
   }
   // The buffer must exist before anything names it, recordings included: creation goes out at once.
@@ -26,8 +31,8 @@ ThreadedVBO::ThreadedVBO(GfxDeviceClient& client) : m_Client(client), m_Cell(new
 }
 
 ThreadedVBO::~ThreadedVBO() {
-  if (!m_Client.IsThreaded()) {
-    m_Client.GetRealDevice().DeleteVBO(m_Real);
+  if (OnCallingThread()) {
+    m_Client.GetRealDevice().DeleteVBO(*m_Cell);
     delete m_Cell;
     return;
   }
@@ -45,7 +50,7 @@ void ThreadedVBO::UpdateVertexData(const VertexBufferData& data) {
   m_VertexDataSize = static_cast<uint32_t>(data.bufferSize);
   m_VerticesLost = false;
   if (!Serializing()) {
-    m_Real->UpdateVertexData(data);
+    GetRealBuffer()->UpdateVertexData(data);
     return;
   }
   GfxCommandWriter& writer = m_Client.GetWriter();
@@ -65,7 +70,7 @@ void ThreadedVBO::UpdateIndexData(const IndexBufferData& data) {
   m_IndexDataSize = count * kIndexBytes;
   m_IndicesLost = false;
   if (!Serializing()) {
-    m_Real->UpdateIndexData(data);
+    GetRealBuffer()->UpdateIndexData(data);
     return;
   }
   GfxCommandWriter& writer = m_Client.GetWriter();
@@ -80,7 +85,7 @@ void ThreadedVBO::DrawVBO(const VertexChannelBindings& channels, uint32_t firstI
                           PrimitiveKind topology, uint32_t firstVertex, uint32_t vertexCount) {
   m_Client.BeforeDrawCall(false);
   if (!Serializing()) {
-    m_Real->DrawVBO(channels, firstIndexByte, indexCount, topology, firstVertex, vertexCount);
+    GetRealBuffer()->DrawVBO(channels, firstIndexByte, indexCount, topology, firstVertex, vertexCount);
     return;
   }
   GfxCommandWriter& writer = m_Client.GetWriter();
@@ -95,8 +100,8 @@ void ThreadedVBO::DrawCustomIndexed(const VertexChannelBindings& channels, const
                                     uint32_t vertexRangeEnd, uint32_t drawVertexCount) {
   m_Client.BeforeDrawCall(false);
   if (!Serializing()) {
-    m_Real->DrawCustomIndexed(channels, indices, indexCount, topology, vertexRangeBegin, vertexRangeEnd,
-                              drawVertexCount);
+    GetRealBuffer()->DrawCustomIndexed(channels, indices, indexCount, topology, vertexRangeBegin,
+                                       vertexRangeEnd, drawVertexCount);
     return;
   }
   const uint32_t count = indices != nullptr ? indexCount : 0;
@@ -109,7 +114,7 @@ void ThreadedVBO::DrawCustomIndexed(const VertexChannelBindings& channels, const
 
 void ThreadedVBO::Recreate() {
   if (!Serializing()) {
-    m_Real->Recreate();
+    GetRealBuffer()->Recreate();
     return;
   }
   m_Client.GetWriter().WriteCommand(kGfxCmd_VBO_Recreate);
@@ -118,13 +123,13 @@ void ThreadedVBO::Recreate() {
 
 bool ThreadedVBO::MapVertexStream(VertexStreamMapping& out, uint32_t stream) {
   if (Serializing()) return BufferedVBO::MapVertexStream(out, stream);
-  m_StreamMapped[stream] = m_Real->MapVertexStream(out, stream) ? 1 : 0;
+  m_StreamMapped[stream] = GetRealBuffer()->MapVertexStream(out, stream) ? 1 : 0;
   return m_StreamMapped[stream] != 0;
 }
 
 void ThreadedVBO::UnmapVertexStream(uint32_t stream) {
   if (!Serializing()) {
-    m_Real->UnmapVertexStream(stream);
+    GetRealBuffer()->UnmapVertexStream(stream);
     m_StreamMapped[stream] = 0;
     return;
   }
@@ -139,18 +144,18 @@ void ThreadedVBO::UnmapVertexStream(uint32_t stream) {
 }
 
 bool ThreadedVBO::IsVertexBufferLost() const {
-  return m_Real != nullptr ? m_Real->IsVertexBufferLost() : m_VerticesLost;
+  return m_Client.IsThreaded() ? m_VerticesLost : GetRealBuffer()->IsVertexBufferLost();
 }
 
 bool ThreadedVBO::IsIndexBufferLost() const {
-  return m_Real != nullptr ? m_Real->IsIndexBufferLost() : m_IndicesLost;
+  return m_Client.IsThreaded() ? m_IndicesLost : GetRealBuffer()->IsIndexBufferLost();
 }
 
 void ThreadedVBO::SetVertexStreamMode(uint32_t stream, int mode) {
   if (GetVertexStreamMode(stream) == mode) return;
   VBO::SetVertexStreamMode(stream, mode);
   if (!Serializing()) {
-    m_Real->SetVertexStreamMode(stream, mode);
+    GetRealBuffer()->SetVertexStreamMode(stream, mode);
     return;
   }
   m_Client.GetWriter().WriteCommand(kGfxCmd_VBO_SetMappedChannel);
@@ -161,7 +166,7 @@ void ThreadedVBO::SetIndicesDynamic(bool dynamic) {
   if (AreIndicesDynamic() == dynamic) return;
   VBO::SetIndicesDynamic(dynamic);
   if (!Serializing()) {
-    m_Real->SetIndicesDynamic(dynamic);
+    GetRealBuffer()->SetIndicesDynamic(dynamic);
     return;
   }
   m_Client.GetWriter().WriteCommand(kGfxCmd_VBO_SetHideFlag);
@@ -169,7 +174,7 @@ void ThreadedVBO::SetIndicesDynamic(bool dynamic) {
 }
 
 int ThreadedVBO::GetRuntimeMemorySize() const {
-  if (m_Real != nullptr) return m_Real->GetRuntimeMemorySize();
+  if (!m_Client.IsThreaded()) return GetRealBuffer()->GetRuntimeMemorySize();
   return static_cast<int>(m_VertexDataSize + m_IndexDataSize);
 }
 
@@ -180,7 +185,7 @@ void ThreadedVBO::UnloadBuffers() {
 
 void ThreadedVBO::SendClientCommand() {
   if (!Serializing()) {
-    m_Real->SendClientCommand();
+    GetRealBuffer()->SendClientCommand();
     return;
   }
   m_Client.GetWriter().WriteCommand(kGfxCmd_VBO_UseColorData);

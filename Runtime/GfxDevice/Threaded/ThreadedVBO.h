@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/GfxDevice/Threaded/GfxCommandQueue.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
@@ -39,8 +40,9 @@ struct GfxCmdDynamicChunk {
 
 // A mesh buffer handed out by the client. It keeps what callers ask on this thread (sizes, lost flags,
 // stream modes, a CPU copy of the writable streams) and sends what touches the real buffer to the worker,
-// which owns that buffer and names it by a heap cell the client made. A client that is not threaded makes
-// the real buffer at once and forwards to it (except while it records a display list).
+// which owns that buffer and names it by a heap cell the client made. A client that is not threaded, or
+// whose thread holds the device, makes the real buffer at once and forwards to it (except while it records
+// a display list).
 class ThreadedVBO final : public BufferedVBO {
  public:
   explicit ThreadedVBO(GfxDeviceClient& client);
@@ -66,12 +68,18 @@ class ThreadedVBO final : public BufferedVBO {
   void UnloadBuffers() override;
   void SendClientCommand() override;
 
+  // The cell that names the worker's buffer in commands.
+  GfxPointerWord GetCellWord() const { return GfxStream::ToWord(m_Cell); }
+  // The real buffer, for calls made on the calling thread: the client is not threaded, or it holds the
+  // device (the worker filled the cell before it handed the device over).
+  VBO* GetRealBuffer() const { return *m_Cell; }
+
  private:
   bool Serializing() const;
+  bool OnCallingThread() const;
 
   GfxDeviceClient& m_Client;
   VBO** m_Cell;
-  VBO* m_Real = nullptr;
   uint32_t m_VertexDataSize = 0;
   uint32_t m_IndexDataSize = 0;
   bool m_ClientFlag = false;

@@ -41,4 +41,12 @@ bool FieldInfo::SetObject(Object* instance, Object* value) const {
   return slot != nullptr && m_Accessor.setObject(slot, value);
 }
 
+Object* FieldInfo::GetObjectAt(const void* slot) const {
+  return IsReference() && slot != nullptr ? m_Accessor.getObject(slot) : nullptr;
+}
+
+bool FieldInfo::SetObjectAt(void* slot, Object* value) const {
+  return IsReference() && slot != nullptr && m_Accessor.setObject(slot, value);
+}
+
 }  // namespace zemra

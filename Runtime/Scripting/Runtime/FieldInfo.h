@@ -61,6 +61,10 @@ class FieldInfo {
   // Reference fields: stores value; false when the field is no reference field, the instance does not fit
   // or value is not of the field's class.
   bool SetObject(Object* instance, Object* value) const;
+  // The same on the field's storage as GetAddress or GetAddressInValue gave it (a reference field of a
+  // struct has no instance to go through).
+  Object* GetObjectAt(const void* slot) const;
+  bool SetObjectAt(void* slot, Object* value) const;
 
   // The raw member pointer the accessor was made from (reflect lists only).
   const unsigned char* GetMemberBytes() const { return m_Member; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "Runtime/Scripting/Runtime/MethodInfo.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
+#include "Runtime/Scripting/ScriptFieldSerialization.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Tests/Runtime/Objects/GameObjectTestSupport.h"
 #include "Tests/Runtime/Objects/ObjectTestSupport.h"
@@ -96,6 +99,51 @@ TEST_F(ScriptCache, WrongSignaturesAreReportedWithTheirTextsAndLeftOut) {
            "ignored.",
        }) {
     EXPECT_NE(std::string::npos, text.find(expected)) << expected << "\nin:\n" << text;
+  }
+}
+
+// The audio filter's data parameter is an array: it is compared as float[], not as its element class.
+TEST_F(ScriptCache, TheAudioFilterTakesAFloatArrayAndAnInt32) {
+  {
+    LogCapture log;
+    const CacheRef cache = Build("Hooked");
+    EXPECT_STREQ("OnAudioFilterRead", NameAt(cache, kScriptOnAudioFilterRead));
+    EXPECT_TRUE(log.Empty()) << log.Text();
+  }
+  LogCapture log;
+  const CacheRef cache = Build("WideAudioFilter");
+  EXPECT_EQ(nullptr, cache->GetMethod(kScriptOnAudioFilterRead));
+  EXPECT_TRUE(
+      log.Contains("Script error(WideAudioFilter): OnAudioFilterRead.\nThe function parameters have to be of "
+                   "type: Single[] and Int32.\nThe function will be ignored."))
+      << log.Text();
+}
+
+// Objects are read on the loading thread too: every thread that finds no lists builds them, one publishes and
+// all use the published ones.
+TEST_F(ScriptCache, FieldCommandListsArePublishedOnceAcrossThreads) {
+  constexpr int kThreads = 6;
+  const TransferCommandKey keys[] = {kReadCommandsKey, kWriteCommandsKey, kTypeTreeCommandsKey};
+  for (int round = 0; round < 10; ++round) {
+    const CacheRef cache = Build("Saved");
+    std::array<const SerializationCommandList*, kThreads> found{};
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] {
+        start.arrive_and_wait();
+        bool reported = false;
+        found[size_t(i)] = SerializationCommandCache::GetOrBuild(cache.cache, keys[i % 3], reported);
+      });
+    }
+    for (std::thread& thread : threads)
+      thread.join();
+    const SerializationCommandCache* published = cache->GetSerializationCommandsSlot().load();
+    ASSERT_NE(nullptr, published);
+    for (int i = 0; i < kThreads; ++i)
+      EXPECT_EQ(published->Find(keys[i % 3]), found[size_t(i)]);
+    EXPECT_EQ(3u, published->Find(kReadCommandsKey)->size()) << "score, title, marks";
+    EXPECT_TRUE(published->Find(kRemapCommandsKey)->empty()) << "no references";
   }
 }
 

@@ -240,6 +240,206 @@ TEST_F(ScriptBehaviourTest, TheRenderLoopCallsOnRenderObjectAfterStartWhileEnabl
   EXPECT_TRUE(render.renderObjects.IsEmpty()) << "without a render module nothing is listed";
 }
 
+// Opaque handles the fakes give out for the neighbours' own records, which script behaviours only pass back.
+template <class T>
+T* OpaqueHandle(uint8_t& storage) {
+  return reinterpret_cast<T*>(&storage);
+}
+
+// The immediate-mode GUI's side: its list of OnGUI behaviours, the per-behaviour state and the pass around
+// each call, recorded among the script's calls.
+class RecordingGUIHooks : public ScriptGUIHooks {
+ public:
+  void AddGUIScript(BehaviourListNode& node) override { scripts.PushBack(node); }
+  ObjectGUIState* CreateObjectGUIState() override {
+    HeardMessages().emplace_back("gui state created");
+    return OpaqueHandle<ObjectGUIState>(m_State);
+  }
+  void DestroyObjectGUIState(ObjectGUIState* state) override {
+    EXPECT_EQ(OpaqueHandle<ObjectGUIState>(m_State), state);
+    HeardMessages().emplace_back("gui state destroyed");
+  }
+  void BeginOnGUI(ObjectGUIState& /*state*/) override { HeardMessages().emplace_back("gui begin"); }
+  void EndOnGUI() override { HeardMessages().emplace_back("gui end"); }
+  void EndOnGUIThroughException() override { HeardMessages().emplace_back("gui end through exception"); }
+  bool IsCurrentEventUsed() override { return eventUsed; }
+
+  // One GUI event as the GUI manager sends it; whether a script used it.
+  bool SendEvent() {
+    bool used = false;
+    BehaviourList pass;
+    pass.Splice(scripts);
+    while (!pass.IsEmpty()) {
+      BehaviourListNode& node = pass.Front();
+      scripts.PushBack(node);
+      used |= static_cast<::ScriptBehaviour*>(node.GetData())->DoGUI(0, 0);
+    }
+    return used;
+  }
+
+  BehaviourList scripts;
+  bool eventUsed = true;
+
+ private:
+  uint8_t m_State = 0;
+};
+
+class ScopedGUIHooks : public RecordingGUIHooks {
+ public:
+  ScopedGUIHooks() { SetScriptGUIHooks(this); }
+  ~ScopedGUIHooks() override { SetScriptGUIHooks(nullptr); }
+  ScopedGUIHooks(const ScopedGUIHooks&) = delete;
+  ScopedGUIHooks& operator=(const ScopedGUIHooks&) = delete;
+};
+
+TEST_F(ScriptBehaviourTest, EachGUIEventRunsOnGUIInsideTheGUIPassAfterStart) {
+  ScopedGUIHooks gui;
+  ::ScriptBehaviour& behaviour = AddScript("Hooked");
+  Heard();
+  EXPECT_TRUE(gui.SendEvent());
+  EXPECT_EQ((Calls{"Hooked Start", "gui state created", "gui begin", "GUIUtility BeginGUI", "Hooked OnGUI",
+                   "GUIUtility EndGUI", "gui end"}),
+            Heard());
+  gui.eventUsed = false;
+  EXPECT_FALSE(gui.SendEvent());
+  EXPECT_EQ((Calls{"gui begin", "GUIUtility BeginGUI", "Hooked OnGUI", "GUIUtility EndGUI", "gui end"}),
+            Heard())
+      << "one state per behaviour";
+
+  LogCapture log;
+  zemra::As<Hooked>(behaviour.GetInstance())->failGUI = true;
+  EXPECT_FALSE(gui.SendEvent());
+  EXPECT_EQ((Calls{"gui begin", "GUIUtility BeginGUI", "Hooked OnGUI", "GUIUtility EndGUIFromException",
+                   "gui end through exception"}),
+            Heard());
+  EXPECT_TRUE(log.Contains("GUI failed"));
+
+  behaviour.SetEnabled(false);
+  EXPECT_TRUE(gui.scripts.IsEmpty());
+  Heard();
+  DestroyObjectImmediate(gameObject);
+  EXPECT_EQ("gui state destroyed", Heard().back());
+}
+
+// A camera's image effects: the behaviour registers its OnRenderImage while enabled on the camera's object.
+class RecordingImageFilterHooks : public ScriptRenderHooks {
+ public:
+  void AddOnRenderObject(BehaviourListNode& /*node*/) override {}
+  void AddImageFilter(Orvex::Component& camera, const ImageFilter& filter) override {
+    EXPECT_EQ(ClassID::Camera, camera.GetClassID());
+    EXPECT_FALSE(filter.transformsToLDR);
+    EXPECT_FALSE(filter.opaque);
+    filters.push_back(filter);
+    HeardMessages().emplace_back("filter added");
+  }
+  void RemoveImageFilter(Orvex::Component& /*camera*/, ::Object* object,
+                         ImageFilterCallback callback) override {
+    std::erase_if(filters,
+                  [&](const ImageFilter& f) { return f.object == object && f.callback == callback; });
+    HeardMessages().emplace_back("filter removed");
+  }
+  // What the camera does after rendering.
+  void RenderImageEffects() {
+    for (const ImageFilter& filter : filters)
+      filter.callback(filter.object, nullptr, nullptr);
+  }
+
+  std::vector<ImageFilter> filters;
+};
+
+TEST_F(ScriptBehaviourTest, ACameraRunsOnRenderImageWhileTheBehaviourIsEnabled) {
+  RecordingImageFilterHooks render;
+  SetScriptRenderHooks(&render);
+  AddRecordingComponent(*gameObject, ClassID::Camera, "camera");
+  ::ScriptBehaviour& behaviour = AddScript("Hooked");
+  EXPECT_EQ((Calls{"Hooked Awake", "Hooked OnEnable", "filter added"}), Heard());
+  render.RenderImageEffects();
+  EXPECT_EQ((Calls{"Hooked Start", "Hooked OnRenderImage"}), Heard());
+  behaviour.SetEnabled(false);
+  EXPECT_EQ((Calls{"filter removed", "Hooked OnDisable"}), Heard());
+  EXPECT_TRUE(render.filters.empty());
+  behaviour.SetEnabled(true);
+  EXPECT_EQ((Calls{"Hooked OnEnable", "filter added"}), Heard());
+  SetScriptRenderHooks(nullptr);
+  DestroyObjectImmediate(gameObject);
+}
+
+// The audio module's side: one filter per behaviour with OnAudioFilterRead, bypassed while it is disabled.
+class RecordingAudioHooks : public ScriptAudioHooks {
+ public:
+  class Filter : public AudioCustomFilter {
+   public:
+    ~Filter() override { HeardMessages().emplace_back("audio filter deleted"); }
+  };
+
+  AudioCustomFilter* CreateAudioCustomFilter(::ScriptBehaviour& /*behaviour*/) override {
+    HeardMessages().emplace_back("audio filter created");
+    return new Filter;
+  }
+  AudioDSP* GetOrCreateDSP(AudioCustomFilter& /*filter*/) override {
+    m_HasDSP = true;
+    return OpaqueHandle<AudioDSP>(m_DSP);
+  }
+  AudioDSP* GetDSP(AudioCustomFilter& /*filter*/) override {
+    return m_HasDSP ? OpaqueHandle<AudioDSP>(m_DSP) : nullptr;
+  }
+  void SetBypass(AudioDSP& /*dsp*/, bool bypass) override {
+    HeardMessages().emplace_back(bypass ? "audio bypassed" : "audio running");
+  }
+
+ private:
+  uint8_t m_DSP = 0;
+  bool m_HasDSP = false;
+};
+
+TEST_F(ScriptBehaviourTest, TheAudioFilterIsMadeOnEnableAndBypassedWhileDisabled) {
+  RecordingAudioHooks audio;
+  SetScriptAudioHooks(&audio);
+  AddScript("Lifecycle");
+  EXPECT_EQ((Calls{"Lifecycle Awake", "Lifecycle OnEnable"}), Heard()) << "no OnAudioFilterRead, no filter";
+
+  ::ScriptBehaviour& behaviour = AddScript("Hooked");
+  EXPECT_EQ((Calls{"Hooked Awake", "Hooked OnEnable", "audio filter created", "audio running"}), Heard());
+  EXPECT_NE(nullptr, behaviour.GetAudioFilterDSP());
+  behaviour.SetEnabled(false);
+  EXPECT_EQ((Calls{"Hooked OnDisable", "audio bypassed"}), Heard());
+  behaviour.SetEnabled(true);
+  EXPECT_EQ((Calls{"Hooked OnEnable", "audio running"}), Heard()) << "the same filter again";
+  DestroyObjectImmediate(gameObject);
+  EXPECT_EQ(1, std::count(HeardMessages().begin(), HeardMessages().end(), "audio filter deleted"));
+  SetScriptAudioHooks(nullptr);
+}
+
+// The physics module turns a native collision into the managed Collision the message carries.
+class RecordingPhysicsHooks : public ScriptPhysicsHooks {
+ public:
+  zemra::Object* ConvertCollision(const MessageData& data) override {
+    EXPECT_EQ(kCollisionParameter, data.type);
+    HeardMessages().emplace_back("collision converted");
+    return collision.Get();
+  }
+  zemra::Object* ConvertCollision2D(const MessageData& /*data*/) override {
+    ADD_FAILURE();
+    return nullptr;
+  }
+
+  zemra::Ref<Collision> collision = zemra::MakeRef<Collision>();
+};
+
+TEST_F(ScriptBehaviourTest, CollisionMessagesCarryTheConvertedCollision) {
+  AddScript("Hooked");
+  Heard();
+  int nativeCollision = 0;
+  MessageData data = MessageData::With(&nativeCollision, kCollisionParameter);
+  gameObject->SendMessageAny(kCollisionEnter, data);
+  EXPECT_EQ(Calls{"Hooked OnCollisionEnter without one"}, Heard()) << "no physics module";
+  RecordingPhysicsHooks physics;
+  SetScriptPhysicsHooks(&physics);
+  gameObject->SendMessageAny(kCollisionEnter, data);
+  SetScriptPhysicsHooks(nullptr);
+  EXPECT_EQ((Calls{"collision converted", "Hooked OnCollisionEnter with a collision"}), Heard());
+}
+
 // The behaviour's own fields follow Behaviour's: m_Script, then m_Name. Reading binds the script read, and
 // reading the same script again keeps the instance.
 TEST_F(ScriptBehaviourTest, TheBehaviourTransfersItsScriptAndName) {
@@ -743,6 +943,31 @@ TEST_F(OperationWaitTest, AWrapperWithoutAnOperationActsAsANullYield) {
   ASSERT_NE(nullptr, Start("Await"));
   RunFrame();
   EXPECT_EQ(Calls{"Waiter Await done"}, Steps());
+}
+
+// At shutdown the delayed-call manager may go before the behaviours: destroying one whose coroutines wait for
+// an operation and for each other (so none has a pending delayed call) stops them and cancels nothing.
+TEST_F(CoroutineTest, ADestroyedBehaviourStopsWaitingCoroutinesWithoutADelayedCallManager) {
+  auto* operation = new TestOperation;
+  auto wrapper = zemra::MakeRef<ManagedAsyncOperation>();
+  wrapper->m_Ptr = reinterpret_cast<intptr_t>(operation);
+  Script().awaited = wrapper;
+  ::Coroutine* first = Start("Await");
+  ASSERT_NE(nullptr, first);
+  const zemra::Ref<zemra::Object> handle = ::ScriptBehaviour::CreateManagedCoroutine(first);
+  Script().awaited = handle;
+  ASSERT_NE(nullptr, Start("Await")) << "waits for the first";
+  delayedCalls.reset();
+  ASSERT_EQ(nullptr, GetDelayedCallManagerIfExists());
+
+  DestroyObjectImmediate(gameObject);
+  EXPECT_FALSE(operation->HasCompletionCallback());
+  EXPECT_EQ(1, operation->GetRefCount()) << "the stopped coroutine gave its reference back";
+  Heard();
+  operation->Complete();
+  EXPECT_EQ(Calls{}, Heard());
+  operation->Release();
+  EXPECT_EQ(0, TestOperation::live);
 }
 
 // Coroutines of the Waiter yielding a real web request to a local server, through the web module's hooks.

@@ -245,6 +245,42 @@ ZEMRA_REFLECT(FailingAwake, "", "FailingAwake") {
   ZEMRA_METHOD(Awake);
 }
 
+void Hooked::OnGUI() {
+  Record("OnGUI");
+  if (failGUI) throw zemra::InvalidOperationException("GUI failed");
+}
+
+void Hooked::OnRenderImage(RenderTexture* source, RenderTexture* destination) {
+  Record(source == nullptr && destination == nullptr ? "OnRenderImage" : "OnRenderImage with images");
+}
+
+void Hooked::OnAudioFilterRead(zemra::Array<float>* data, int32_t channels) {
+  Record(("OnAudioFilterRead " + std::to_string(data != nullptr ? data->GetLength() : 0) + " " +
+          std::to_string(channels))
+             .c_str());
+}
+
+void Hooked::OnCollisionEnter(Collision* collision) {
+  Record(collision != nullptr ? "OnCollisionEnter with a collision" : "OnCollisionEnter without one");
+}
+
+ZEMRA_REFLECT(Hooked, "", "Hooked") {
+  ZEMRA_METHOD(OnGUI);
+  ZEMRA_METHOD(OnRenderImage);
+  ZEMRA_METHOD(OnAudioFilterRead);
+  ZEMRA_METHOD(OnCollisionEnter);
+}
+
+ZEMRA_REFLECT(Saved, "", "Saved") {
+  ZEMRA_FIELD(score);
+  ZEMRA_FIELD(title);
+  ZEMRA_FIELD(marks);
+}
+
+ZEMRA_REFLECT(WideAudioFilter, "", "WideAudioFilter") {
+  ZEMRA_METHOD(OnAudioFilterRead);
+}
+
 void Config::Awake() {
   HeardMessages().emplace_back("Config Awake");
 }
@@ -282,6 +318,9 @@ void RegisterGameAssembly(zemra::Image& image) {
   image.Add<OtherLifecycle>();
   image.Add<FailingAwake>();
   image.Add<Config>();
+  image.Add<Hooked>();
+  image.Add<WideAudioFilter>();
+  image.Add<Saved>();
 }
 
 }  // namespace bridgetest

@@ -202,6 +202,37 @@ class FailingAwake : public Lifecycle {
   void Awake();
 };
 
+// Answers the neighbour modules' calls: the GUI pass, a camera's image effect, the audio filter, a collision.
+class Hooked : public Lifecycle {
+  ZEMRA_CLASS(Hooked, Lifecycle)
+
+ public:
+  void OnGUI();
+  void OnRenderImage(RenderTexture* source, RenderTexture* destination);
+  void OnAudioFilterRead(zemra::Array<float>* data, int32_t channels);
+  void OnCollisionEnter(Collision* collision);
+
+  bool failGUI = false;
+};
+
+// An audio filter whose channel count is 64-bit: refused.
+class WideAudioFilter : public ScriptBehaviour {
+  ZEMRA_CLASS(WideAudioFilter, ScriptBehaviour)
+
+ public:
+  void OnAudioFilterRead(zemra::Array<float>* /*data*/, int64_t /*channels*/) {}
+};
+
+// A script with serialized fields.
+class Saved : public ScriptBehaviour {
+  ZEMRA_CLASS(Saved, ScriptBehaviour)
+
+ public:
+  int32_t score = 0;
+  zemra::Ref<zemra::String> title;
+  zemra::Ref<zemra::Array<int32_t>> marks;
+};
+
 // A scripted asset that records its awake and enable as "Config <method>".
 class Config : public ScriptableObject {
   ZEMRA_CLASS(Config, ScriptableObject)

@@ -122,7 +122,8 @@ TEST_F(ScriptingManagerTest, TheCommonTableReportsOnlyMissingRequiredEntries) {
   EXPECT_TRUE(log.Contains("Unable to find type [OrvexEngine.dll]OrvexEngine.Vector2"));
   EXPECT_TRUE(log.Contains(
       "Unable to find type [OrvexEngine.dll]OrvexEngine.SocialPlatforms.GameCenter.GcScoreData"));
-  EXPECT_TRUE(log.Contains("Unable to find method BeginGUI in [OrvexEngine.dll]OrvexEngine.GUIUtility"));
+  EXPECT_TRUE(log.Contains(
+      "Unable to find method DoSendMouseEvents in [OrvexEngine.dll]OrvexEngine.SendMouseEvents"));
   EXPECT_TRUE(log.Contains("Script Class HideInInspector couldn't be found!"));
   EXPECT_FALSE(log.Contains("Unable to find type [mscorlib.dll]"));
   for (const char* optional : {"RPC", "RaycastHit", "Terrain", "FormerlySerializedAsAttribute",

@@ -163,6 +163,26 @@ ZEMRA_REFLECT(ManagedAsyncOperation, "OrvexEngine", "AsyncOperation") {
 ZEMRA_REFLECT(ManagedWWW, "OrvexEngine", "WWW") {
   ZEMRA_FIELD(m_Ptr);
 }
+void GUIUtility::BeginGUI(int32_t /*skinMode*/, int32_t /*instanceID*/, int32_t /*layoutMode*/) {
+  HeardMessages().emplace_back("GUIUtility BeginGUI");
+}
+
+void GUIUtility::EndGUI(int32_t /*layoutMode*/) {
+  HeardMessages().emplace_back("GUIUtility EndGUI");
+}
+
+bool GUIUtility::EndGUIFromException(zemra::Exception* /*exception*/) {
+  HeardMessages().emplace_back("GUIUtility EndGUIFromException");
+  return false;
+}
+
+ZEMRA_REFLECT(RenderTexture, "OrvexEngine", "RenderTexture") {}
+ZEMRA_REFLECT(Collision, "OrvexEngine", "Collision") {}
+ZEMRA_REFLECT(GUIUtility, "OrvexEngine", "GUIUtility") {
+  ZEMRA_METHOD(BeginGUI);
+  ZEMRA_METHOD(EndGUI);
+  ZEMRA_METHOD(EndGUIFromException);
+}
 ZEMRA_REFLECT(WaitForFixedUpdate, "OrvexEngine", "WaitForFixedUpdate") {}
 ZEMRA_REFLECT(WaitForEndOfFrame, "OrvexEngine", "WaitForEndOfFrame") {}
 ZEMRA_REFLECT(SetupCoroutine, "OrvexEngine", "SetupCoroutine") {
@@ -198,6 +218,9 @@ void RegisterTestEngineAssembly(zemra::Image& image) {
   image.Add<ManagedWWW>();
   image.Add<AttributeHelperEngine>();
   image.Add<UnhandledExceptionHandler>();
+  image.Add<RenderTexture>();
+  image.Add<Collision>();
+  image.Add<GUIUtility>();
 }
 
 void RegisterLiteEngineAssembly(zemra::Image& image) {

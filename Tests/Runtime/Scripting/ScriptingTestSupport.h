@@ -48,6 +48,24 @@ class AudioSource : public Behaviour {
   ZEMRA_CLASS(AudioSource, Behaviour)
 };
 
+// What the neighbour modules hand to scripts: the images of an image effect, a collision, and the GUI
+// utility around each OnGUI call (its calls are recorded as "GUIUtility <method>" in HeardMessages).
+class RenderTexture : public OrvexEngine::Object {
+  ZEMRA_CLASS(RenderTexture, OrvexEngine::Object)
+};
+class Collision : public zemra::Object {
+  ZEMRA_CLASS(Collision, zemra::Object)
+};
+class GUIUtility : public zemra::Object {
+  ZEMRA_CLASS(GUIUtility, zemra::Object)
+
+ public:
+  static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t layoutMode);
+  static void EndGUI(int32_t layoutMode);
+  // The GUI's own exit exception is not among the test's: every exception is the script's to report.
+  static bool EndGUIFromException(zemra::Exception* exception);
+};
+
 // What coroutines yield; the engine reads the first field of a wait and of a handle.
 class Coroutine : public zemra::Object {
   ZEMRA_CLASS(Coroutine, zemra::Object)

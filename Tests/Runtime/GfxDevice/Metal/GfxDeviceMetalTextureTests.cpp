@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -172,6 +173,75 @@ TEST_F(GfxDeviceMetalTextures, BindingSendsTextureAndSamplerOncePerSlot) {
   EXPECT_EQ(device->GetRenderEncoder()->Count("setFragmentTexture"), 1);
 }
 
+// Each render-texture format has its pixel format (or none); the sRGB flag changes 0, 7, 16 and 20 only.
+TEST_F(GfxDeviceMetalTextures, RenderTextureFormatsMakeTheirPixelFormats) {
+  using mtl::PixelFormat;
+  struct Case {
+    int format;
+    PixelFormat plain, sRGB;
+  };
+  const Case cases[] = {{0, PixelFormat::BGRA8Unorm, PixelFormat::BGRA8Unorm_sRGB},
+                        {1, PixelFormat::Invalid, PixelFormat::Invalid},
+                        {2, PixelFormat::RGBA16Float, PixelFormat::RGBA16Float},
+                        {6, PixelFormat::A1BGR5Unorm, PixelFormat::A1BGR5Unorm},
+                        {7, PixelFormat::RGBA8Unorm, PixelFormat::RGBA8Unorm_sRGB},
+                        {9, PixelFormat::RG11B10Float, PixelFormat::RG11B10Float},
+                        {14, PixelFormat::R32Float, PixelFormat::R32Float},
+                        {16, PixelFormat::R8Unorm, PixelFormat::R8Unorm_sRGB},
+                        {19, PixelFormat::R32Uint, PixelFormat::R32Uint},
+                        {20, PixelFormat::BGRA8Unorm, PixelFormat::BGRA8Unorm_sRGB},
+                        {21, PixelFormat::Invalid, PixelFormat::Invalid},
+                        {-1, PixelFormat::Invalid, PixelFormat::Invalid}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(RenderTextureFormatToMetal(c.format, false), c.plain);
+    EXPECT_EQ(RenderTextureFormatToMetal(c.format, true), c.sRGB);
+  }
+  // A surface of a newly named format gets storage of its texel size; one Metal lacks gets none.
+  RenderSurfaceHandle halfRG =
+      device->CreateRenderColorSurface(11, 8, 4, 1, 0, TextureDimension::Dim2D, 13, RenderSurfaceBase::kSRGB);
+  const mtl::Texture* texture = device->FindTexture(11);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->descriptor.pixelFormat, PixelFormat::RG16Float);
+  EXPECT_EQ(mtl::BytesPerPixel(texture->descriptor.pixelFormat), 4);
+  RenderSurfaceHandle none = device->CreateRenderColorSurface(12, 8, 4, 1, 0, TextureDimension::Dim2D, 10, 0);
+  EXPECT_EQ(device->FindTexture(12), nullptr);
+  device->DestroyRenderSurface(halfRG);
+  device->DestroyRenderSurface(none);
+}
+
+// An uploaded texture enters the memory statistics once, when it is made, and leaves them when deleted:
+// a texture made again under the same ID is not a second registration.
+TEST_F(GfxDeviceMetalTextures, UploadedTexturesCountTheirMemoryUntilDeleted) {
+  LogCapture log;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Upload(20, 16, 16, kTexFormatRGBA32, 5, 0).size(), 5u);
+    EXPECT_EQ(Upload(20, 16, 16, kTexFormatRGBA32, 5, 0).size(), 10u);  // the same texture, uploaded again
+    device->DeleteTexture(20);
+    EXPECT_EQ(device->FindTexture(20), nullptr);
+  }
+  Upload(21, 8, 8, kTexFormatRGBA32, 1, 0);  // left to the device, which withdraws it when it goes
+  EXPECT_FALSE(log.Contains("already registered")) << log.Text();
+}
+
+// A texture made outside the device draws under an ID; the device shares it until it is unregistered.
+TEST_F(GfxDeviceMetalTextures, NativeTexturesAreSharedUnderTheirIds) {
+  mtl::TextureDescriptor descriptor;
+  descriptor.pixelFormat = mtl::PixelFormat::RGBA8Unorm;
+  descriptor.width = descriptor.height = 4;
+  std::shared_ptr<mtl::Texture> native = display.device->NewTexture(descriptor);
+  device->RegisterNativeTexture(30, reinterpret_cast<GfxNativeHandle>(native.get()));
+  EXPECT_EQ(device->FindTexture(30), native.get());
+  EXPECT_EQ(device->GetNativeTexturePointer(30), native.get());
+  EXPECT_EQ(native.use_count(), 2);
+  device->UnregisterNativeTexture(30);
+  EXPECT_EQ(device->FindTexture(30), nullptr);
+  EXPECT_EQ(native.use_count(), 1);
+  device->RegisterNativeTexture(31, reinterpret_cast<GfxNativeHandle>(native.get()));
+  device->RegisterNativeTexture(31, 0);  // a null handle unregisters
+  EXPECT_EQ(device->FindTexture(31), nullptr);
+}
+
 TEST_F(GfxDeviceMetalTextures, RenderSurfacesAreTexturesUnderTheirIds) {
   RenderSurfaceHandle msaa = device->CreateRenderColorSurface(7, 32, 32, 2, 0, TextureDimension::Dim2D, 0, 0);
   RenderSurfaceHandle resolved =
@@ -231,6 +301,49 @@ TEST_F(GfxDeviceMetalTextures, ScreenshotsComeBackBottomRowFirstAndDrawingGoesOn
   EXPECT_EQ(image.GetImageData()[0], 0);
   device->SetBackBuffer(backColor, nullptr);
   device->DestroyRenderSurface(target);
+}
+
+// A grab needs an open pass. Into a texture of the target's format it is a GPU copy of the region as given
+// (rows as stored); into another format it goes through the CPU as half floats.
+TEST_F(GfxDeviceMetalTextures, GrabsCopyTheTargetIntoARenderTexture) {
+  RenderSurfaceHandle target = device->CreateRenderColorSurface(5, 4, 2, 1, 0, TextureDimension::Dim2D, 7, 0);
+  const std::vector<uint8_t> rows = TopFirstRows();
+  static_cast<RenderSurfaceMetal*>(target)->texture->ReplaceRegion(0, 0, 4, 2, 0, 0, 0, rows.data(), 16,
+                                                                   rows.size());
+  RenderSurfaceHandle same = device->CreateRenderColorSurface(6, 4, 2, 1, 0, TextureDimension::Dim2D, 7, 0);
+  RenderSurfaceHandle half = device->CreateRenderColorSurface(13, 4, 2, 1, 0, TextureDimension::Dim2D, 2, 0);
+  device->SetBackBuffer(target, nullptr);
+  device->GrabIntoRenderTexture(same, 0, 0, 4, 2);
+  EXPECT_TRUE(device->GetCommandBuffer()->BlitEncoders().empty());
+
+  device->EnsureRenderPass();
+  device->GrabIntoRenderTexture(same, 1, 0, 3, 2);
+  ASSERT_EQ(device->GetCommandBuffer()->BlitEncoders().size(), 1u);
+  EXPECT_EQ(device->GetCommandBuffer()->BlitEncoders()[0]->Count("copyFromTexture"), 1);
+  EXPECT_EQ(device->GetRenderEncoder(), nullptr);
+  std::vector<uint8_t> copied(4 * 2 * 4);
+  device->FindTexture(6)->GetBytes(copied.data(), 16, 0, 0, 4, 2, 0);
+  EXPECT_EQ(copied[0], 0);
+  EXPECT_EQ(copied[16], 1);  // the second stored row, not flipped
+  EXPECT_EQ(copied[12], 0);  // three columns copied: the fourth stays empty
+  EXPECT_EQ(copied[28], 0);
+
+  device->EnsureRenderPass();
+  device->GrabIntoRenderTexture(half, 0, 0, 4, 2);
+  const mtl::Texture* halfTexture = device->FindTexture(13);
+  ASSERT_EQ(halfTexture->Replacements().size(), 1u);
+  const mtl::Texture::Replacement& written = halfTexture->Replacements()[0];
+  EXPECT_EQ(written.bytesPerRow, 4u * 8u);
+  uint16_t firstRowRed = 0, secondRowRed = 0;
+  std::memcpy(&firstRowRed, written.bytes.data(), sizeof(uint16_t));
+  std::memcpy(&secondRowRed, written.bytes.data() + written.bytesPerRow, sizeof(uint16_t));
+  EXPECT_EQ(firstRowRed, 0);
+  EXPECT_NE(secondRowRed, 0);  // 1/255 as a half float, in the row Metal stores second
+  EXPECT_NE(device->GetCommandBuffer(), nullptr);
+
+  device->SetBackBuffer(backColor, nullptr);
+  for (RenderSurfaceHandle* surface : {&target, &same, &half})
+    device->DestroyRenderSurface(*surface);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include "Platform/GLES/RenderingBridge.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/OpenGLES2/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/Platform/SystemInfo.h"
 #include "Tests/Support/GLDrawing.h"
 #include "Tests/Support/GLTestDevice.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace {
 
@@ -65,6 +67,46 @@ TEST(DeviceSetup, StartUpCreatesTheDeviceThatDrawsHeadless) {
   EXPECT_EQ(GetPresentedFrameCount(), presented + 1);
   SetGfxDevice(nullptr);
   delete &device;
+}
+
+// On request the start-up makes a client that owns the real device: the device is the executing one while
+// the client lives, draws what it is sent (on the worker thread when threaded) and goes with the client.
+TEST(DeviceSetup, AClientOwnsTheDeviceItCreates) {
+  GfxDevice& shared = GetTestGLES20Device();
+  for (const int flags : {int{kGfxCreateThreaded}, 0}) {
+    SCOPED_TRACE(flags);
+    LogCapture log;
+    GfxDevice* device = CreateClientGfxDevice(kRendererGLES20, flags, 64 * 1024);
+    ASSERT_NE(device, nullptr);
+    const bool threaded = flags == kGfxCreateThreaded;
+    EXPECT_TRUE(
+        log.Contains(threaded ? "creating device client; threaded=1" : "creating device client; threaded=0"));
+    EXPECT_EQ(GetGfxThreadingMode(), threaded ? 1 : 2);
+    EXPECT_EQ(device->KeepsFrameStats(), threaded);
+    EXPECT_NE(&GetRealGfxDevice(), device);
+    EXPECT_EQ(GetRealGfxDevice().GetRenderer(), kRendererGLES20);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device->SetProjectionMatrix(identity);
+    device->SetViewMatrix(identity.m_Data);
+    device->SetViewport(0, 0, kTestDisplaySize, kTestDisplaySize);
+    DrawFullScreenTriangle(*device, 0, 1, 0, 1);
+    uint8_t pixel[4] = {};
+    EXPECT_TRUE(device->CaptureScreenshot(8, 8, 1, 1, pixel));
+    EXPECT_EQ(pixel[1], 255);
+    delete device;
+    EXPECT_EQ(&GetRealGfxDevice(), &GetGfxDevice());
+  }
+  shared.InvalidateState();
+
+  // Refused: a device in another process, a threaded client without its worker, a renderer that cannot be
+  // made (the threading mode goes back to none).
+  LogCapture log;
+  EXPECT_EQ(CreateClientGfxDevice(kRendererGLES20, kGfxCreateOutOfProcess), nullptr);
+  EXPECT_EQ(CreateClientGfxDevice(kRendererGLES20, kGfxCreateThreaded | kGfxCreateNoWorkerThread), nullptr);
+  EXPECT_TRUE(log.Contains("not supported"));
+  EXPECT_EQ(CreateClientGfxDevice(kRendererNull, kGfxCreateThreaded), nullptr);
+  EXPECT_EQ(GetGfxThreadingMode(), 0);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/OpenGLES3/TransformFeedbackSkinning.h"
 #include "Runtime/GfxDevice/OpenGLES3/VBOGLES30.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
 #include "Tests/Support/GLES3TestDevice.h"
 
 namespace {
@@ -86,6 +88,33 @@ std::vector<PositionNormal> SkinOnCPU(int bonesPerVertex, const std::vector<Matr
   return out;
 }
 
+// What transform feedback wrote into the buffer's first stream, against the expected vertices.
+void ExpectSkinnedVertices(GLES3VBO& destination, const std::vector<PositionNormal>& expected) {
+  DataBufferGLES30* output = destination.GetStreamBuffer(0);
+  ASSERT_NE(output, nullptr);
+  gGL.BindBuffer(GL_ARRAY_BUFFER, output->GetName());
+  const auto* skinned = static_cast<const PositionNormal*>(
+      gGL.MapBufferRange(GL_ARRAY_BUFFER, 0, sizeof(PositionNormal) * kVertices, GL_MAP_READ_BIT));
+  ASSERT_NE(skinned, nullptr);
+  for (int i = 0; i < kVertices; ++i)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(skinned[i].position[k], expected[i].position[k], 1e-4f) << "vertex " << i;
+      EXPECT_NEAR(skinned[i].normal[k], expected[i].normal[k], 1e-4f) << "vertex " << i;
+    }
+  gGL.UnmapBuffer(GL_ARRAY_BUFFER);
+  gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+VertexBufferData PositionNormalLayout() {
+  VertexBufferData layout;
+  layout.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+  layout.channels[kMeshChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+  layout.streams[0].channelMask = 3;
+  layout.streams[0].stride = sizeof(PositionNormal);
+  layout.vertexCount = kVertices;
+  return layout;
+}
+
 // Forces the bone method through the limits the choice reads.
 void SelectMethod(TFMethod::Kind kind) {
   DeviceCaps& caps = GetDeviceCaps();
@@ -104,13 +133,7 @@ TEST_F(GLES30Skinning, EveryMethodAndBoneCountMatchesTheKernels) {
       SelectMethod(method);
       const std::vector<uint32_t> influences = MakeInfluences(bonesPerVertex);
       auto* destination = static_cast<GLES3VBO*>(Device().CreateVBO());
-      VertexBufferData layout;
-      layout.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-      layout.channels[kMeshChannelNormal] = {0, 12, kChannelFormatFloat, 3};
-      layout.streams[0].channelMask = 3;
-      layout.streams[0].stride = sizeof(PositionNormal);
-      layout.vertexCount = kVertices;
-      destination->UpdateVertexData(layout);
+      destination->UpdateVertexData(PositionNormalLayout());
 
       GPUSkinningInfo* info = Device().CreateGPUSkinningInfo();
       ASSERT_NE(info, nullptr);
@@ -124,22 +147,45 @@ TEST_F(GLES30Skinning, EveryMethodAndBoneCountMatchesTheKernels) {
       ASSERT_EQ(static_cast<TransformFeedbackSkinningInfo*>(info)->GetMethod()->GetKind(), method);
       Device().SkinOnGPU(info, true);
 
-      DataBufferGLES30* output = destination->GetStreamBuffer(0);
-      gGL.BindBuffer(GL_ARRAY_BUFFER, output->GetName());
-      const auto* skinned = static_cast<const PositionNormal*>(
-          gGL.MapBufferRange(GL_ARRAY_BUFFER, 0, sizeof(PositionNormal) * kVertices, GL_MAP_READ_BIT));
-      ASSERT_NE(skinned, nullptr);
-      const std::vector<PositionNormal> expected = SkinOnCPU(bonesPerVertex, bones, vertices, influences);
-      for (int i = 0; i < kVertices; ++i)
-        for (int k = 0; k < 3; ++k) {
-          EXPECT_NEAR(skinned[i].position[k], expected[i].position[k], 1e-4f) << "vertex " << i;
-          EXPECT_NEAR(skinned[i].normal[k], expected[i].normal[k], 1e-4f) << "vertex " << i;
-        }
-      gGL.UnmapBuffer(GL_ARRAY_BUFFER);
-      gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
+      ExpectSkinnedVertices(*destination, SkinOnCPU(bonesPerVertex, bones, vertices, influences));
       Device().DeleteGPUSkinningInfo(info);
       Device().DeleteVBO(destination);
     }
+  }
+}
+
+// Through the client the real skinning state is the device's own: the wrapper hands its settings on, the
+// client's buffer is swapped for the real one, and threaded the worker skins. Either way the kernels' result.
+TEST_F(GLES30Skinning, TheClientSkinsWithTheRealDevice) {
+  const std::vector<Matrix4x4f> bones = MakeBones();
+  const std::vector<PositionNormal> vertices = MakeVertices();
+  const std::vector<uint32_t> influences = MakeInfluences(2);
+  const std::vector<PositionNormal> expected = SkinOnCPU(2, bones, vertices, influences);
+  SelectMethod(TFMethod::kUniformBuffer);
+  for (const bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "threaded" : "not threaded");
+    GfxDeviceClient client(Device(), threaded, 64 * 1024);
+    VBO* destination = client.CreateVBO();
+    destination->UpdateVertexData(PositionNormalLayout());
+    GPUSkinningInfo* info = client.CreateGPUSkinningInfo();
+    ASSERT_NE(info, nullptr);
+    info->SetVertexCount(kVertices);
+    info->SetChannelMask(GPUSkinningInfo::kPosition | GPUSkinningInfo::kNormal);
+    info->SetStride(sizeof(PositionNormal));
+    info->SetBonesPerVertex(2);
+    info->SetDestinationVBO(destination);
+    EXPECT_EQ(info->GetBonesPerVertex(), 2);
+    EXPECT_EQ(info->GetDestinationVBO(), destination);
+    client.UpdateSkinSourceData(info, vertices.data(), influences.data(), true);
+    client.UpdateSkinBonePoses(info, kBones, bones.data());
+    client.SkinOnGPU(info, true);
+    client.AcquireThreadOwnership();
+    ExpectSkinnedVertices(*static_cast<GLES3VBO*>(static_cast<ThreadedVBO*>(destination)->GetRealBuffer()),
+                          expected);
+    client.ReleaseThreadOwnership();
+    client.DeleteGPUSkinningInfo(info);
+    client.DeleteVBO(destination);
+    client.FinishRendering();
   }
 }
 

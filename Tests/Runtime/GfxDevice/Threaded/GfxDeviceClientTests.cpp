@@ -298,6 +298,118 @@ void VertexBufferScene(GfxDevice& device) {
   device.DeleteTextureCombiners(none);
 }
 
+// Batches and skinning read the caller's vertex, index and bone data by address, on the worker: the data
+// live as long as a mesh's would.
+constexpr uint32_t kGreen = 0xFF00FF00u, kBlue = 0xFFFF0000u, kRed = 0xFF0000FFu, kYellow = 0xFF00FFFFu;
+const ColoredVertex kBatchedQuads[8] = {
+    {{-1, -1, 0}, kGreen},    {{-0.5f, -1, 0}, kGreen}, {{-0.5f, -0.5f, 0}, kGreen}, {{-1, -0.5f, 0}, kGreen},
+    {{0.5f, 0.5f, 0}, kBlue}, {{1, 0.5f, 0}, kBlue},    {{1, 1, 0}, kBlue},          {{0.5f, 1, 0}, kBlue}};
+const uint16_t kBatchedQuadIndices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+const ColoredVertex kSmallQuad[4] = {{{-0.25f, -0.25f, 0}, kRed},
+                                     {{0.25f, -0.25f, 0}, kRed},
+                                     {{0.25f, 0.25f, 0}, kRed},
+                                     {{-0.25f, 0.25f, 0}, kRed}};
+// Sprite vertices: position and texture coordinate.
+const float kSpriteVertices[4][5] = {
+    {-0.25f, -0.25f, 0, 0, 0}, {0.25f, -0.25f, 0, 1, 0}, {0.25f, 0.25f, 0, 1, 1}, {-0.25f, 0.25f, 0, 0, 1}};
+
+VertexBufferData ColoredVertices(const ColoredVertex* vertices, uint32_t count) {
+  VertexBufferData data;
+  data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+  data.channels[kMeshChannelColor] = {0, 12, kChannelFormatColor, 4};
+  data.streams[0] = {kPositionAndColor, 0, 0, 0, sizeof(ColoredVertex), 0};
+  data.buffer = reinterpret_cast<const uint8_t*>(vertices);
+  data.bufferSize = count * sizeof(ColoredVertex);
+  data.vertexCount = count;
+  return data;
+}
+
+// Two quads of one buffer in one static batch (bottom-left, top-right), then a dynamic batch of a mesh
+// moved to the top-left and a yellow sprite in the centre.
+void BatchingScene(GfxDevice& device) {
+  ResetScene(device);
+  device.SetViewport(0, 0, kDisplay, kDisplay);
+  ClearTo(device, 0, 0, 0);
+  TextureCombinersHandle* none = device.CreateTextureCombiners(0, nullptr, nullptr, false, false);
+  device.SetTextureCombiners(none, nullptr);
+  VBO* vbo = device.CreateVBO();
+  vbo->UpdateVertexData(ColoredVertices(kBatchedQuads, 8));
+  vbo->UpdateIndexData({kBatchedQuadIndices, 12, 0});
+  const IndexBufferData quadIndices{kBatchedQuadIndices, 12, 0};
+  device.BeginStaticBatching(PositionAndColorBindings(), kPrimitiveTriangles);
+  EXPECT_EQ(1, device.StaticBatchMesh(0, 4, quadIndices, 0, 6));
+  EXPECT_EQ(2, device.StaticBatchMesh(4, 4, quadIndices, static_cast<int>(6 * sizeof(uint16_t)), 6));
+  Matrix4x4f identity;
+  identity.SetIdentity();
+  device.EndStaticBatching(*vbo, identity, 0, 0);
+  device.DeleteVBO(vbo);
+
+  device.BeginDynamicBatching(PositionAndColorBindings(), kPositionAndColor, 8, 12, kPrimitiveTriangles);
+  Matrix4x4f topLeft;
+  topLeft.SetTranslate(Vector3f(-0.5f, 0.5f, 0));
+  device.DynamicBatchMesh(topLeft, ColoredVertices(kSmallQuad, 4), 0, 4, {kBatchedQuadIndices, 6, 0}, 0, 6);
+  SpriteBatchData sprite;
+  sprite.vertices = kSpriteVertices;
+  sprite.vertexCount = 4;
+  sprite.indices = kBatchedQuadIndices;
+  sprite.indexCount = 6;
+  sprite.color = kYellow;
+  EXPECT_EQ(4, device.DynamicBatchSprite(nullptr, sprite));
+  device.EndDynamicBatching(0);
+  // The batches leave the world matrix at identity; the client's mirror follows.
+  EXPECT_EQ(0, std::memcmp(identity.m_Data, device.GetWorldMatrix(), sizeof(identity.m_Data)));
+  device.DeleteTextureCombiners(none);
+}
+
+// One bone moves a bottom-left quad to the centre: its positions are skinned into stream 0 of a buffer
+// whose colours sit in stream 1.
+const float kSkinSource[4][3] = {
+    {-0.75f, -0.75f, 0}, {-0.25f, -0.75f, 0}, {-0.25f, -0.25f, 0}, {-0.75f, -0.25f, 0}};
+const int32_t kSkinInfluences[4] = {0, 0, 0, 0};
+const uint32_t kSkinColors[4] = {kBlue, kBlue, kBlue, kBlue};
+uint8_t gSkinBuffer[sizeof(kSkinSource) + sizeof(kSkinColors)];
+
+Matrix4x4f SkinBone() {
+  Matrix4x4f bone;
+  bone.SetTranslate(Vector3f(0.5f, 0.5f, 0));
+  return bone;
+}
+
+void SkinningScene(GfxDevice& device) {
+  ResetScene(device);
+  device.SetViewport(0, 0, kDisplay, kDisplay);
+  ClearTo(device, 0, 0, 0);
+  TextureCombinersHandle* none = device.CreateTextureCombiners(0, nullptr, nullptr, false, false);
+  device.SetTextureCombiners(none, nullptr);
+  std::memcpy(gSkinBuffer, kSkinSource, sizeof(kSkinSource));
+  std::memcpy(gSkinBuffer + sizeof(kSkinSource), kSkinColors, sizeof(kSkinColors));
+  VertexBufferData data;
+  data.channels[kMeshChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+  data.channels[kMeshChannelColor] = {1, 0, kChannelFormatColor, 4};
+  data.streams[0] = {1u << kMeshChannelVertex, 0, 0, 0, 12, 0};
+  data.streams[1] = {1u << kMeshChannelColor, sizeof(kSkinSource), 0, 0, 4, 0};
+  data.buffer = gSkinBuffer;
+  data.bufferSize = sizeof(gSkinBuffer);
+  data.vertexCount = 4;
+  VBO* vbo = device.CreateVBO();
+  vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+  vbo->UpdateVertexData(data);
+  vbo->UpdateIndexData({kBatchedQuadIndices, 6, 0});
+  static const Matrix4x4f bone = SkinBone();
+  SkinMeshJob job;
+  job.bones = &bone;
+  job.influences = kSkinInfluences;
+  job.sourceVertices = kSkinSource;
+  job.vertexCount = 4;
+  job.channels = SkinMeshJob::kPosition;
+  device.BeginSkinning(1);
+  EXPECT_TRUE(device.SkinMesh(job, vbo));
+  device.EndSkinning();
+  vbo->DrawVBO(PositionAndColorBindings(), 0, 6, kPrimitiveTriangles, 0, 4);
+  device.DeleteVBO(vbo);
+  device.DeleteTextureCombiners(none);
+}
+
 using Texel = std::array<uint8_t, 4>;
 
 Texel TexelAt(const ScreenPixels& pixels, int x, int y) {
@@ -320,6 +432,8 @@ TEST_F(GfxDeviceClientTest, ScenesMatchTheDirectDevice) {
       {"render texture", RenderTextureScene, {255, 128, 0, 255}, {255, 128, 0, 255}},
       {"program", ProgramScene, {0, 0, 255, 255}, {0, 255, 0, 255}},
       {"vertex buffers", VertexBufferScene, {255, 0, 0, 255}, {0, 0, 255, 255}},
+      {"batches", BatchingScene, {0, 255, 0, 255}, {255, 255, 0, 255}},
+      {"skinning", SkinningScene, {0, 0, 0, 255}, {0, 0, 255, 255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -399,6 +513,10 @@ TEST_F(GfxDeviceClientTest, ThreadOwnershipMovesTheContextOnce) {
   client.AcquireThreadOwnership();
   client.AcquireThreadOwnership();
   EXPECT_FALSE(client.IsSerializing());
+  // Buffers made, drawn and destroyed meanwhile are real ones of this thread, the dynamic one too.
+  VertexBufferScene(client);
+  EXPECT_EQ((std::array<uint8_t, 4>{0, 0, 255, 255}), ReadPixel(kDisplay / 2, kDisplay / 2));
+  EXPECT_EQ((std::array<uint8_t, 4>{255, 0, 0, 255}), ReadPixel(0, 0));
   client.SetViewport(0, 0, kDisplay, kDisplay);
   ClearTo(client, 0, 1, 0);
   EXPECT_EQ((std::array<uint8_t, 4>{0, 255, 0, 255}), ReadPixel(1, 1));
