@@ -10,6 +10,7 @@
 #include "Platform/GLES/MainDisplay.h"
 #include "Runtime/GfxDevice/OpenGLES3/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/OpenGLESCommon/GLFunctions.h"
+#include "Runtime/Graphics/Textures/LowerResBlitTexture.h"
 #include "Tests/Support/GLES3TestDevice.h"
 
 namespace {
@@ -28,6 +29,7 @@ class DisplayDeviceTest : public testing::Test {
   }
   void TearDown() override {
     DisplayManager::Shutdown();
+    ReleaseLowerResBlitTexture();  // a scaled present makes it, as the player's shutdown would release it
     SetEngineSurfacesGLES(nullptr);
     MakeCurrentGLESContext(OrvexGetMainEAGLContext());
     m_Device->InvalidateState();
