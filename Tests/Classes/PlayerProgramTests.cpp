@@ -23,9 +23,11 @@ struct PlayerRun {
   std::string output;
 };
 
-PlayerRun RunPlayer(const std::string& arguments) {
+// Runs the player with the arguments; a non-empty working folder is entered first.
+PlayerRun RunPlayer(const std::string& arguments, const std::string& workingFolder = std::string()) {
   PlayerRun run;
-  const std::string command = std::string(ORVEX_PLAYER_PROGRAM) + " " + arguments + " 2>&1";
+  const std::string enter = workingFolder.empty() ? std::string() : "cd '" + workingFolder + "' && ";
+  const std::string command = enter + ORVEX_PLAYER_PROGRAM + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];
@@ -52,6 +54,16 @@ TEST(PlayerProgram, PlaysTheDemoHeadlessAndSaysWhatRan) {
   // The built-in shaders parse for the device, and the managed assemblies the demo names are found.
   EXPECT_EQ(run.output.find("Shader "), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("scripts will not run"), std::string::npos) << run.output;
+}
+
+// The README's run command names the Data folder relative to the working folder.
+TEST(PlayerProgram, FindsADataFolderNamedRelativeToTheWorkingFolder) {
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(WriteDemoDataFolder(folder / "Data", error)) << error;
+  const PlayerRun run = RunPlayer("--data Data --headless --frames 2", folder.Path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Ran 2 frames"), std::string::npos) << run.output;
 }
 
 // The application shell's life cycle around the frames, in order, with the main display's resolution request.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -97,8 +98,15 @@ std::string PathToAbsolutePath(const std::string& path) {
 }
 
 void SetCurrentDirectory(const std::string& path) {
+  // A relative folder is taken against the process's working directory now, so that a path resolved
+  // once is left alone when resolved again (a relative data folder would otherwise be prefixed twice).
+  std::string absolute = path;
+  if (!path.empty() && path.front() != '/') {
+    char working[PATH_MAX];
+    if (getcwd(working, sizeof(working)) != nullptr) absolute = AppendPathName(working, path);
+  }
   Mutex::AutoLock lock(CurrentDirectoryMutex());
-  CurrentDirectory() = path;
+  CurrentDirectory() = std::move(absolute);
 }
 
 void ClearCurrentDirectory() {

@@ -11,6 +11,7 @@
 
 // A non-empty path beginning with '/' unchanged; otherwise joined to the current directory.
 std::string PathToAbsolutePath(const std::string& path);
+// A relative folder is first joined to the process's working directory.
 void SetCurrentDirectory(const std::string& path);
 void ClearCurrentDirectory();
 

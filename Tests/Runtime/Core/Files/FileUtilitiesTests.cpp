@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 
+#include <climits>
 #include <set>
 #include <string>
 
@@ -35,6 +36,16 @@ TEST(FileUtilities, PathToAbsolutePath) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(c.expected, PathToAbsolutePath(c.path));
   }
+}
+
+// A relative data folder ("--data Data") must not be prefixed again when a resolved path is resolved twice.
+TEST(FileUtilities, ARelativeCurrentDirectoryIsTakenAgainstTheWorkingDirectory) {
+  char working[PATH_MAX];
+  ASSERT_NE(nullptr, getcwd(working, sizeof(working)));
+  ScopedCurrentDirectory current("Data");
+  const std::string once = PathToAbsolutePath("mainData");
+  EXPECT_EQ(std::string(working) + "/Data/mainData", once);
+  EXPECT_EQ(once, PathToAbsolutePath(once));
 }
 
 TEST(FileUtilities, WholeFileReadsAndWrites) {
