@@ -65,3 +65,19 @@ void UseNoTextureStages(GfxDevice& device) {
   TextureCombinersHandle none{0, nullptr};
   static_cast<GfxThreadableDevice&>(device).SetTextureCombinersThreadable(&none, nullptr, nullptr);
 }
+
+void ResetScene(GfxDevice& device) {
+  device.InvalidateState();
+  Matrix4x4f identity;
+  identity.SetIdentity();
+  device.SetProjectionMatrix(identity);
+  device.SetViewMatrix(identity.m_Data);
+  RasterStateDesc noCulling;
+  noCulling.cullMode = kCullOff;
+  device.SetRasterState(device.CreateRasterState(noCulling));
+  DepthStateDesc noDepth;
+  noDepth.depthWrite = false;
+  noDepth.depthFunc = kCompareAlways;
+  device.SetDepthState(device.CreateDepthState(noDepth));
+  device.SetBlendState(device.CreateBlendState(BlendStateDesc()), 0.0f);
+}

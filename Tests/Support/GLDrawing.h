@@ -21,6 +21,10 @@ void SetSingleTextureStage(GfxDevice& device, GfxTextureId texture, uint32_t col
 // units in use, as a pass's combiners would).
 void UseNoTextureStages(GfxDevice& device);
 
+// Every scene starts from forgotten state, then draws without culling or depth, opaque, with identity
+// projection and view.
+void ResetScene(GfxDevice& device);
+
 // Shader-kit text of "Test/Color": one pass whose OpenGL ES program (both stages in the vertex slot) paints
 // the _Color property, red by default; no culling, depth test or depth writes.
 extern const char* const kPaintColorShader;

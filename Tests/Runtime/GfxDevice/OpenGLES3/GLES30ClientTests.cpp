@@ -29,19 +29,7 @@ struct ClientVertex {
 // A render texture cleared to red and sampled over the left half; green added over the top half by
 // immediate geometry; a white quad from a pooled vertex buffer in the bottom-right corner.
 void DrawClientScene(GfxDevice& device) {
-  device.InvalidateState();
-  Matrix4x4f identity;
-  identity.SetIdentity();
-  device.SetProjectionMatrix(identity);
-  device.SetViewMatrix(identity.m_Data);
-  RasterStateDesc noCulling;
-  noCulling.cullMode = kCullOff;
-  device.SetRasterState(device.CreateRasterState(noCulling));
-  DepthStateDesc noDepth;
-  noDepth.depthWrite = false;
-  noDepth.depthFunc = kCompareAlways;
-  device.SetDepthState(device.CreateDepthState(noDepth));
-  device.SetBlendState(device.CreateBlendState(BlendStateDesc()), 0.0f);
+  ResetScene(device);
 
   const GfxTextureId texture = device.CreateTextureID();
   RenderSurfaceHandle color =

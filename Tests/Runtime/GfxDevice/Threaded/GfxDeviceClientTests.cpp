@@ -74,23 +74,6 @@ void ClearTo(GfxDevice& device, float r, float g, float b) {
   device.Clear(kClearColor | kClearDepth | kClearStencil, color, 1.0f, 0);
 }
 
-// Every scene starts from forgotten state, then draws without culling or depth, opaque.
-void ResetScene(GfxDevice& device) {
-  device.InvalidateState();
-  Matrix4x4f identity;
-  identity.SetIdentity();
-  device.SetProjectionMatrix(identity);
-  device.SetViewMatrix(identity.m_Data);
-  RasterStateDesc noCulling;
-  noCulling.cullMode = kCullOff;
-  device.SetRasterState(device.CreateRasterState(noCulling));
-  DepthStateDesc noDepth;
-  noDepth.depthWrite = false;
-  noDepth.depthFunc = kCompareAlways;
-  device.SetDepthState(device.CreateDepthState(noDepth));
-  device.SetBlendState(device.CreateBlendState(BlendStateDesc()), 0.0f);
-}
-
 // State objects, transforms, scissor, viewport and immediate geometry with blending.
 void StateScene(GfxDevice& device) {
   ResetScene(device);
